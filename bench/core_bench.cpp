@@ -1,5 +1,5 @@
-#include "evaluation/assessment.h"
-#include "large_project.h"
+#include "core/evaluation/assessment.h"
+#include "bench/large_project.h"
 
 #include <benchmark/benchmark.h>
 

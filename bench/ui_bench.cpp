@@ -1,11 +1,11 @@
 // The window with a large project: opening it until the zone list and the
 // grid are filled, the memory it then holds, and start-up to the first
 // shown window. Runs on the offscreen platform.
-#include "app_windows.h"
-#include "config/report_config.h"
-#include "large_project.h"
-#include "locale_dates.h"
-#include "prompter.h"
+#include "ui/window/app_windows.h"
+#include "core/config/report_config.h"
+#include "bench/large_project.h"
+#include "platform/locale_dates.h"
+#include "ui/dialogs/prompter.h"
 
 #include <QAction>
 #include <QApplication>

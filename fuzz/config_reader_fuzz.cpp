@@ -1,6 +1,6 @@
 // Any bytes as the report configuration file. The reader works on a file on
 // disk, so each input is written to Config.ini in a private directory.
-#include "config/report_config.h"
+#include "core/config/report_config.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Any bytes as a project file: the reader must reject or accept them without
 // crashing, hanging or allocating beyond the input's size.
-#include "io/binary_io.h"
-#include "model/rebound_file.h"
+#include "core/io/binary_io.h"
+#include "core/model/rebound_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // save(load(x)) is a fixed point: whatever a file holds, once the program has
 // read it, writing, reading and writing again gives the same bytes.
-#include "io/binary_io.h"
-#include "model/rebound_file.h"
+#include "core/io/binary_io.h"
+#include "core/model/rebound_file.h"
 
 #include <cstddef>
 #include <cstdint>

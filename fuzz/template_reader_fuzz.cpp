@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/paginator.h"
-#include "engine/template_reader.h"
+#include "reports/engine/paginator.h"
+#include "reports/engine/template_reader.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,6 @@
 // Any bytes as a zone exchange file.
-#include "io/binary_io.h"
-#include "model/rebound_file.h"
+#include "core/io/binary_io.h"
+#include "core/model/rebound_file.h"
 
 #include <cstddef>
 #include <cstdint>

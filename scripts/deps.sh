@@ -8,7 +8,7 @@ REBOUND_PACKAGES=(
   libgtest-dev libgmock-dev libsimpleini-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-charts-dev libxlsxwriter-dev
   fonts-wqy-microhei fonts-wqy-zenhei fonts-arphic-uming
-  poppler-utils unzip xvfb xauth
+  poppler-utils unzip xvfb xauth clang-format
 )
 
 rebound_install_deps() {

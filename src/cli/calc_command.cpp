@@ -1,7 +1,7 @@
 // rebound-cli calc IN.prj -o OUT.prj
 
-#include "commands.h"
-#include "evaluation/assessment.h"
+#include "cli/commands.h"
+#include "core/evaluation/assessment.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 // scripts. RunCli holds everything but the process itself, so tests drive
 // it with string streams and a pinned date.
 
-#include "model/date_provider.h"
-#include "model/tansy_string.h"
+#include "core/model/date_provider.h"
+#include "core/model/tansy_string.h"
 
 #include <functional>
 #include <ostream>

@@ -1,8 +1,8 @@
 #pragma once
 // The subcommands of rebound-cli, one file each, and the helpers they share.
 
-#include "arguments.h"
-#include "cli.h"
+#include "cli/arguments.h"
+#include "cli/cli.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // rebound-cli export IN.prj --zone N -o OUT.xcmp
 
-#include "commands.h"
-#include "io/zone_exchange.h"
+#include "cli/commands.h"
+#include "core/io/zone_exchange.h"
 
 namespace rebound::cli {
 

@@ -1,4 +1,4 @@
-#include "field_tree.h"
+#include "cli/field_tree.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,7 +23,7 @@ Field Float(const char *key, const char *label, float value)
     return {key, label, value};
 }
 
-Node AreaNode(const AreaData &area, bool from_instrument)
+Node PositionNode(const AreaData &area, bool from_instrument)
 {
     Node node;
     node.fields.push_back({"readings", "回弹值", area.readings});
@@ -186,7 +186,7 @@ Node ZoneNode(const ComponentInfo &zone, bool from_instrument)
     node.child_label = "测位";
     node.count_label = "测位数";
     for (const AreaData &area : zone.areas)
-        node.children.push_back(AreaNode(area, from_instrument));
+        node.children.push_back(PositionNode(area, from_instrument));
     return node;
 }
 

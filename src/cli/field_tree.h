@@ -2,7 +2,7 @@
 // The model's fields as a tree of (name, label, value), the one place that
 // lists which fields `info` shows; rendered as JSON or as labelled lines.
 
-#include "model/rebound_file.h"
+#include "core/model/rebound_file.h"
 
 #include <array>
 #include <cstdint>

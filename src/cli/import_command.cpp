@@ -1,7 +1,7 @@
 // rebound-cli import FILE... -o OUT.prj [--into BASE.prj]
 
-#include "commands.h"
-#include "io/zone_exchange.h"
+#include "cli/commands.h"
+#include "core/io/zone_exchange.h"
 
 namespace rebound::cli {
 
@@ -28,7 +28,7 @@ int RunImport(const ParsedArgs &args, CliContext &context)
         TansyString test_date;
         if (ZoneFileKindOf(path) == ZoneFileKind::Instrument && context.instrument_test_date)
             test_date = context.instrument_test_date(path);
-        ComponentInfo zone = project.NewComponent();
+        ComponentInfo zone = project.NewZone();
         const IoResult read = ImportZoneFile(path, test_date, zone);
         if (!read)
             return Fail(context, read.message);

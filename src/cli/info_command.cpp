@@ -1,8 +1,8 @@
 // rebound-cli info FILE [--json]
 
-#include "commands.h"
-#include "field_tree.h"
-#include "io/zone_exchange.h"
+#include "cli/commands.h"
+#include "cli/field_tree.h"
+#include "core/io/zone_exchange.h"
 
 namespace rebound::cli {
 

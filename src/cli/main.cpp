@@ -3,8 +3,8 @@
 // QGuiApplication; it runs on the offscreen platform unless the caller
 // chose another, so no display is needed.
 
-#include "cli.h"
-#include "locale_dates.h"
+#include "cli/cli.h"
+#include "platform/locale_dates.h"
 
 #include <QDate>
 #include <QFile>

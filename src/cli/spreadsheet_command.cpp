@@ -1,8 +1,8 @@
 // rebound-cli export-xlsx IN.prj -o OUT.xlsx
 // rebound-cli export-csv IN.prj -o OUT.csv
 
-#include "commands.h"
-#include "project_export.h"
+#include "cli/commands.h"
+#include "export/project_export.h"
 
 namespace rebound::cli {
 

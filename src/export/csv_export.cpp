@@ -1,6 +1,6 @@
-#include "export_rows.h"
-#include "io/atomic_file.h"
-#include "project_export.h"
+#include "export/export_rows.h"
+#include "core/io/atomic_file.h"
+#include "export/project_export.h"
 
 namespace rebound {
 

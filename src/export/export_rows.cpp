@@ -1,6 +1,6 @@
-#include "export_rows.h"
+#include "export/export_rows.h"
 
-#include "evaluation/strength.h"
+#include "core/evaluation/strength.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // The project as rows of labelled values, in the program's own decimals:
 // one description serves the spreadsheet and the CSV writers.
 
-#include "model/rebound_file.h"
+#include "core/model/rebound_file.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 // (UTF-8 with a byte order mark so spreadsheet programs read the Chinese).
 // Both replace the target only when the whole file was written.
 
-#include "io/io_result.h"
-#include "model/rebound_file.h"
+#include "core/io/io_result.h"
+#include "core/model/rebound_file.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#include "export_rows.h"
-#include "project_export.h"
+#include "export/export_rows.h"
+#include "export/project_export.h"
 
 #include <xlsxwriter.h>
 

@@ -1,4 +1,4 @@
-#include "locale_dates.h"
+#include "platform/locale_dates.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // Date texts as the user's locale writes them. The short date always carries
 // a four-digit year: en_US M/d/yyyy, zh_CN yyyy/M/d, C/POSIX yyyy/MM/dd.
 
-#include "model/date_provider.h"
+#include "core/model/date_provider.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,10 +1,10 @@
-#include "cli.h"
-#include "arguments.h"
-#include "evaluation/assessment.h"
-#include "field_tree.h"
-#include "io/binary_io.h"
-#include "io/zone_exchange.h"
-#include "test_support.h"
+#include "cli/cli.h"
+#include "cli/arguments.h"
+#include "core/evaluation/assessment.h"
+#include "cli/field_tree.h"
+#include "core/io/binary_io.h"
+#include "core/io/zone_exchange.h"
+#include "tests/support/test_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,7 +57,7 @@ void WriteCalculable(const std::string &path, int zones)
 {
     ReboundFile project(kToday);
     for (int z = 0; z < zones; ++z) {
-        ComponentInfo zone = project.NewComponent();
+        ComponentInfo zone = project.NewZone();
         for (int p = 0; p < 3; ++p) {
             AreaData area;
             area.readings.fill(static_cast<std::uint8_t>(25 + z * 5 + p));

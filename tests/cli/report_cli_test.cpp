@@ -2,10 +2,10 @@
 // checked on the text pdftotext reads back, with the shipped templates or
 // the ones a working directory's settings name.
 
-#include "cli.h"
-#include "evaluation/assessment.h"
-#include "evaluation/strength.h"
-#include "test_support.h"
+#include "cli/cli.h"
+#include "core/evaluation/assessment.h"
+#include "core/evaluation/strength.h"
+#include "tests/support/test_support.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -99,7 +99,7 @@ void WriteProject(const std::string &path, ReboundFile &project)
     project.project_class = 1;
     const char *names[] = {"一层A轴墙", "二层B轴墙", "三层C轴墙"};
     for (int z = 0; z < 3; ++z) {
-        ComponentInfo zone = project.NewComponent();
+        ComponentInfo zone = project.NewZone();
         zone.component_name = Gbk(names[z]);
         zone.device_type = Gbk("ZC5型");
         zone.mortar_kind = static_cast<std::uint8_t>(z);

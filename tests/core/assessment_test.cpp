@@ -1,4 +1,4 @@
-#include "evaluation/assessment.h"
+#include "core/evaluation/assessment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "io/atomic_file.h"
-#include "test_support.h"
+#include "core/io/atomic_file.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

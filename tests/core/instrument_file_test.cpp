@@ -1,6 +1,6 @@
-#include "io/binary_io.h"
-#include "model/rebound_file.h"
-#include "test_support.h"
+#include "core/io/binary_io.h"
+#include "core/model/rebound_file.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "io/binary_io.h"
-#include "model/rebound_file.h"
-#include "test_support.h"
+#include "core/io/binary_io.h"
+#include "core/model/rebound_file.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(ProjectFile, RoundTripsByteForByte)
         } else {
             original.project_name = Gbk("多测区工程");
             for (int z = 0; z < c.zones; ++z) {
-                ComponentInfo zone = original.NewComponent();
+                ComponentInfo zone = original.NewZone();
                 zone.component_name = Gbk(("测区" + std::to_string(z + 1)).c_str());
                 for (int p = 0; p < z % 5; ++p)
                     zone.AddArea(AreaData());
@@ -198,7 +198,7 @@ TEST(ProjectFile, EveryTruncationIsRefusedAndLeavesTheOpenProjectAlone)
     ReboundFile small(kToday);
     small.project_name = Gbk("小工程");
     for (int z = 0; z < 2; ++z) {
-        ComponentInfo zone = small.NewComponent();
+        ComponentInfo zone = small.NewZone();
         zone.AddArea(AreaData());
         small.AddComponent(zone);
     }
@@ -224,7 +224,7 @@ TEST(ProjectFile, HugeLengthsAndCountsAreRefusedWithTheirPlace)
     TempDir dir;
     ReboundFile project(kToday);
     for (int z = 0; z < 3; ++z) {
-        ComponentInfo zone = project.NewComponent();
+        ComponentInfo zone = project.NewZone();
         project.AddComponent(zone);
     }
     const std::string whole = Serialize(project);

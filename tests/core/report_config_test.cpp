@@ -1,6 +1,6 @@
-#include "config/report_config.h"
-#include "io/file_names.h"
-#include "test_support.h"
+#include "core/config/report_config.h"
+#include "core/io/file_names.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "evaluation/strength.h"
+#include "core/evaluation/strength.h"
 
 #include <gtest/gtest.h>
 

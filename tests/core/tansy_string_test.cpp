@@ -1,4 +1,4 @@
-#include "model/tansy_string.h"
+#include "core/model/tansy_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "io/binary_io.h"
-#include "io/zone_exchange.h"
-#include "test_support.h"
+#include "core/io/binary_io.h"
+#include "core/io/zone_exchange.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "evaluation/assessment.h"
-#include "project_export.h"
+#include "core/evaluation/assessment.h"
+#include "export/project_export.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "test_support.h"
+#include "tests/reports/test_support.h"
 
 #include <QProcess>
 #include <QStandardPaths>

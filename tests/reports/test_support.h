@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "engine/page_model.h"
-#include "engine/report.h"
+#include "reports/engine/page_model.h"
+#include "reports/engine/report.h"
 
 namespace rebound::report::test {
 

@@ -2,8 +2,8 @@
 // Helpers shared by the core and command-line tests: scratch directories,
 // whole-file access, GBK literals and a sample project.
 
-#include "model/rebound_file.h"
-#include "model/tansy_string.h"
+#include "core/model/rebound_file.h"
+#include "core/model/tansy_string.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,7 @@ inline void FillSampleProject(ReboundFile &project)
     project.project_class = 1;
 
     for (int z = 0; z < 3; ++z) {
-        ComponentInfo zone = project.NewComponent();
+        ComponentInfo zone = project.NewZone();
         zone.component_name = Gbk(z == 0 ? "一层墙A轴" : z == 1 ? "二层墙B轴" : "三层墙C轴");
         zone.device_version = Gbk("版本2.1");
         zone.device_type = Gbk("ZC5型");

@@ -1,6 +1,6 @@
 // The calculation command: its refusals, its question and what it shows.
 
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QLineEdit>
 #include <QTest>

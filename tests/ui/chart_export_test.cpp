@@ -1,8 +1,8 @@
 // The zone strength chart (what it shows after a calculation, New and Open,
 // and its PNG export) and the spreadsheet and CSV export from the 数据 menu.
 
-#include "strength_chart.h"
-#include "ui_fixture.h"
+#include "ui/widgets/strength_chart.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QBarSeries>
 #include <QBarSet>

@@ -1,8 +1,8 @@
 // Fast entry in the position grid: Enter and Tab go on through the
 // readings, a block of readings pastes at the current cell.
 
-#include "grid_entry.h"
-#include "ui_fixture.h"
+#include "ui/widgets/grid_entry.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QClipboard>
 #include <QComboBox>

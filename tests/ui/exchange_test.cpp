@@ -1,9 +1,9 @@
 // Zone export and import from the window: names, messages, the order of
 // imported zones and the test date of an instrument file.
 
-#include "gbk_text.h"
-#include "io/zone_exchange.h"
-#include "ui_fixture.h"
+#include "ui/widgets/gbk_text.h"
+#include "core/io/zone_exchange.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QFile>
 #include <QLineEdit>

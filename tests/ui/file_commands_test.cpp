@@ -1,8 +1,8 @@
 // New, Open, Save, Save As and closing: file names, the ".prj" rule, the
 // questions about unsaved work and replacing files, and every failure.
 
-#include "gbk_text.h"
-#include "ui_fixture.h"
+#include "ui/widgets/gbk_text.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QComboBox>
 #include <QFile>

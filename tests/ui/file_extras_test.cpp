@@ -1,10 +1,10 @@
 // The recent files in the File menu, files dropped on the window and the
 // status bar's file name, zone count and unsaved mark.
 
-#include "gbk_text.h"
-#include "recent_files.h"
-#include "ui_fixture.h"
-#include "window_extras.h"
+#include "ui/widgets/gbk_text.h"
+#include "ui/window/recent_files.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/window/window_extras.h"
 
 #include <QDir>
 #include <QDropEvent>

@@ -1,8 +1,8 @@
 // The position grid: typed readings, the carbonation drop-down, New and
 // Delete position and the random position.
 
-#include "random_seed_dialog.h"
-#include "ui_fixture.h"
+#include "ui/dialogs/random_seed_dialog.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

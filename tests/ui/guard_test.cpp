@@ -1,7 +1,7 @@
 // A failure inside a command, running out of memory included, becomes a
 // message; the window goes on working.
 
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QFile>
 #include <QTest>

@@ -2,7 +2,7 @@
 // Stands in for the printer: records every print job's pages instead of
 // printing, and answers the print dialog as scripted.
 
-#include "report_printer.h"
+#include "ui/commands/report_printer.h"
 
 #include <QList>
 

@@ -2,9 +2,9 @@
 // selection of the configured templates, the switches, OK and what survives
 // a restart.
 
-#include "gbk_text.h"
-#include "report_setting_form.h"
-#include "ui_fixture.h"
+#include "ui/widgets/gbk_text.h"
+#include "ui/dialogs/report_setting_form.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 // print jobs, with which records, and what the user is told when there is
 // nothing to print or the template is missing or broken.
 
-#include "project_panel.h"
-#include "report_commands.h"
-#include "report_print_preview.h"
-#include "ui_fixture.h"
-#include "viewer/report_viewer.h"
+#include "ui/widgets/project_panel.h"
+#include "ui/commands/report_commands.h"
+#include "ui/dialogs/report_print_preview.h"
+#include "tests/ui/ui_fixture.h"
+#include "reports/viewer/report_viewer.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ void FillThreeZones(Fixture &f)
     while (project.ComponentCount() > 0)
         project.RemoveComponent(0);
     for (int z = 0; z < 3; ++z) {
-        rebound::ComponentInfo zone = project.NewComponent();
+        rebound::ComponentInfo zone = project.NewZone();
         zone.component_name = Gbk(kZoneNames[z]);
         for (int p = 0; p <= z; ++p) {
             rebound::AreaData area;

@@ -1,11 +1,11 @@
 // Start-up state, the commands' captions, hints and shortcuts, the menus,
 // the tool bar, the context menus, the About box and the edit commands.
 
-#include "about_box.h"
-#include "component_panel.h"
-#include "project_panel.h"
-#include "trace.h"
-#include "ui_fixture.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/widgets/component_panel.h"
+#include "ui/widgets/project_panel.h"
+#include "ui/window/trace.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -4,13 +4,13 @@
 // base directory that holds the shipped report templates, as a fresh
 // installation does.
 
-#include "app_windows.h"
-#include "config/report_config.h"
-#include "locale_dates.h"
-#include "main_window.h"
-#include "position_grid_model.h"
-#include "recording_printer.h"
-#include "scripted_prompter.h"
+#include "ui/window/app_windows.h"
+#include "core/config/report_config.h"
+#include "platform/locale_dates.h"
+#include "ui/window/main_window.h"
+#include "ui/models/position_grid_model.h"
+#include "tests/ui/recording_printer.h"
+#include "tests/ui/scripted_prompter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "config/report_config.h"
+#include "core/config/report_config.h"
 
-#include "io/atomic_file.h"
-#include "io/file_names.h"
+#include "core/io/atomic_file.h"
+#include "core/io/file_names.h"
 
 // Bytes stay bytes: the file is GBK and so are the values in memory.
 #define SI_NO_CONVERSION

@@ -5,8 +5,8 @@
 // under the program's base directory. The application owns the one
 // instance and hands it to whoever needs it.
 
-#include "io/io_result.h"
-#include "model/tansy_string.h"
+#include "core/io/io_result.h"
+#include "core/model/tansy_string.h"
 
 #include <cstdint>
 #include <string>

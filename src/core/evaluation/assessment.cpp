@@ -1,6 +1,6 @@
-#include "evaluation/assessment.h"
+#include "core/evaluation/assessment.h"
 
-#include "evaluation/strength.h"
+#include "core/evaluation/strength.h"
 
 #include <algorithm>
 #include <cmath>

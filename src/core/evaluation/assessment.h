@@ -2,7 +2,7 @@
 // Statistics and assessed mortar strength of the inspection unit (the whole
 // project), and the homogeneity rating of a coefficient of variation.
 
-#include "model/rebound_file.h"
+#include "core/model/rebound_file.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "evaluation/random_readings.h"
+#include "core/evaluation/random_readings.h"
 
 #include <charconv>
 #include <limits>

@@ -3,7 +3,7 @@
 // generator, state 0 at start and never seeded, so every run draws the same
 // sequence) and the rule that turns draws into rebound readings.
 
-#include "model/rebound_file.h"
+#include "core/model/rebound_file.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,7 +3,7 @@
 // 32-bit float; running sums are rounded to float after every addition and
 // powers and products are formed in double precision.
 
-#include "model/rebound_file.h"
+#include "core/model/rebound_file.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "io/binary_io.h"
+#include "core/io/binary_io.h"
 
 #include <algorithm>
 #include <bit>

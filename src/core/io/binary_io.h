@@ -3,8 +3,8 @@
 // place that checks "n bytes remain": nothing read from a file is trusted
 // beyond the bytes that are left.
 
-#include "io/io_result.h"
-#include "model/tansy_string.h"
+#include "core/io/io_result.h"
+#include "core/model/tansy_string.h"
 
 #include <cstddef>
 #include <cstdint>

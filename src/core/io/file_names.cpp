@@ -1,4 +1,4 @@
-#include "io/file_names.h"
+#include "core/io/file_names.h"
 
 #include <filesystem>
 #include <system_error>

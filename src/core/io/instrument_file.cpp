@@ -1,8 +1,8 @@
 // The rebound tester's own data file: an 84-byte header describing the zone,
 // then one 24-byte record per test position. Little-endian, no magic.
 
-#include "io/binary_io.h"
-#include "model/rebound_file.h"
+#include "core/io/binary_io.h"
+#include "core/model/rebound_file.h"
 
 #include <bit>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The project file and the zone record: a flat little-endian dump of the
 // stored fields, texts as a uint32 length followed by their GBK bytes.
 
-#include "io/atomic_file.h"
-#include "io/binary_io.h"
-#include "model/rebound_file.h"
+#include "core/io/atomic_file.h"
+#include "core/io/binary_io.h"
+#include "core/model/rebound_file.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "io/zone_exchange.h"
+#include "core/io/zone_exchange.h"
 
-#include "io/atomic_file.h"
-#include "io/binary_io.h"
+#include "core/io/atomic_file.h"
+#include "core/io/binary_io.h"
 
 namespace rebound {
 

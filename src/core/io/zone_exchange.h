@@ -3,10 +3,10 @@
 // record) and import of a zone from an exchange file or from an instrument
 // data file (".kst" or ".KST"). Used by the window and the command-line tool.
 
-#include "io/file_names.h"
-#include "io/io_result.h"
-#include "io/trace_sink.h"
-#include "model/rebound_file.h"
+#include "core/io/file_names.h"
+#include "core/io/io_result.h"
+#include "core/io/trace_sink.h"
+#include "core/model/rebound_file.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // The core never asks the operating system for the clock or the locale.
 // The application supplies today's date text through this interface.
 
-#include "model/tansy_string.h"
+#include "core/model/tansy_string.h"
 
 namespace rebound {
 

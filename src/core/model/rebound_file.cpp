@@ -1,4 +1,4 @@
-#include "model/rebound_file.h"
+#include "core/model/rebound_file.h"
 
 #include <utility>
 

@@ -2,10 +2,10 @@
 // The project model: a project (ReboundFile) owns its test zones
 // (ComponentInfo), each zone owns its test positions (AreaData).
 
-#include "io/io_result.h"
-#include "io/trace_sink.h"
-#include "model/date_provider.h"
-#include "model/tansy_string.h"
+#include "core/io/io_result.h"
+#include "core/io/trace_sink.h"
+#include "core/model/date_provider.h"
+#include "core/model/tansy_string.h"
 
 #include <array>
 #include <cstddef>
@@ -143,7 +143,7 @@ public:
 
     // A fresh zone with the defaults, owned by the caller (to be handed to
     // AddComponent): the way every command builds a zone.
-    ComponentInfo NewComponent() const { return ComponentInfo(*dates_); }
+    ComponentInfo NewZone() const { return ComponentInfo(*dates_); }
     // Appends one default zone holding one default position, as start-up and
     // the new-project command do.
     ComponentInfo &AddDefaultComponent();

@@ -1,13 +1,13 @@
-#include "binding/report_binding.h"
+#include "reports/binding/report_binding.h"
 
 #include <cstdio>
 #include <string>
 
-#include "config/report_config.h"
-#include "evaluation/assessment.h"
-#include "evaluation/strength.h"
-#include "model/rebound_file.h"
-#include "model/tansy_string.h"
+#include "core/config/report_config.h"
+#include "core/evaluation/assessment.h"
+#include "core/evaluation/strength.h"
+#include "core/model/rebound_file.h"
+#include "core/model/tansy_string.h"
 
 namespace rebound {
 namespace {

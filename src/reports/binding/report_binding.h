@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/report.h"
+#include "reports/engine/report.h"
 
 namespace rebound {
 

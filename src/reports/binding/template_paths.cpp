@@ -1,6 +1,6 @@
-#include "binding/template_paths.h"
+#include "reports/binding/template_paths.h"
 
-#include "io/file_names.h"
+#include "core/io/file_names.h"
 
 namespace rebound {
 

@@ -1,4 +1,4 @@
-#include "cell_text.h"
+#include "reports/engine/cell_text.h"
 
 namespace rebound::report {
 namespace {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "template_model.h"
+#include "reports/engine/template_model.h"
 
 // Cell texts: "{字段名}" is a field, "{#page}" and "{#pages}" the page number
 // and count, "{{" and "}}" literal braces. The builder collects the text of

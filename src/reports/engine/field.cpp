@@ -1,6 +1,6 @@
-#include "field.h"
+#include "reports/engine/field.h"
 
-#include "record_sink.h"
+#include "reports/engine/record_sink.h"
 
 namespace rebound::report {
 

@@ -1,12 +1,12 @@
-#include "grid_builder.h"
+#include "reports/engine/grid_builder.h"
 
 #include <algorithm>
 
 namespace rebound::report {
 
 void GridBuilder::SetColumns(const QList<double>& widthsMm, SourcePos pos) {
-  declaredWidths_ = widthsMm;
-  columnsPos_ = pos;
+  declared_widths_ = widthsMm;
+  columns_pos_ = pos;
 }
 
 void GridBuilder::AddRow(const RowDef& row) {
@@ -20,7 +20,7 @@ void GridBuilder::AddCell(const CellDef& cell, SourcePos pos) {
 }
 
 bool GridBuilder::Place(int columns, int* usedColumns, GridError* error) {
-  const int declared = static_cast<int>(declaredWidths_.size());
+  const int declared = static_cast<int>(declared_widths_.size());
   const int limit = declared > 0 ? declared : (columns > 0 ? columns : kMaxColumns);
   const int rowCount = static_cast<int>(rows_.size());
   // occupied[r][c]: some cell covers row r, column c.

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include "cell_text.h"
-#include "template_model.h"
+#include "reports/engine/cell_text.h"
+#include "reports/engine/template_model.h"
 
 // Places the cells of one table as they are written, row by row, into the
 // columns: each cell takes the next column that no cell above it spans into.
@@ -26,13 +26,13 @@ class GridBuilder {
   // what the others leave. Without declared columns the table gets as many
   // equal columns as its widest row needs.
   void SetColumns(const QList<double>& widthsMm, SourcePos pos);
-  bool HasColumns() const { return !declaredWidths_.isEmpty(); }
-  const QList<double>& DeclaredWidths() const { return declaredWidths_; }
+  bool HasColumns() const { return !declared_widths_.isEmpty(); }
+  const QList<double>& DeclaredWidths() const { return declared_widths_; }
 
   void AddRow(const RowDef& row);
   void AddCell(const CellDef& cell, SourcePos pos);  // to the last row
   int RowCount() const { return static_cast<int>(rows_.size()); }
-  SourcePos ColumnsPos() const { return columnsPos_; }
+  SourcePos ColumnsPos() const { return columns_pos_; }
 
   // Places the cells. `columns` is the column count to use when none are
   // declared here (shared by the column header and the record of the detail
@@ -50,8 +50,8 @@ class GridBuilder {
     CellDef cell;
     SourcePos pos;
   };
-  QList<double> declaredWidths_;
-  SourcePos columnsPos_;
+  QList<double> declared_widths_;
+  SourcePos columns_pos_;
   QList<RowDef> rows_;
   QList<QList<PendingCell>> cells_by_row_;
   GridDef grid_;

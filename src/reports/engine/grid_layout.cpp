@@ -1,10 +1,10 @@
-#include "grid_layout.h"
+#include "reports/engine/grid_layout.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "cell_text.h"
-#include "units.h"
+#include "reports/engine/cell_text.h"
+#include "reports/engine/units.h"
 
 namespace rebound::report {
 namespace {

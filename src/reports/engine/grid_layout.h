@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "page_model.h"
-#include "template_model.h"
-#include "text_layout.h"
+#include "reports/engine/page_model.h"
+#include "reports/engine/template_model.h"
+#include "reports/engine/text_layout.h"
 
 // Lays out one band's grid for one record: row heights grow until every
 // wrapped text fits, rowspan cells push their last row down when needed.

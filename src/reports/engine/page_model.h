@@ -7,7 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "template_model.h"
+#include "reports/engine/template_model.h"
 
 // A generated report: pages of placed cells, each with its text already
 // broken into lines. Geometry is in layout units (see units.h) from the

@@ -1,4 +1,4 @@
-#include "page_painter.h"
+#include "reports/engine/page_painter.h"
 
 #include <QFont>
 #include <QHash>
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "report_font.h"
+#include "reports/engine/report_font.h"
 
 namespace rebound::report {
 namespace {

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QRectF>
 
-#include "page_model.h"
+#include "reports/engine/page_model.h"
 
 namespace rebound::report {
 

@@ -1,11 +1,11 @@
-#include "paginator.h"
+#include "reports/engine/paginator.h"
 
 #include <algorithm>
 
-#include "cell_text.h"
-#include "grid_layout.h"
-#include "text_layout.h"
-#include "units.h"
+#include "reports/engine/cell_text.h"
+#include "reports/engine/grid_layout.h"
+#include "reports/engine/text_layout.h"
+#include "reports/engine/units.h"
 
 namespace rebound::report {
 namespace {
@@ -18,7 +18,7 @@ class Paginator {
     numbers_ = PageNumberTexts{eights, eights};
     const QSizeF paper = tpl.paper.SizeMm();
     const QMarginsF& m = tpl.paper.marginsMm;
-    pageSize_ = QSizeF(MmToUnits(paper.width()), MmToUnits(paper.height()));
+    page_size_ = QSizeF(MmToUnits(paper.width()), MmToUnits(paper.height()));
     content_ = QRectF(MmToUnits(m.left()), MmToUnits(m.top()),
                       MmToUnits(paper.width() - m.left() - m.right()),
                       MmToUnits(paper.height() - m.top() - m.bottom()));
@@ -28,7 +28,7 @@ class Paginator {
     auto doc = std::make_shared<Document>();
     doc->title = tpl_.name;
     doc->pageLayout = QPageLayout(tpl_.paper.pageSize, tpl_.paper.orientation, QMarginsF());
-    doc->pageSize = pageSize_;
+    doc->pageSize = page_size_;
     doc->fonts = tpl_.fonts;
     doc->recordCount = static_cast<int>(records_.size());
 
@@ -153,7 +153,7 @@ class Paginator {
   const QList<QStringList>& records_;
   TextMeasurer measurer_;
   PageNumberTexts numbers_;
-  QSizeF pageSize_;
+  QSizeF page_size_;
   QRectF content_;
   QList<Page> pages_;
   QList<Fixup> fixups_;

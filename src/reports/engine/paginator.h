@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "page_model.h"
-#include "template_model.h"
+#include "reports/engine/page_model.h"
+#include "reports/engine/template_model.h"
 
 namespace rebound::report {
 

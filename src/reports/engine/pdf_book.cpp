@@ -1,10 +1,10 @@
-#include "pdf_book.h"
+#include "reports/engine/pdf_book.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 
-#include "page_painter.h"
+#include "reports/engine/page_painter.h"
 
 namespace rebound::report {
 namespace {

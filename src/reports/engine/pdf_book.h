@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "page_model.h"
+#include "reports/engine/page_model.h"
 
 namespace rebound::report {
 

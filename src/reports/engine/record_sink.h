@@ -12,15 +12,15 @@ namespace rebound::report {
 
 class RecordSink {
  public:
-  explicit RecordSink(int fieldCount) : fieldCount_(fieldCount) {}
+  explicit RecordSink(int fieldCount) : field_count_(fieldCount) {}
 
   void Begin() {
     current_ = QStringList();
-    current_.resize(fieldCount_);
+    current_.resize(field_count_);
     open_ = true;
   }
   void Set(int field, const QString& value) {
-    if (open_ && field >= 0 && field < fieldCount_) current_[field] = value;
+    if (open_ && field >= 0 && field < field_count_) current_[field] = value;
   }
   void Keep() {
     if (open_) records_.append(current_);
@@ -35,7 +35,7 @@ class RecordSink {
   QList<QStringList> Take() { return std::exchange(records_, {}); }
 
  private:
-  int fieldCount_;
+  int field_count_;
   bool open_ = false;
   QStringList current_;
   QList<QStringList> records_;

@@ -1,15 +1,15 @@
-#include "report.h"
+#include "reports/engine/report.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
-#include "page_painter.h"
-#include "paginator.h"
-#include "pdf_book.h"
-#include "record_sink.h"
-#include "template_reader.h"
-#include "units.h"
+#include "reports/engine/page_painter.h"
+#include "reports/engine/paginator.h"
+#include "reports/engine/pdf_book.h"
+#include "reports/engine/record_sink.h"
+#include "reports/engine/template_reader.h"
+#include "reports/engine/units.h"
 
 namespace rebound::report {
 
@@ -114,7 +114,7 @@ void Report::SetFetchRecordHandler(std::function<void(bool& eof)> handler) {
   handler_ = std::move(handler);
 }
 
-void Report::SetRecordLimit(int limit) { recordLimit_ = limit > 0 ? limit : 1; }
+void Report::SetRecordLimit(int limit) { record_limit_ = limit > 0 ? limit : 1; }
 
 bool Report::Generate(QString* error) {
   auto fail = [&](const QString& message) {
@@ -142,9 +142,9 @@ bool Report::Generate(QString* error) {
         break;
       }
       sink.Keep();
-      if (sink.Count() > recordLimit_) {
+      if (sink.Count() > record_limit_) {
         sink.Clear();
-        return fail(QStringLiteral("记录超过 %1 条，取数已停止").arg(recordLimit_));
+        return fail(QStringLiteral("记录超过 %1 条，取数已停止").arg(record_limit_));
       }
     }
   }

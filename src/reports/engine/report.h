@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "field.h"
-#include "page_model.h"
+#include "reports/engine/field.h"
+#include "reports/engine/page_model.h"
 
 namespace rebound::report {
 
@@ -80,7 +80,7 @@ class Report {
   std::shared_ptr<Loaded> loaded_;
   std::function<void(bool&)> handler_;
   std::shared_ptr<const Document> document_;
-  int recordLimit_ = kDefaultRecordLimit;
+  int record_limit_ = kDefaultRecordLimit;
   bool generating_ = false;
 };
 

@@ -1,10 +1,10 @@
-#include "report_font.h"
+#include "reports/engine/report_font.h"
 
 #include <QStringList>
 
 #include <cmath>
 
-#include "units.h"
+#include "reports/engine/units.h"
 
 namespace rebound::report {
 

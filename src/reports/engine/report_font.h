@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "template_model.h"
+#include "reports/engine/template_model.h"
 
 namespace rebound::report {
 

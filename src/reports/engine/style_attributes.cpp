@@ -1,4 +1,4 @@
-#include "style_attributes.h"
+#include "reports/engine/style_attributes.h"
 
 namespace rebound::report {
 

@@ -4,8 +4,8 @@
 #include <QSet>
 #include <QString>
 
-#include "template_model.h"
-#include "xml_cursor.h"
+#include "reports/engine/template_model.h"
+#include "reports/engine/xml_cursor.h"
 
 // The style attributes a template may put on the report, a band, a detail
 // section, a row or a cell; each level hands its values down to the next.

@@ -1,4 +1,4 @@
-#include "template_model.h"
+#include "reports/engine/template_model.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "template_reader.h"
+#include "reports/engine/template_reader.h"
 
 #include <QHash>
 #include <QSet>
@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "cell_text.h"
-#include "grid_builder.h"
-#include "style_attributes.h"
-#include "xml_cursor.h"
+#include "reports/engine/cell_text.h"
+#include "reports/engine/grid_builder.h"
+#include "reports/engine/style_attributes.h"
+#include "reports/engine/xml_cursor.h"
 
 namespace rebound::report {
 namespace {
@@ -284,8 +284,8 @@ class Reader {
     GridTarget& record = *grids_.back();
     header.out = &tpl_.detail.columnHeader;
     record.out = &tpl_.detail.record;
-    detailHeader_ = &header;
-    detailRecord_ = &record;
+    detail_header_ = &header;
+    detail_record_ = &record;
     cur_.Push(QStringLiteral("detail"));
     bool sawHeader = false, sawRecord = false;
     for (;;) {
@@ -437,19 +437,19 @@ class Reader {
     const double contentWidth =
         paper.width() - tpl_.paper.marginsMm.left() - tpl_.paper.marginsMm.right();
     int detailColumns = 0;
-    if (detailHeader_) {
+    if (detail_header_) {
       // The column header and the record share the detail table's columns.
       int headerColumns = 0, recordColumns = 0;
       GridError e;
-      if (!detailHeader_->builder.Place(0, &headerColumns, &e) ||
-          !detailRecord_->builder.Place(0, &recordColumns, &e)) {
+      if (!detail_header_->builder.Place(0, &headerColumns, &e) ||
+          !detail_record_->builder.Place(0, &recordColumns, &e)) {
         return cur_.Fail(e.pos, e.reason);
       }
       detailColumns = std::max(headerColumns, recordColumns);
     }
     for (auto& target : grids_) {
       GridBuilder& b = target->builder;
-      const bool inDetail = target.get() == detailHeader_ || target.get() == detailRecord_;
+      const bool inDetail = target.get() == detail_header_ || target.get() == detail_record_;
       int columns = 0;
       GridError e;
       if (!b.Place(inDetail ? detailColumns : 0, &columns, &e)) return cur_.Fail(e.pos, e.reason);
@@ -478,8 +478,8 @@ class Reader {
   XmlCursor cur_;
   Template tpl_;
   std::vector<std::unique_ptr<GridTarget>> grids_;
-  GridTarget* detailHeader_ = nullptr;
-  GridTarget* detailRecord_ = nullptr;
+  GridTarget* detail_header_ = nullptr;
+  GridTarget* detail_record_ = nullptr;
 };
 
 }  // namespace

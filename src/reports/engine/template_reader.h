@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "template_model.h"
+#include "reports/engine/template_model.h"
 
 // Reads a report template (XML) into a Template. On failure the result names
 // the line and column in the file and the reason; nothing of the template is

@@ -1,4 +1,4 @@
-#include "text_layout.h"
+#include "reports/engine/text_layout.h"
 
 #include <QTextLayout>
 #include <QTextOption>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "report_font.h"
+#include "reports/engine/report_font.h"
 
 namespace rebound::report {
 

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-#include "page_model.h"
-#include "template_model.h"
+#include "reports/engine/page_model.h"
+#include "reports/engine/template_model.h"
 
 // Breaks a cell's text into lines for a given width, by the cell's fit rule.
 namespace rebound::report {

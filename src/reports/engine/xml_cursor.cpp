@@ -1,4 +1,4 @@
-#include "xml_cursor.h"
+#include "reports/engine/xml_cursor.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@ SourcePos XmlCursor::Here() const { return SourcePos{xml_->lineNumber(), xml_->c
 
 bool XmlCursor::Fail(SourcePos pos, const QString& reason) {
   if (error_.isEmpty()) {
-    errorPos_ = pos;
+    error_pos_ = pos;
     error_ = reason;
   }
   return false;

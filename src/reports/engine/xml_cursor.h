@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "cell_text.h"
+#include "reports/engine/cell_text.h"
 
 // Walks a template's XML element by element and keeps the first error with
 // its line and column. Blank text between elements is skipped; other text,
@@ -26,7 +26,7 @@ class XmlCursor {
   bool Fail(SourcePos pos, const QString& reason);
   // Records the reader's own error, if it has one.
   bool XmlFailed();
-  SourcePos ErrorPos() const { return errorPos_; }
+  SourcePos ErrorPos() const { return error_pos_; }
   const QString& Error() const { return error_; }
 
   // Moves to the next child element of the current element: 1 at its start
@@ -54,7 +54,7 @@ class XmlCursor {
 
   std::unique_ptr<QXmlStreamReader> xml_;
   QStringList stack_;
-  SourcePos errorPos_;
+  SourcePos error_pos_;
   QString error_;
 };
 

@@ -1,5 +1,5 @@
-#include "core/evaluation/assessment.h"
 #include "bench/large_project.h"
+#include "core/evaluation/assessment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,4 +27,3 @@ void BM_RecalculateProject(benchmark::State &state)
 BENCHMARK(BM_RecalculateProject)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

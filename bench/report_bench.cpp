@@ -1,10 +1,10 @@
 // Reports with the shipped templates: 200 zone reports in one PDF, and the
 // unit report of a 5,000-zone project. Layout and PDF writing included.
-#include "reports/binding/report_binding.h"
+#include "bench/large_project.h"
 #include "core/config/report_config.h"
+#include "reports/binding/report_binding.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
-#include "bench/large_project.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The window with a large project: opening it until the zone list and the
 // grid are filled, the memory it then holds, and start-up to the first
 // shown window. Runs on the offscreen platform.
-#include "ui/window/app_windows.h"
-#include "core/config/report_config.h"
 #include "bench/large_project.h"
+#include "core/config/report_config.h"
 #include "platform/locale_dates.h"
 #include "ui/dialogs/prompter.h"
+#include "ui/window/app_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +81,8 @@ void BM_OpenLargeProjectInWindow(benchmark::State &state)
         open->trigger();
         // Painting the list and the grid once belongs to "filled".
         QApplication::processEvents();
-        if (windows.main.project().ComponentCount() != 5000 || windows.main.componentList()->model()->rowCount() != 5000)
+        if (windows.main.project().ComponentCount() != 5000 ||
+            windows.main.componentList()->model()->rowCount() != 5000)
             state.SkipWithError("the project did not open");
     }
     state.counters["rss_MB"] = ResidentMegabytes();

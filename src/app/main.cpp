@@ -1,11 +1,11 @@
 // The program entry: the working directory becomes the base directory of the
 // report configuration first, then the application and its windows start.
 
-#include "ui/window/app_texts.h"
-#include "ui/window/app_windows.h"
 #include "core/config/report_config.h"
 #include "platform/locale_dates.h"
 #include "ui/dialogs/qt_prompter.h"
+#include "ui/window/app_texts.h"
+#include "ui/window/app_windows.h"
 
 #include <QApplication>
 #include <QDir>

@@ -22,9 +22,9 @@ struct Field {
 
 struct Node {
     std::vector<Field> fields;
-    const char *children_key = nullptr;  // "components" or "areas"
-    const char *child_label = nullptr;   // "测区" or "测位"
-    const char *count_label = nullptr;   // "测区数目" or "测位数"
+    const char *children_key = nullptr; // "components" or "areas"
+    const char *child_label = nullptr;  // "测区" or "测位"
+    const char *count_label = nullptr;  // "测区数目" or "测位数"
     std::vector<Node> children;
 };
 

@@ -6,14 +6,14 @@
 // "report/构件" or "report/测区" under the working directory, and the
 // shipped "默认模版" also in the source tree the program was built from.
 
-#include "reports/binding/report_binding.h"
-#include "reports/binding/template_paths.h"
 #include "cli/commands.h"
 #include "core/config/report_config.h"
-#include "reports/engine/pdf_book.h"
-#include "reports/engine/report.h"
 #include "core/io/file_names.h"
 #include "core/model/rebound_file.h"
+#include "reports/binding/report_binding.h"
+#include "reports/binding/template_paths.h"
+#include "reports/engine/pdf_book.h"
+#include "reports/engine/report.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -13,8 +13,8 @@ using Writer = IoResult (*)(const ReboundFile &, const std::string &);
 int RunSpreadsheet(const ParsedArgs &args, CliContext &context, const char *name, Writer write)
 {
     if (args.operands.size() != 1) {
-        return UsageError(context, args.operands.empty() ? "缺少输入工程文件"
-                                                         : std::string(name) + " 只接受一个输入工程文件");
+        return UsageError(context,
+                          args.operands.empty() ? "缺少输入工程文件" : std::string(name) + " 只接受一个输入工程文件");
     }
     int code = kExitOk;
     const std::string *output = RequiredOption(args, "-o", context, code);

@@ -1,5 +1,5 @@
-#include "export/export_rows.h"
 #include "core/io/atomic_file.h"
+#include "export/export_rows.h"
 #include "export/project_export.h"
 
 namespace rebound {

@@ -1,7 +1,7 @@
-#include "cli/cli.h"
 #include "cli/arguments.h"
-#include "core/evaluation/assessment.h"
+#include "cli/cli.h"
 #include "cli/field_tree.h"
+#include "core/evaluation/assessment.h"
 #include "core/io/binary_io.h"
 #include "core/io/zone_exchange.h"
 #include "tests/support/test_support.h"
@@ -103,8 +103,7 @@ TEST(Cli, HelpAndUsageErrors)
         {{"export", kProject, "--zone=abc", "-o", out}, "--zone的值“abc”不是从1数起的测区序号"},
         {{"export", kProject, "--zone", "1.5", "-o", out}, "--zone的值“1.5”不是从1数起的测区序号"},
         {{"export", kProject, "--zone", "99999999999", "-o", out}, "--zone的值“99999999999”不是从1数起的测区序号"},
-        {{"export", kProject, "--zone", "4", "-o", out},
-         "--zone的值4超出范围：工程文件[" + kProject + "]只有3个测区"},
+        {{"export", kProject, "--zone", "4", "-o", out}, "--zone的值4超出范围：工程文件[" + kProject + "]只有3个测区"},
     };
     for (const auto &c : cases) {
         const Outcome run = RunTool(c.args);
@@ -186,8 +185,7 @@ TEST(Cli, InfoOfZoneAndInstrumentFiles)
     const Outcome plain = RunTool({"info", kInstrument});
     ASSERT_EQ(plain.code, 0) << plain.err;
     EXPECT_NE(plain.out.find("测区编号：A1\n"), std::string::npos);
-    EXPECT_NE(plain.out.find("测位数：2\n测位1：\n  回弹值：30 31 32 33 34 35 36 37 38 39 40 41\n"),
-              std::string::npos)
+    EXPECT_NE(plain.out.find("测位数：2\n测位1：\n  回弹值：30 31 32 33 34 35 36 37 38 39 40 41\n"), std::string::npos)
         << plain.out;
     EXPECT_EQ(plain.out.find("检测日期"), std::string::npos);
 }
@@ -246,8 +244,8 @@ TEST(Cli, CalcPrintsTheUnitResultsAndWrites)
                   "砂浆强度评定值：%.1f\n强度标准差：%.2f\n变异系数：%.2f\n测区强度平均值：%.2f\n测区强度最小值：%.2f\n"
                   "测区数目：3\n",
                   static_cast<double>(expected.assessed_strength), static_cast<double>(expected.strength_std_dev),
-                  static_cast<double>(expected.variation_coefficient),
-                  static_cast<double>(expected.zone_strength_mean), static_cast<double>(expected.zone_strength_min));
+                  static_cast<double>(expected.variation_coefficient), static_cast<double>(expected.zone_strength_mean),
+                  static_cast<double>(expected.zone_strength_min));
     EXPECT_EQ(run.out, text);
     EXPECT_GT(expected.assessed_strength, 0.0f);
 
@@ -318,7 +316,8 @@ TEST(Cli, ImportAppendsOneZonePerFileInOrder)
     } cases[] = {
         {{"import", kZone, dir / "bad.xcmp", kInstrument, "-o", out},
          "[" + (dir / "bad.xcmp") + "]测区导入失败！文件已损坏：测区编号长度为1919903859字节，只剩1字节（偏移4）"},
-        {{"import", kZone, dir / "a.dat", "-o", out}, "[" + (dir / "a.dat") + "]测区导入失败！扩展名.dat无法识别，应为.xcmp、.kst或.KST"},
+        {{"import", kZone, dir / "a.dat", "-o", out},
+         "[" + (dir / "a.dat") + "]测区导入失败！扩展名.dat无法识别，应为.xcmp、.kst或.KST"},
         {{"import", dir / "gone.kst", "-o", out},
          "[" + (dir / "gone.kst") + "]测区导入失败！无法打开文件[" + (dir / "gone.kst") + "]：文件或目录不存在"},
         {{"import", kZone, "--into", dir / "none.prj", "-o", out},

@@ -138,15 +138,16 @@ TEST_F(ReportCli, UnitReportCarriesTheProjectInTheReportFormats)
     EXPECT_FALSE(std::filesystem::exists(dir / "Setting"));
     EXPECT_EQ(PdfPages(dir / "unit.pdf"), 1);
     const QString text = PdfText(dir / "unit.pdf");
-    for (const QString &expected : {Utf8(project.project_name), Utf8(project.agent_unit), Utf8(project.examine_basis),
-                                    QString("晴，20℃"), QString("既有砌体工程"),
-                                    Fixed("%.1f", project.assessed_strength), Fixed("%.2f", project.strength_std_dev),
-                                    Fixed("%.2f", project.variation_coefficient)})
+    for (const QString &expected :
+         {Utf8(project.project_name), Utf8(project.agent_unit), Utf8(project.examine_basis), QString("晴，20℃"),
+          QString("既有砌体工程"), Fixed("%.1f", project.assessed_strength), Fixed("%.2f", project.strength_std_dev),
+          Fixed("%.2f", project.variation_coefficient)})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     EXPECT_TRUE(WithoutBlanks(text).contains("第1页共1页"));
     // One decimal in the unit report.
     const QRegularExpression assessed("砂浆强度评定值 \\(MPa\\) " +
-                                      QRegularExpression::escape(Fixed("%.1f", project.assessed_strength)) + "(?![0-9])");
+                                      QRegularExpression::escape(Fixed("%.1f", project.assessed_strength)) +
+                                      "(?![0-9])");
     EXPECT_TRUE(assessed.match(text).hasMatch()) << text.toStdString();
     for (std::size_t z = 0; z < project.ComponentCount(); ++z) {
         const ComponentInfo &zone = *project.GetComponent(z);
@@ -225,9 +226,9 @@ TEST_F(ReportCli, SettingsOfTheWorkingDirectoryChooseTheTemplateAndThePageTexts)
     // templates; --template overrides any name.
     const Outcome unit = RunReport({dir / "p.prj", "--kind", "unit", "-o", dir / "u.pdf"}, work);
     EXPECT_EQ(unit.code, 0) << unit.err;
-    const Outcome given = RunReport({dir / "p.prj", "--kind", "unit", "--template",
-                                     work + "/Report/测区/我的模版.xml", "-o", dir / "u2.pdf"},
-                                    work);
+    const Outcome given = RunReport(
+        {dir / "p.prj", "--kind", "unit", "--template", work + "/Report/测区/我的模版.xml", "-o", dir / "u2.pdf"},
+        work);
     EXPECT_EQ(given.code, 0) << given.err;
     EXPECT_TRUE(PdfText(dir / "u2.pdf").contains("自定义测区报告"));
 }
@@ -247,9 +248,13 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
     const Case cases[] = {
         {"no zones, unit", {dir / "empty.prj", "--kind", "unit", "-o", out}, 1, "没有要打印的数据！"},
         {"no zones, zone", {dir / "empty.prj", "--kind", "zone", "-o", out}, 1, "没有要打印的数据！"},
-        {"missing template", {dir / "p.prj", "--kind", "unit", "--template", dir / "none.xml", "-o", out}, 1,
+        {"missing template",
+         {dir / "p.prj", "--kind", "unit", "--template", dir / "none.xml", "-o", out},
+         1,
          "文件不存在"},
-        {"broken template", {dir / "p.prj", "--kind", "zone", "--template", dir / "broken.xml", "-o", out}, 1,
+        {"broken template",
+         {dir / "p.prj", "--kind", "zone", "--template", dir / "broken.xml", "-o", out},
+         1,
          "第 3 行"},
         {"configured name missing", {dir / "p.prj", "--kind", "zone", "-o", out}, 1, "测区打印模版[丢失.xml]不存在"},
         {"no kind", {dir / "p.prj", "-o", out}, 2, "缺少选项--kind"},

@@ -160,8 +160,7 @@ TEST(InstrumentFile, RefusesTooManyOrMissingRecords)
     } cases[] = {
         {file.Bytes(51), "测位数为51，超过仪器文件的上限50"},
         {file.Bytes(255), "测位数为255，超过仪器文件的上限50"},
-        {file.Bytes(2).substr(0, kDeviceHeaderSize + 24),
-         "测位数为2，需要48字节，只剩24字节（偏移84）"},
+        {file.Bytes(2).substr(0, kDeviceHeaderSize + 24), "测位数为2，需要48字节，只剩24字节（偏移84）"},
         {std::string(10, '\0'), "仪器文件头需要84字节，只剩10字节（偏移0）"},
     };
     for (const auto &c : cases) {

@@ -17,11 +17,11 @@ TEST(ReboundFileModel, ConstructedProjectHasDefaults)
     EXPECT_EQ(GbkToUtf8(project.project_name), "新工程");
     EXPECT_EQ(project.construction_date, "2026/12/11");
     EXPECT_EQ(project.agent_date, "2026/12/11");
-    for (const TansyString *text : {&project.project_address, &project.construction_unit, &project.design_unit,
-                                    &project.supervision_unit, &project.monitor_unit, &project.concrete_producer,
-                                    &project.agent_unit, &project.report_serial, &project.examine_serial,
-                                    &project.examine_reason, &project.examine_basis, &project.examine_condition,
-                                    &project.design_strength, &project.raw_material, &project.test_part})
+    for (const TansyString *text :
+         {&project.project_address, &project.construction_unit, &project.design_unit, &project.supervision_unit,
+          &project.monitor_unit, &project.concrete_producer, &project.agent_unit, &project.report_serial,
+          &project.examine_serial, &project.examine_reason, &project.examine_basis, &project.examine_condition,
+          &project.design_strength, &project.raw_material, &project.test_part})
         EXPECT_TRUE(text->empty());
     EXPECT_EQ(project.reserved, 0);
     EXPECT_EQ(project.project_class, 0);

@@ -123,7 +123,7 @@ TEST(ProjectFile, Layout)
     AreaData area;
     area.readings = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     area.carbonation_code = 13;
-    area.avg_rebound = 1.0f;      // 00 00 80 3F
+    area.avg_rebound = 1.0f; // 00 00 80 3F
     area.reserved_a = 0xAA;
     area.corrected_rebound = 2.0f; // 00 00 00 40
     area.strength = -2.0f;         // 00 00 00 C0
@@ -135,8 +135,8 @@ TEST(ProjectFile, Layout)
         texts += Le32(1) + c;
     // stored_tick 1, carbonation 0, strength_std_dev 0.0, mortar_kind 0, k1, k2, two zero floats, count 1.
     const std::string values = std::string("\x01\x00", 2) + std::string(4, '\0') + std::string(1, '\0') +
-                               "\x8F\xC2\x95\x3F" /* 1.17 */ + "\x14\xAE\x87\x3F" /* 1.06 */ +
-                               std::string(8, '\0') + Le32(1);
+                               "\x8F\xC2\x95\x3F" /* 1.17 */ + "\x14\xAE\x87\x3F" /* 1.06 */ + std::string(8, '\0') +
+                               Le32(1);
     const std::string position = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D", 13) +
                                  std::string("\x00\x00\x80\x3F", 4) + "\xAA" + std::string(1, '\0') +
                                  std::string("\x00\x00\x00\x40", 4) + std::string("\x00\x00\x00\xC0", 4);
@@ -247,9 +247,13 @@ TEST(ProjectFile, HugeLengthsAndCountsAreRefusedWithTheirPlace)
     // The zones have no positions: the file ends with the third zone's count.
     const std::size_t third_positions_at = whole.size() - 4;
     const Case cases[] = {
-        {"text length", 0, 0xFFFFFFFFu, "工程名称长度为4294967295字节，只剩" + std::to_string(whole.size() - 4) + "字节（偏移4）"},
-        {"zone count", count_at, 0xFFFFFFFFu, "测区数为4294967295，需要" + std::to_string(4294967295ull * kMinComponentRecordSize) + "字节"},
-        {"position count", third_positions_at, 1000u, "文件[" + (dir / "huge.prj") + "]已损坏：第3个测区的测位数为1000，需要27000字节，只剩0字节（偏移" + std::to_string(whole.size()) + "）"},
+        {"text length", 0, 0xFFFFFFFFu,
+         "工程名称长度为4294967295字节，只剩" + std::to_string(whole.size() - 4) + "字节（偏移4）"},
+        {"zone count", count_at, 0xFFFFFFFFu,
+         "测区数为4294967295，需要" + std::to_string(4294967295ull * kMinComponentRecordSize) + "字节"},
+        {"position count", third_positions_at, 1000u,
+         "文件[" + (dir / "huge.prj") + "]已损坏：第3个测区的测位数为1000，需要27000字节，只剩0字节（偏移" +
+             std::to_string(whole.size()) + "）"},
     };
     OpenProject open;
     const std::string before = Serialize(open.project);

@@ -44,9 +44,9 @@ TEST(RandomReadings, RangeDialogRule)
         int low, span;
     };
     const Case cases[] = {
-        {"50", "60", true, 50, 10}, {"60", "50", true, 50, 10}, {"70", "70", true, 70, 0},
-        {"300", "0", true, 0, 44},  {"-1", "0", true, 0, 255},  {" 12 ", "20", true, 12, 8},
-        {"abc", "60", false, 7, 3}, {"50", "", false, 7, 3},    {"5x", "60", false, 7, 3},
+        {"50", "60", true, 50, 10},        {"60", "50", true, 50, 10}, {"70", "70", true, 70, 0},
+        {"300", "0", true, 0, 44},         {"-1", "0", true, 0, 255},  {" 12 ", "20", true, 12, 8},
+        {"abc", "60", false, 7, 3},        {"50", "", false, 7, 3},    {"5x", "60", false, 7, 3},
         {"99999999999", "1", false, 7, 3},
     };
     for (const Case &c : cases) {

@@ -24,7 +24,10 @@ TEST(TansyString, DecodesCodePage936)
 TEST(TansyString, UndecodableBytesShowAsReplacementCharacter)
 {
     // A lead byte followed by an invalid trail, and a lead byte cut off at the end.
-    EXPECT_EQ(GbkToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(GbkToUtf8("a\xFF"
+                        "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(GbkToUtf8("ab\xD0"), "ab\xEF\xBF\xBD");
 }
 
@@ -32,7 +35,8 @@ TEST(TansyString, EncodesAndReportsCharactersTheCodePageCannotHold)
 {
     const GbkEncoding good = Utf8ToGbk("测区A1");
     ASSERT_TRUE(good.ok);
-    EXPECT_EQ(good.bytes, "\xB2\xE2\xC7\xF8" "A1");
+    EXPECT_EQ(good.bytes, "\xB2\xE2\xC7\xF8"
+                          "A1");
     EXPECT_EQ(GbkToUtf8(good.bytes), "测区A1");
 
     const GbkEncoding bad = Utf8ToGbk("ok😀x");

@@ -82,9 +82,8 @@ TEST(ZoneExchange, InstrumentFileTakesTheGivenTestDate)
 {
     ComponentInfo zone(kToday);
     std::vector<std::string> trace;
-    const IoResult read = ImportZoneFile(std::string(REBOUND_TEST_DATA) + "/instrument_two_positions.kst",
-                                         "2009/03/14", zone,
-                                         [&trace](std::string_view line) { trace.emplace_back(line); });
+    const IoResult read = ImportZoneFile(std::string(REBOUND_TEST_DATA) + "/instrument_two_positions.kst", "2009/03/14",
+                                         zone, [&trace](std::string_view line) { trace.emplace_back(line); });
     ASSERT_TRUE(read) << read.message;
     EXPECT_EQ(zone.examine_date, "2009/03/14");
     EXPECT_EQ(zone.extra_date, "2026/12/11");

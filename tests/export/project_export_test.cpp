@@ -105,7 +105,8 @@ TEST_F(ProjectExport, XlsxHoldsNumbersAsNumbersWithFormats)
     // same float), not as text.
     const std::string positions = Unzip(path, "xl/worksheets/sheet3.xml");
     char stored[64];
-    std::snprintf(stored, sizeof stored, "<v>%.16G</v>", static_cast<double>(project_.GetComponent(1)->areas[0].strength));
+    std::snprintf(stored, sizeof stored, "<v>%.16G</v>",
+                  static_cast<double>(project_.GetComponent(1)->areas[0].strength));
     EXPECT_NE(positions.find("<v>32.79999923706055</v>"), std::string::npos);
     EXPECT_NE(positions.find(stored), std::string::npos) << stored;
     // Three zones of two positions plus the title row.

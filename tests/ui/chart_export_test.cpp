@@ -1,8 +1,8 @@
 // The zone strength chart (what it shows after a calculation, New and Open,
 // and its PNG export) and the spreadsheet and CSV export from the 数据 menu.
 
-#include "ui/widgets/strength_chart.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/widgets/strength_chart.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -218,10 +218,18 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("xlsx, name without extension") << "act_export_xlsx" << "unit" << "unit.xlsx";
-        QTest::newRow("xlsx, name with extension") << "act_export_xlsx" << "unit.xlsx" << "unit.xlsx";
-        QTest::newRow("csv, name without extension") << "act_export_csv" << "unit" << "unit.csv";
-        QTest::newRow("csv, other extension") << "act_export_csv" << "unit.txt" << "unit.txt.csv";
+        QTest::newRow("xlsx, name without extension") << "act_export_xlsx"
+                                                      << "unit"
+                                                      << "unit.xlsx";
+        QTest::newRow("xlsx, name with extension") << "act_export_xlsx"
+                                                   << "unit.xlsx"
+                                                   << "unit.xlsx";
+        QTest::newRow("csv, name without extension") << "act_export_csv"
+                                                     << "unit"
+                                                     << "unit.csv";
+        QTest::newRow("csv, other extension") << "act_export_csv"
+                                              << "unit.txt"
+                                              << "unit.txt.csv";
     }
     void spreadsheetExportsFromTheMenu()
     {
@@ -249,7 +257,8 @@ private slots:
             QVERIFY(Unzip(path, "xl/worksheets/sheet3.xml").contains(QStringLiteral("<v>77</v>")));
             QVERIFY(Unzip(path, "xl/sharedStrings.xml").contains(QStringLiteral("东方大厦")));
             const QString unit = Unzip(path, "xl/worksheets/sheet1.xml");
-            QVERIFY(unit.contains(QStringLiteral("<v>%1</v>").arg(QString::number(double(f.project().assessed_strength), 'G', 16))));
+            QVERIFY(unit.contains(
+                QStringLiteral("<v>%1</v>").arg(QString::number(double(f.project().assessed_strength), 'G', 16))));
         } else {
             QCOMPARE(f.prompter.filters, QStringList{QStringLiteral("CSV文件(*.csv)")});
             QFile file(path);
@@ -270,7 +279,8 @@ private slots:
             f.trigger(action);
             QCOMPARE(f.prompter.messages.size(), 1);
             const QStringList lines = f.prompter.messages.front().split('\n');
-            QVERIFY2(lines[0].startsWith(QStringLiteral("文件[%1").arg(f.path("no/such/dir/unit"))), qPrintable(lines[0]));
+            QVERIFY2(lines[0].startsWith(QStringLiteral("文件[%1").arg(f.path("no/such/dir/unit"))),
+                     qPrintable(lines[0]));
             QVERIFY(lines[0].endsWith(QStringLiteral("]导出失败！")));
             QVERIFY(lines.size() == 2 && !lines[1].isEmpty());
         }

@@ -1,8 +1,8 @@
 // Fast entry in the position grid: Enter and Tab go on through the
 // readings, a block of readings pastes at the current cell.
 
-#include "ui/widgets/grid_entry.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/widgets/grid_entry.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -55,7 +55,8 @@ QPoint Current(Fixture &f)
 
 int Reading(Fixture &f, int row, int column)
 {
-    return f.project().GetComponent(0)->areas[static_cast<std::size_t>(row)].readings[static_cast<std::size_t>(column - 1)];
+    return f.project().GetComponent(0)->areas[static_cast<std::size_t>(row)].readings[static_cast<std::size_t>(column -
+                                                                                                               1)];
 }
 
 QString Row(Fixture &f, int row)
@@ -73,9 +74,9 @@ class EntryTest : public QObject {
 private slots:
     void nextReadingCell_data()
     {
-        QTest::addColumn<QPoint>("from");  // (row, column)
+        QTest::addColumn<QPoint>("from"); // (row, column)
         QTest::addColumn<int>("step");
-        QTest::addColumn<QPoint>("to");    // (−1, −1): none
+        QTest::addColumn<QPoint>("to"); // (−1, −1): none
         QTest::newRow("along the readings") << QPoint(0, 3) << 1 << QPoint(0, 4);
         QTest::newRow("twelfth to the next position") << QPoint(0, 12) << 1 << QPoint(1, 1);
         QTest::newRow("number column to the first reading") << QPoint(1, 0) << 1 << QPoint(1, 1);
@@ -168,15 +169,16 @@ private slots:
     void pasteFillsCellsFromTheCurrentOne_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QPoint>("at");  // (row, column)
+        QTest::addColumn<QPoint>("at"); // (row, column)
         QTest::addColumn<bool>("by_key");
         QTest::addColumn<QString>("row1");
         QTest::addColumn<QString>("row2");
         QTest::addColumn<QString>("message");
         const QString tens = QStringLiteral("10 10 10 10 10 10 10 10 10 10 10 10");
-        QTest::newRow("spreadsheet block, Ctrl+V")
-            << "11\t12\t13\r\n21\t22\t23\r\n" << QPoint(0, 2) << true << "10 11 12 13 10 10 10 10 10 10 10 10"
-            << "10 21 22 23 10 10 10 10 10 10 10 10" << "";
+        QTest::newRow("spreadsheet block, Ctrl+V") << "11\t12\t13\r\n21\t22\t23\r\n"
+                                                   << QPoint(0, 2) << true << "10 11 12 13 10 10 10 10 10 10 10 10"
+                                                   << "10 21 22 23 10 10 10 10 10 10 10 10"
+                                                   << "";
         QTest::newRow("blanks, lines and a blank line")
             << "31 32\u3000 33\n\n41" << QPoint(0, 10) << false << "10 10 10 10 10 10 10 10 10 31 32 33" << tens
             << "另有1个数值超出测位表格，未粘贴。";
@@ -186,10 +188,11 @@ private slots:
         QTest::newRow("wider than the readings")
             << "1 2 3 4 5 6 7 8 9 10 11 12 13" << QPoint(1, 1) << false << tens << "1 2 3 4 5 6 7 8 9 10 11 12"
             << "另有1个数值超出测位表格，未粘贴。";
-        QTest::newRow("from the number column") << "5 6" << QPoint(1, 0) << false << tens
-                                                << "5 6 10 10 10 10 10 10 10 10 10 10" << "";
-        QTest::newRow("not from a result column") << "5 6" << QPoint(0, 14) << false << tens << tens
-                                                  << "请先选择粘贴起点：一个回弹值单元格。";
+        QTest::newRow("from the number column")
+            << "5 6" << QPoint(1, 0) << false << tens << "5 6 10 10 10 10 10 10 10 10 10 10"
+            << "";
+        QTest::newRow("not from a result column")
+            << "5 6" << QPoint(0, 14) << false << tens << tens << "请先选择粘贴起点：一个回弹值单元格。";
     }
     void pasteFillsCellsFromTheCurrentOne()
     {

@@ -1,9 +1,9 @@
 // Zone export and import from the window: names, messages, the order of
 // imported zones and the test date of an instrument file.
 
-#include "ui/widgets/gbk_text.h"
 #include "core/io/zone_exchange.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/widgets/gbk_text.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -40,9 +40,12 @@ private slots:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "zone" << "zone.xcmp";
-        QTest::newRow(".xcmp") << "zone.xcmp" << "zone.xcmp";
-        QTest::newRow(".XCMP") << "a.XCMP" << "a.XCMP.xcmp";
+        QTest::newRow("no extension") << "zone"
+                                      << "zone.xcmp";
+        QTest::newRow(".xcmp") << "zone.xcmp"
+                               << "zone.xcmp";
+        QTest::newRow(".XCMP") << "a.XCMP"
+                               << "a.XCMP.xcmp";
     }
     void exportAppliesTheZoneExtension()
     {
@@ -109,7 +112,8 @@ private slots:
         Fixture f;
         f.prompter.save_answers << f.path("good");
         f.trigger("act_export_component");
-        for (const QString &name : {QStringLiteral("notes.dat"), QStringLiteral("dev.Kst"), QStringLiteral("empty.xcmp")}) {
+        for (const QString &name :
+             {QStringLiteral("notes.dat"), QStringLiteral("dev.Kst"), QStringLiteral("empty.xcmp")}) {
             QFile file(f.path(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }

@@ -1,8 +1,8 @@
 // New, Open, Save, Save As and closing: file names, the ".prj" rule, the
 // questions about unsaved work and replacing files, and every failure.
 
-#include "ui/widgets/gbk_text.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/widgets/gbk_text.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -40,10 +40,14 @@ private slots:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "report" << "report.prj";
-        QTest::newRow(".prj") << "report.prj" << "report.prj";
-        QTest::newRow(".txt") << "report.txt" << "report.txt.prj";
-        QTest::newRow(".PRJ") << "report.PRJ" << "report.PRJ.prj";
+        QTest::newRow("no extension") << "report"
+                                      << "report.prj";
+        QTest::newRow(".prj") << "report.prj"
+                              << "report.prj";
+        QTest::newRow(".txt") << "report.txt"
+                              << "report.txt.prj";
+        QTest::newRow(".PRJ") << "report.PRJ"
+                              << "report.PRJ.prj";
     }
     void saveAsAppliesTheProjectExtension()
     {
@@ -63,7 +67,7 @@ private slots:
     void saveAsksForANameOnlyOnce()
     {
         Fixture f;
-        f.trigger("FileSave1");  // dialog cancelled
+        f.trigger("FileSave1"); // dialog cancelled
         QVERIFY(f.window().file_name().isEmpty());
         QVERIFY(f.prompter.messages.isEmpty());
         QCOMPARE(f.prompter.file_dialogs, 1);
@@ -89,7 +93,8 @@ private slots:
         f.prompter.save_answers << f.path("x");
         f.prompter.answers << Answer::No;
         f.trigger("FileSaveAs1");
-        QCOMPARE(f.prompter.questions, QStringList{QStringLiteral("文件[%1]已存在，是否替换它？").arg(f.path("x.prj"))});
+        QCOMPARE(f.prompter.questions,
+                 QStringList{QStringLiteral("文件[%1]已存在，是否替换它？").arg(f.path("x.prj"))});
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("keep me"));
         old.close();
@@ -178,12 +183,13 @@ private slots:
         f.trigger("FileNew1");
         f.prompter.open_answers << f.path("two.prj");
         f.trigger("FileOpen1");
-        QVERIFY(f.prompter.questions.size() == 1);  // only New asked
+        QVERIFY(f.prompter.questions.size() == 1); // only New asked
         QCOMPARE(f.window().file_name(), f.path("two.prj"));
         QCOMPARE(f.list()->model()->rowCount(), 2);
         QCOMPARE(f.listCell(1, 1), QStringLiteral("B"));
         QCOMPARE(f.window().current_item(), 0);
-        QCOMPARE(f.window().findChild<QComboBox *>("ComboBox_ProjectClass")->currentText(), QStringLiteral("既有砌体工程"));
+        QCOMPARE(f.window().findChild<QComboBox *>("ComboBox_ProjectClass")->currentText(),
+                 QStringLiteral("既有砌体工程"));
         QCOMPARE(f.window().findChild<QLineEdit *>("txt_Fn")->text(), QStringLiteral("4.6"));
         QCOMPARE(f.window().findChild<QLineEdit *>("Edit_AreaNum")->text(), QStringLiteral("2"));
         QVERIFY(!f.window().HasUnsavedChanges());
@@ -191,9 +197,11 @@ private slots:
 
     void failedOpenKeepsTheProjectAndItsName_data()
     {
-        QTest::addColumn<QByteArray>("content");  // empty: no file at all
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
         QTest::newRow("missing") << QByteArray();
-        QTest::newRow("truncated") << QByteArray("\x04\x00\x00\x00" "ab", 6);
+        QTest::newRow("truncated") << QByteArray("\x04\x00\x00\x00"
+                                                 "ab",
+                                                 6);
     }
     void failedOpenKeepsTheProjectAndItsName()
     {
@@ -234,7 +242,7 @@ private slots:
 
     void unsavedWorkQuestion_data()
     {
-        QTest::addColumn<QString>("change");  // "grid", "panel" or "zone"
+        QTest::addColumn<QString>("change"); // "grid", "panel" or "zone"
         QTest::addColumn<int>("answer");
         QTest::newRow("grid, cancel") << "grid" << int(Answer::Cancel);
         QTest::newRow("panel, cancel") << "panel" << int(Answer::Cancel);

@@ -1,18 +1,18 @@
 // The recent files in the File menu, files dropped on the window and the
 // status bar's file name, zone count and unsaved mark.
 
+#include "tests/ui/ui_fixture.h"
 #include "ui/widgets/gbk_text.h"
 #include "ui/window/recent_files.h"
-#include "tests/ui/ui_fixture.h"
 #include "ui/window/window_extras.h"
 
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
@@ -195,7 +195,8 @@ private slots:
         f.prompter.clear();
         f.trigger("RecentFile1");
         QCOMPARE(f.prompter.messages.size(), 1);
-        QVERIFY(f.prompter.messages.front().startsWith(QStringLiteral("工程文件[%1]导入失败！").arg(f.path("gone.prj"))));
+        QVERIFY(
+            f.prompter.messages.front().startsWith(QStringLiteral("工程文件[%1]导入失败！").arg(f.path("gone.prj"))));
         QVERIFY(f.prompter.questions.isEmpty());
         QCOMPARE(MenuTail(f), (QStringList{f.path("kept.prj"), "|", QStringLiteral("退出")}));
         QCOMPARE(ListFileLines(f), QStringList{f.path("kept.prj")});

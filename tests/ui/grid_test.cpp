@@ -1,8 +1,8 @@
 // The position grid: typed readings, the carbonation drop-down, New and
 // Delete position and the random position.
 
-#include "ui/dialogs/random_seed_dialog.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/dialogs/random_seed_dialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -242,9 +242,18 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("readings");
         QTest::addColumn<QString>("message");
-        QTest::newRow("reversed") << "60" << "50" << "50 50 58 52 52 56 53 51 53 54 50 54" << "";
-        QTest::newRow("equal") << "70" << "70" << "70 70 70 70 70 70 70 70 70 70 70 70" << "";
-        QTest::newRow("not a number") << "5x" << "60" << "50 50 58 52 52 56 53 51 53 54 50 54" << "输入有误";
+        QTest::newRow("reversed") << "60"
+                                  << "50"
+                                  << "50 50 58 52 52 56 53 51 53 54 50 54"
+                                  << "";
+        QTest::newRow("equal") << "70"
+                               << "70"
+                               << "70 70 70 70 70 70 70 70 70 70 70 70"
+                               << "";
+        QTest::newRow("not a number") << "5x"
+                                      << "60"
+                                      << "50 50 58 52 52 56 53 51 53 54 50 54"
+                                      << "输入有误";
     }
     void seedDialogTakesTheRange()
     {

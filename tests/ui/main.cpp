@@ -26,12 +26,18 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const std::vector<std::pair<const char *, QObject *(*)()>> groups = {
-        {"ShellTest", MakeShellTest},       {"ProjectPanelTest", MakeProjectPanelTest},
-        {"ZoneTest", MakeZoneTest},         {"GridTest", MakeGridTest},
-        {"FileCommandsTest", MakeFileCommandsTest}, {"ExchangeTest", MakeExchangeTest},
-        {"CalculationTest", MakeCalculationTest},   {"GuardTest", MakeGuardTest},
-        {"ReportTest", MakeReportTest},             {"ReportSettingsTest", MakeReportSettingsTest},
-        {"ChartExportTest", MakeChartExportTest},   {"EntryTest", MakeEntryTest},
+        {"ShellTest", MakeShellTest},
+        {"ProjectPanelTest", MakeProjectPanelTest},
+        {"ZoneTest", MakeZoneTest},
+        {"GridTest", MakeGridTest},
+        {"FileCommandsTest", MakeFileCommandsTest},
+        {"ExchangeTest", MakeExchangeTest},
+        {"CalculationTest", MakeCalculationTest},
+        {"GuardTest", MakeGuardTest},
+        {"ReportTest", MakeReportTest},
+        {"ReportSettingsTest", MakeReportSettingsTest},
+        {"ChartExportTest", MakeChartExportTest},
+        {"EntryTest", MakeEntryTest},
         {"FileExtrasTest", MakeFileExtrasTest},
     };
     // "ui_tests GROUP [Qt Test options]" runs one group.

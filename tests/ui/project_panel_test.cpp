@@ -2,10 +2,10 @@
 // survive a commit and a refresh in every locale, texts GBK cannot hold are
 // refused, untouched bytes stay as they were.
 
+#include "tests/ui/ui_fixture.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/gbk_text.h"
 #include "ui/widgets/project_panel.h"
-#include "tests/ui/ui_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

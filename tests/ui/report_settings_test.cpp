@@ -2,9 +2,9 @@
 // selection of the configured templates, the switches, OK and what survives
 // a restart.
 
-#include "ui/widgets/gbk_text.h"
-#include "ui/dialogs/report_setting_form.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/dialogs/report_setting_form.h"
+#include "ui/widgets/gbk_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,8 +102,8 @@ private slots:
                 Touch(base + QStringLiteral("/Report/测区/") + QString::fromUtf8(name));
             QDir().mkpath(base + QStringLiteral("/Report/测区/子目录"));
             Touch(base + QStringLiteral("/Report/构件/单元.xml"));
-            WriteConfigFile(base, {"[系统设置]", "测区打印模版=C.xml", "构件打印模板=单元.xml", "默认模板=1",
-                                   "页眉=甲", "页脚=乙", "打印页眉=1", "打印页脚=0"});
+            WriteConfigFile(base, {"[系统设置]", "测区打印模版=C.xml", "构件打印模板=单元.xml", "默认模板=1", "页眉=甲",
+                                   "页脚=乙", "打印页眉=1", "打印页脚=0"});
         });
         TReport_Setting_Form &d = Dialog(f);
         QVERIFY(f.prompter.messages.isEmpty());

@@ -2,11 +2,11 @@
 // print jobs, with which records, and what the user is told when there is
 // nothing to print or the template is missing or broken.
 
-#include "ui/widgets/project_panel.h"
+#include "reports/viewer/report_viewer.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/commands/report_commands.h"
 #include "ui/dialogs/report_print_preview.h"
-#include "tests/ui/ui_fixture.h"
-#include "reports/viewer/report_viewer.h"
+#include "ui/widgets/project_panel.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,11 +248,15 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unit") << 0 << "单元.xml" << "构件打印模版[单元.xml]不存在，请在[报表设置]中选择其他模版。";
-        QTest::newRow("zone") << 1 << "a.grf" << "测区打印模版[a.grf]不存在，请在[报表设置]中选择其他模版。";
+        QTest::newRow("unit") << 0 << "单元.xml"
+                              << "构件打印模版[单元.xml]不存在，请在[报表设置]中选择其他模版。";
+        QTest::newRow("zone") << 1 << "a.grf"
+                              << "测区打印模版[a.grf]不存在，请在[报表设置]中选择其他模版。";
         // The name is the whole file name: no extension is added, case counts.
-        QTest::newRow("case counts") << 1 << "默认模版.XML" << "测区打印模版[默认模版.XML]不存在，请在[报表设置]中选择其他模版。";
-        QTest::newRow("a directory") << 0 << "" << "构件打印模版[]不存在，请在[报表设置]中选择其他模版。";
+        QTest::newRow("case counts") << 1 << "默认模版.XML"
+                                     << "测区打印模版[默认模版.XML]不存在，请在[报表设置]中选择其他模版。";
+        QTest::newRow("a directory") << 0 << ""
+                                     << "构件打印模版[]不存在，请在[报表设置]中选择其他模版。";
     }
     void missingTemplateIsNamedAsConfigured()
     {

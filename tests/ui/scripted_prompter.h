@@ -12,19 +12,19 @@
 
 class ScriptedPrompter final : public rebound::Prompter {
 public:
-    QStringList messages;   // every inform(), in order
-    QStringList questions;  // every ask(), in order
-    QStringList filters;    // the filter of every file dialog, in order
+    QStringList messages;  // every inform(), in order
+    QStringList questions; // every ask(), in order
+    QStringList filters;   // the filter of every file dialog, in order
     int file_dialogs = 0;
 
     // The next answers; a question without a scripted answer is recorded in
     // `unanswered` and answered Cancel (No for Yes/No questions).
     QList<rebound::Answer> answers;
     QStringList unanswered;
-    QStringList open_answers;            // empty string: cancelled
+    QStringList open_answers; // empty string: cancelled
     QList<QStringList> open_many_answers;
-    QStringList save_answers;            // empty string: cancelled
-    bool save_dialog_confirmed = false;  // the dialog asked about replacing
+    QStringList save_answers;           // empty string: cancelled
+    bool save_dialog_confirmed = false; // the dialog asked about replacing
     // How a shown dialog is handled; by default it is accepted.
     std::function<int(QDialog &)> on_dialog;
     QList<QDialog *> dialogs;

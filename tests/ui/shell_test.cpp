@@ -1,11 +1,11 @@
 // Start-up state, the commands' captions, hints and shortcuts, the menus,
 // the tool bar, the context menus, the About box and the edit commands.
 
+#include "tests/ui/ui_fixture.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/widgets/component_panel.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/window/trace.h"
-#include "tests/ui/ui_fixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -42,8 +42,8 @@ private slots:
         QStringList titles;
         for (int c = 0; c < 16; ++c)
             titles << f.grid()->model()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{"序号", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
-                                      "碳化(mm)", "平均回弹", "砂浆强度(MPa)"}));
+        QCOMPARE(titles, (QStringList{"序号", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "碳化(mm)",
+                                      "平均回弹", "砂浆强度(MPa)"}));
         QCOMPARE(f.cell(0, 0), QStringLiteral("1"));
         for (int c = 1; c <= 12; ++c)
             QCOMPARE(f.cell(0, c), QStringLiteral("10"));
@@ -73,26 +73,66 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("shortcut");
-        QTest::newRow("FileNew1") << "新建(&N)" << "新建工程文件" << "Ctrl+N";
-        QTest::newRow("FileOpen1") << "打开(&O)" << "打开工程文件" << "Ctrl+O";
-        QTest::newRow("FileSave1") << "保存(&S)" << "保存工程文件" << "Ctrl+S";
-        QTest::newRow("FileSaveAs1") << "另存为(&A)..." << "另存工程文件" << "";
-        QTest::newRow("FileExit1") << "退出(&X)" << "退出" << "";
-        QTest::newRow("act_print") << "打印(&P)" << "打印" << "";
-        QTest::newRow("act_print_preview") << "打印预览(&V)" << "打印预览" << "";
-        QTest::newRow("T1") << "报表设置(&T)" << "报表设置" << "";
-        QTest::newRow("EditCut1") << "剪切(&T)" << "剪切" << "Ctrl+X";
-        QTest::newRow("EditCopy1") << "复制(&C)" << "拷贝" << "Ctrl+C";
-        QTest::newRow("EditPaste1") << "粘贴(&P)" << "粘贴" << "Ctrl+V";
-        QTest::newRow("act_create_component") << "新建构件(&C)" << "新建构件" << "";
-        QTest::newRow("act_import_component") << "导入构件(&I)" << "导入构件" << "";
-        QTest::newRow("act_export_component") << "导出构件(&E)" << "导出构件" << "";
-        QTest::newRow("act_remove_component") << "删除构件(&D)" << "删除构件" << "";
-        QTest::newRow("act_create_area") << "新建测区(&A)" << "新建测区" << "";
-        QTest::newRow("act_remove_area") << "删除测区(&R)" << "删除测区" << "";
-        QTest::newRow("act_create_random_area") << "新建随机测区" << "新建随机测区" << "";
-        QTest::newRow("act_single_caculate") << "计算构件(&S)" << "计算" << "";
-        QTest::newRow("HelpAbout1") << "关于(&A)" << "关于" << "";
+        QTest::newRow("FileNew1") << "新建(&N)"
+                                  << "新建工程文件"
+                                  << "Ctrl+N";
+        QTest::newRow("FileOpen1") << "打开(&O)"
+                                   << "打开工程文件"
+                                   << "Ctrl+O";
+        QTest::newRow("FileSave1") << "保存(&S)"
+                                   << "保存工程文件"
+                                   << "Ctrl+S";
+        QTest::newRow("FileSaveAs1") << "另存为(&A)..."
+                                     << "另存工程文件"
+                                     << "";
+        QTest::newRow("FileExit1") << "退出(&X)"
+                                   << "退出"
+                                   << "";
+        QTest::newRow("act_print") << "打印(&P)"
+                                   << "打印"
+                                   << "";
+        QTest::newRow("act_print_preview") << "打印预览(&V)"
+                                           << "打印预览"
+                                           << "";
+        QTest::newRow("T1") << "报表设置(&T)"
+                            << "报表设置"
+                            << "";
+        QTest::newRow("EditCut1") << "剪切(&T)"
+                                  << "剪切"
+                                  << "Ctrl+X";
+        QTest::newRow("EditCopy1") << "复制(&C)"
+                                   << "拷贝"
+                                   << "Ctrl+C";
+        QTest::newRow("EditPaste1") << "粘贴(&P)"
+                                    << "粘贴"
+                                    << "Ctrl+V";
+        QTest::newRow("act_create_component") << "新建构件(&C)"
+                                              << "新建构件"
+                                              << "";
+        QTest::newRow("act_import_component") << "导入构件(&I)"
+                                              << "导入构件"
+                                              << "";
+        QTest::newRow("act_export_component") << "导出构件(&E)"
+                                              << "导出构件"
+                                              << "";
+        QTest::newRow("act_remove_component") << "删除构件(&D)"
+                                              << "删除构件"
+                                              << "";
+        QTest::newRow("act_create_area") << "新建测区(&A)"
+                                         << "新建测区"
+                                         << "";
+        QTest::newRow("act_remove_area") << "删除测区(&R)"
+                                         << "删除测区"
+                                         << "";
+        QTest::newRow("act_create_random_area") << "新建随机测区"
+                                                << "新建随机测区"
+                                                << "";
+        QTest::newRow("act_single_caculate") << "计算构件(&S)"
+                                             << "计算"
+                                             << "";
+        QTest::newRow("HelpAbout1") << "关于(&A)"
+                                    << "关于"
+                                    << "";
     }
     void actionsCarryTheirTexts()
     {
@@ -133,9 +173,9 @@ private slots:
         QStringList tool_hints;
         for (QAction *a : f.window().actions().toolBar->actions())
             tool_hints << (a->isSeparator() ? QStringLiteral("|") : a->toolTip());
-        QCOMPARE(tool_hints, (QStringList{"新建工程文件", "打开工程文件", "保存工程文件", "|", "打印", "打印预览", "|",
-                                          "新建测区", "删除测区", "新建测位", "删除测位", "导入测区", "导出测区", "|",
-                                          "计算", "|", "退出"}));
+        QCOMPARE(tool_hints,
+                 (QStringList{"新建工程文件", "打开工程文件", "保存工程文件", "|", "打印", "打印预览", "|", "新建测区",
+                              "删除测区", "新建测位", "删除测位", "导入测区", "导出测区", "|", "计算", "|", "退出"}));
 
         auto *zone_menu = f.window().findChild<QMenu *>("PopupMenu_Component");
         auto *area_menu = f.window().findChild<QMenu *>("PopupMenu_AreaData");

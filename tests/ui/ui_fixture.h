@@ -4,13 +4,13 @@
 // base directory that holds the shipped report templates, as a fresh
 // installation does.
 
-#include "ui/window/app_windows.h"
 #include "core/config/report_config.h"
 #include "platform/locale_dates.h"
-#include "ui/window/main_window.h"
-#include "ui/models/position_grid_model.h"
 #include "tests/ui/recording_printer.h"
 #include "tests/ui/scripted_prompter.h"
+#include "ui/models/position_grid_model.h"
+#include "ui/window/app_windows.h"
+#include "ui/window/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,8 +44,7 @@ class Fixture {
 public:
     explicit Fixture(const QLocale &locale = QLocale(QLocale::Chinese, QLocale::China))
         : Fixture(InstallShippedTemplates, locale)
-    {
-    }
+    {}
     // `prepare` sets up the base directory before the program starts.
     explicit Fixture(const std::function<void(const QString &base)> &prepare,
                      const QLocale &locale = QLocale(QLocale::Chinese, QLocale::China))

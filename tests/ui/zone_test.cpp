@@ -1,10 +1,10 @@
 // The zone list and panel: New zone, Delete zone, the panel's edits and a
 // zone date that does not parse.
 
+#include "tests/ui/ui_fixture.h"
 #include "ui/widgets/component_panel.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/gbk_text.h"
-#include "tests/ui/ui_fixture.h"
 
 #include <QLineEdit>
 #include <QTest>

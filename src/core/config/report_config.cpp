@@ -141,9 +141,12 @@ IoResult Rebound_Tester_Config::WriteConfig()
         const TansyString &key;
         const std::string &value;
     } entries[] = {
-        {zone_template.key, zone_template.value}, {unit_template.key, unit_template.value},
-        {report_kind.key, kind},                  {page_header.key, page_header.value},
-        {page_footer.key, page_footer.value},     {print_header.key, print_header.value},
+        {zone_template.key, zone_template.value},
+        {unit_template.key, unit_template.value},
+        {report_kind.key, kind},
+        {page_header.key, page_header.value},
+        {page_footer.key, page_footer.value},
+        {print_header.key, print_header.value},
         {print_footer.key, print_footer.value},
     };
     for (const auto &entry : entries) {

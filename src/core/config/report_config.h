@@ -28,15 +28,15 @@ public:
     Rebound_Tester_Config &operator=(const Rebound_Tester_Config &) = delete;
 
     // Values are GBK bytes, as the file holds them.
-    ConfigSetting<TansyString> zone_template;  // "测区打印模版": zone report template file name
-    ConfigSetting<TansyString> unit_template;  // "构件打印模板": unit report template file name
-    ConfigSetting<std::int32_t> report_kind;   // "默认模板": 0 unit report, else zone reports
-    ConfigSetting<TansyString> page_header;    // "页眉"
-    ConfigSetting<TansyString> page_footer;    // "页脚"
-    ConfigSetting<TansyString> print_header;   // "打印页眉": the header prints only when exactly "1"
-    ConfigSetting<TansyString> print_footer;   // "打印页脚": likewise for the footer
-    std::string setting_dir;                   // base_dir + "/Setting" (its spelling on disk)
-    std::string ini_path;                      // setting_dir + "/Config.ini"
+    ConfigSetting<TansyString> zone_template; // "测区打印模版": zone report template file name
+    ConfigSetting<TansyString> unit_template; // "构件打印模板": unit report template file name
+    ConfigSetting<std::int32_t> report_kind;  // "默认模板": 0 unit report, else zone reports
+    ConfigSetting<TansyString> page_header;   // "页眉"
+    ConfigSetting<TansyString> page_footer;   // "页脚"
+    ConfigSetting<TansyString> print_header;  // "打印页眉": the header prints only when exactly "1"
+    ConfigSetting<TansyString> print_footer;  // "打印页脚": likewise for the footer
+    std::string setting_dir;                  // base_dir + "/Setting" (its spelling on disk)
+    std::string ini_path;                     // setting_dir + "/Config.ini"
     std::string base_dir;
 
     // Sets the three paths (joined as plain text: "/" and the name, nothing

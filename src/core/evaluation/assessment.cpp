@@ -69,7 +69,8 @@ void AssessUnit(ReboundFile &project)
 
     float squares = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
-        const double deviation = static_cast<double>(mean) - static_cast<double>(project.GetComponent(i)->mean_strength);
+        const double deviation =
+            static_cast<double>(mean) - static_cast<double>(project.GetComponent(i)->mean_strength);
         squares = static_cast<float>(static_cast<double>(squares) + deviation * deviation);
     }
     const float std_dev = static_cast<float>(std::sqrt(static_cast<double>(squares) / static_cast<double>(n - 1)));

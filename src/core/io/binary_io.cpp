@@ -117,7 +117,8 @@ void BinaryWriter::WriteText(const std::string &text)
 {
     // A text longer than a uint32 can count cannot be stored faithfully; no
     // text typed or read by the program comes near that size.
-    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
+    const auto length =
+        static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
     WriteU32(length);
     buffer_.append(text, 0, length);
 }

@@ -36,8 +36,8 @@ std::string GbkToUtf8(std::string_view gbk);
 
 struct GbkEncoding {
     bool ok = false;
-    TansyString bytes;       // the encoded text when ok
-    std::string bad_char;    // UTF-8 of the first character GBK cannot hold, when not ok
+    TansyString bytes;    // the encoded text when ok
+    std::string bad_char; // UTF-8 of the first character GBK cannot hold, when not ok
 };
 
 // UTF-8 to GBK. A character the code page cannot hold is reported, never

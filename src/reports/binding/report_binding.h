@@ -26,16 +26,16 @@ enum class ReportFieldKind { Unit, Zone, Both };
 enum class ReportFieldLevel { Summary, Record, Page, None };
 
 struct ReportFieldRow {
-  const char* name;  // UTF-8, exactly as templates spell it
-  ReportFieldKind kind;
-  ReportFieldLevel level;
+    const char *name; // UTF-8, exactly as templates spell it
+    ReportFieldKind kind;
+    ReportFieldLevel level;
 };
 
 inline constexpr std::size_t kReportFieldCount = 56;
 
 // The 56 fields in their fixed order: 0-32 the unit report (29-32 looked up
 // only), 33-53 the zone report, 54 "页眉" and 55 "页脚" both.
-const std::array<ReportFieldRow, kReportFieldCount>& ReportFieldTable();
+const std::array<ReportFieldRow, kReportFieldCount> &ReportFieldTable();
 
 // Rows of the table by what they hold.
 namespace field_row {
@@ -45,7 +45,7 @@ inline constexpr std::size_t kZoneFirst = 33;
 inline constexpr std::size_t kZoneLast = 53;
 inline constexpr std::size_t kPageHeader = 54;
 inline constexpr std::size_t kPageFooter = 55;
-}  // namespace field_row
+} // namespace field_row
 
 // One handle per row of ReportFieldTable(); empty where the template bound
 // last for that row has no field of the name.
@@ -54,48 +54,47 @@ using ReportFieldHandles = std::array<report::FieldHandle, kReportFieldCount>;
 // Looks up rows 0-32, 54 and 55 in `report` (just loaded with a unit
 // template) and stores the handles, empty ones included; rows 33-53 keep
 // what they hold.
-void BindUnitReportFields(ReportFieldHandles& tagGridReportFieldPtr, const report::Report& report);
+void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report);
 // The same for rows 33-55; rows 0-32 keep what they hold.
-void BindZoneReportFields(ReportFieldHandles& tagGridReportFieldPtr, const report::Report& report);
+void BindZoneReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report);
 
 // The fetch state of the record event and the two record producers. The
 // project, the configuration and the handles are not owned; the project
 // must not change while a report fetches.
 class ReportFetcher {
- public:
-  static constexpr int kZoneRecords = 0;
-  static constexpr int kUnitRecords = 1;
+public:
+    static constexpr int kZoneRecords = 0;
+    static constexpr int kUnitRecords = 1;
 
-  ReportFetcher(const ReboundFile& project, const Rebound_Tester_Config& config,
-                const ReportFieldHandles& fields);
+    ReportFetcher(const ReboundFile &project, const Rebound_Tester_Config &config, const ReportFieldHandles &fields);
 
-  int fetch_mode() const { return fetch_mode_; }
-  std::int64_t record_counter() const { return record_counter_; }
-  const ComponentInfo* current_component() const { return current_component_; }
+    int fetch_mode() const { return fetch_mode_; }
+    std::int64_t record_counter() const { return record_counter_; }
+    const ComponentInfo *current_component() const { return current_component_; }
 
-  // fetch_mode := mode (0 zone records, 1 unit records), record_counter := 0.
-  void SetFetchMode(int mode);
-  // current_component := zone, record_counter := 0.
-  void SetComponent(const ComponentInfo* zone);
-  // record_counter := 0, so the next fetch starts again at the first record.
-  void Rewind() { record_counter_ = 0; }
+    // fetch_mode := mode (0 zone records, 1 unit records), record_counter := 0.
+    void SetFetchMode(int mode);
+    // current_component := zone, record_counter := 0.
+    void SetComponent(const ComponentInfo *zone);
+    // record_counter := 0, so the next fetch starts again at the first record.
+    void Rewind() { record_counter_ = 0; }
 
-  // The record event: FetchZoneRecord in mode 0, FetchUnitRecord otherwise.
-  void Grid_ReportFetchRecord(bool& eof);
-  // One record per zone of the project; the summary on the first.
-  void FetchUnitRecord(bool& eof);
-  // One record per position of current_component; its summary on the first.
-  void FetchZoneRecord(bool& eof);
+    // The record event: FetchZoneRecord in mode 0, FetchUnitRecord otherwise.
+    void Grid_ReportFetchRecord(bool &eof);
+    // One record per zone of the project; the summary on the first.
+    void FetchUnitRecord(bool &eof);
+    // One record per position of current_component; its summary on the first.
+    void FetchZoneRecord(bool &eof);
 
- private:
-  void DeliverPageTexts();
+private:
+    void DeliverPageTexts();
 
-  const ReboundFile& project_;
-  const Rebound_Tester_Config& config_;
-  const ReportFieldHandles& fields_;
-  int fetch_mode_ = kUnitRecords;
-  std::int64_t record_counter_ = 0;
-  const ComponentInfo* current_component_ = nullptr;
+    const ReboundFile &project_;
+    const Rebound_Tester_Config &config_;
+    const ReportFieldHandles &fields_;
+    int fetch_mode_ = kUnitRecords;
+    std::int64_t record_counter_ = 0;
+    const ComponentInfo *current_component_ = nullptr;
 };
 
-}  // namespace rebound
+} // namespace rebound

@@ -4,17 +4,20 @@
 
 namespace rebound {
 
-const char* TemplateSubdirectory(ReportKind kind) {
-  return kind == ReportKind::Unit ? "构件" : "测区";
+const char *TemplateSubdirectory(ReportKind kind)
+{
+    return kind == ReportKind::Unit ? "构件" : "测区";
 }
 
-std::string TemplateDirectory(const std::string& base_dir, ReportKind kind) {
-  const std::string reports = base_dir + "/" + FindEntryIgnoringCase(base_dir, "report");
-  return reports + "/" + FindEntryIgnoringCase(reports, TemplateSubdirectory(kind));
+std::string TemplateDirectory(const std::string &base_dir, ReportKind kind)
+{
+    const std::string reports = base_dir + "/" + FindEntryIgnoringCase(base_dir, "report");
+    return reports + "/" + FindEntryIgnoringCase(reports, TemplateSubdirectory(kind));
 }
 
-std::string TemplatePath(const std::string& base_dir, ReportKind kind, const std::string& name) {
-  return TemplateDirectory(base_dir, kind) + "/" + name;
+std::string TemplatePath(const std::string &base_dir, ReportKind kind, const std::string &name)
+{
+    return TemplateDirectory(base_dir, kind) + "/" + name;
 }
 
-}  // namespace rebound
+} // namespace rebound

@@ -21,6 +21,6 @@ namespace rebound::report {
 //   one page;
 // - a report without records still gets one page with all its headers.
 // Texts containing {#page} and {#pages} get their final numbers.
-std::shared_ptr<Document> LayoutDocument(const Template& tpl, const QList<QStringList>& records);
+std::shared_ptr<Document> LayoutDocument(const Template &tpl, const QList<QStringList> &records);
 
-}  // namespace rebound::report
+} // namespace rebound::report

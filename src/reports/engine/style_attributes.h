@@ -11,11 +11,10 @@
 // section, a row or a cell; each level hands its values down to the next.
 namespace rebound::report {
 
-const QSet<QString>& StyleAttributeNames();
+const QSet<QString> &StyleAttributeNames();
 
 // Applies the style attributes of the current start tag to `style`, and its
 // "height" to `heightMm` when that is given (rows, not cells).
-bool ReadStyleAttributes(XmlCursor& cur, const QList<FontDef>& fonts, CellStyle* style,
-                         double* heightMm);
+bool ReadStyleAttributes(XmlCursor &cur, const QList<FontDef> &fonts, CellStyle *style, double *heightMm);
 
-}  // namespace rebound::report
+} // namespace rebound::report

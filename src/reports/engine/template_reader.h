@@ -11,13 +11,13 @@
 namespace rebound::report {
 
 struct TemplateReadResult {
-  bool ok = false;
-  Template tpl;
-  qint64 line = 0;
-  qint64 column = 0;
-  QString reason;
+    bool ok = false;
+    Template tpl;
+    qint64 line = 0;
+    qint64 column = 0;
+    QString reason;
 };
 
-TemplateReadResult ReadTemplate(const QByteArray& data);
+TemplateReadResult ReadTemplate(const QByteArray &data);
 
-}  // namespace rebound::report
+} // namespace rebound::report

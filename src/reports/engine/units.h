@@ -10,8 +10,17 @@ inline constexpr double kUnitsPerPoint = 20.0;
 inline constexpr double kUnitsPerInch = 1440.0;
 inline constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
 
-constexpr double MmToUnits(double mm) { return mm * kUnitsPerMm; }
-constexpr double PointsToUnits(double pt) { return pt * kUnitsPerPoint; }
-constexpr double UnitsToMm(double units) { return units / kUnitsPerMm; }
+constexpr double MmToUnits(double mm)
+{
+    return mm * kUnitsPerMm;
+}
+constexpr double PointsToUnits(double pt)
+{
+    return pt * kUnitsPerPoint;
+}
+constexpr double UnitsToMm(double units)
+{
+    return units / kUnitsPerMm;
+}
 
-}  // namespace rebound::report
+} // namespace rebound::report

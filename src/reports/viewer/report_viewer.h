@@ -25,72 +25,72 @@ class PageView;
 // the pages; Stop() drops them. Print and export use the pages shown, they
 // do not fetch the records again.
 class ReportViewer : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  // Returns the chosen file name, empty when cancelled.
-  using SaveFileFunction = std::function<QString(QWidget* parent, const QString& suggested)>;
-  // Tells the user about a failure.
-  using MessageFunction = std::function<void(QWidget* parent, const QString& message)>;
+public:
+    // Returns the chosen file name, empty when cancelled.
+    using SaveFileFunction = std::function<QString(QWidget *parent, const QString &suggested)>;
+    // Tells the user about a failure.
+    using MessageFunction = std::function<void(QWidget *parent, const QString &message)>;
 
-  explicit ReportViewer(QWidget* parent = nullptr);
-  ~ReportViewer() override;
+    explicit ReportViewer(QWidget *parent = nullptr);
+    ~ReportViewer() override;
 
-  void SetReport(Report* report);  // not owned; must outlive the viewer's use of it
-  Report* GetReport() const { return report_; }
+    void SetReport(Report *report); // not owned; must outlive the viewer's use of it
+    Report *GetReport() const { return report_; }
 
-  bool Start();
-  void Stop();
-  bool IsRunning() const { return running_; }
+    bool Start();
+    void Stop();
+    bool IsRunning() const { return running_; }
 
-  // Shows pages generated elsewhere (no report needed).
-  void ShowDocument(std::shared_ptr<const Document> doc);
-  std::shared_ptr<const Document> ShownDocument() const;
+    // Shows pages generated elsewhere (no report needed).
+    void ShowDocument(std::shared_ptr<const Document> doc);
+    std::shared_ptr<const Document> ShownDocument() const;
 
-  void SetSaveFileFunction(SaveFileFunction f) { save_file_ = std::move(f); }
-  void SetPrintDialogFunction(PrintDialogFunction f) { print_dialog_ = std::move(f); }
-  void SetMessageFunction(MessageFunction f) { message_ = std::move(f); }
+    void SetSaveFileFunction(SaveFileFunction f) { save_file_ = std::move(f); }
+    void SetPrintDialogFunction(PrintDialogFunction f) { print_dialog_ = std::move(f); }
+    void SetMessageFunction(MessageFunction f) { message_ = std::move(f); }
 
-  int PageCount() const;
-  int CurrentPage() const;  // 0-based, -1 without pages
-  void GoToPage(int page);
-  PageView* View() const { return view_; }
+    int PageCount() const;
+    int CurrentPage() const; // 0-based, -1 without pages
+    void GoToPage(int page);
+    PageView *View() const { return view_; }
 
-  // The zoom choices of the tool bar: fit width, fit page, or a percentage.
-  void ZoomFitWidth();
-  void ZoomFitPage();
-  void ZoomPercent(int percent);
+    // The zoom choices of the tool bar: fit width, fit page, or a percentage.
+    void ZoomFitWidth();
+    void ZoomFitPage();
+    void ZoomPercent(int percent);
 
-  // What the tool bar buttons do.
-  bool ExportPdf();
-  bool PrintPages();
+    // What the tool bar buttons do.
+    bool ExportPdf();
+    bool PrintPages();
 
- signals:
-  void started(bool ok);
-  void stopped();
+signals:
+    void started(bool ok);
+    void stopped();
 
- private:
-  void BuildToolBar();
-  void UpdateControls();
-  void OnZoomChosen(int index);
-  void Tell(const QString& message);
+private:
+    void BuildToolBar();
+    void UpdateControls();
+    void OnZoomChosen(int index);
+    void Tell(const QString &message);
 
-  Report* report_ = nullptr;
-  bool running_ = false;
-  PageView* view_ = nullptr;
-  QToolBar* toolbar_ = nullptr;
-  QAction* first_ = nullptr;
-  QAction* previous_ = nullptr;
-  QAction* next_ = nullptr;
-  QAction* last_ = nullptr;
-  QAction* print_ = nullptr;
-  QAction* export_ = nullptr;
-  QSpinBox* page_box_ = nullptr;
-  QLabel* page_count_ = nullptr;
-  QComboBox* zoom_ = nullptr;
-  SaveFileFunction save_file_;
-  PrintDialogFunction print_dialog_;
-  MessageFunction message_;
+    Report *report_ = nullptr;
+    bool running_ = false;
+    PageView *view_ = nullptr;
+    QToolBar *toolbar_ = nullptr;
+    QAction *first_ = nullptr;
+    QAction *previous_ = nullptr;
+    QAction *next_ = nullptr;
+    QAction *last_ = nullptr;
+    QAction *print_ = nullptr;
+    QAction *export_ = nullptr;
+    QSpinBox *page_box_ = nullptr;
+    QLabel *page_count_ = nullptr;
+    QComboBox *zoom_ = nullptr;
+    SaveFileFunction save_file_;
+    PrintDialogFunction print_dialog_;
+    MessageFunction message_;
 };
 
-}  // namespace rebound::report
+} // namespace rebound::report

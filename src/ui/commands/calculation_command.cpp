@@ -1,8 +1,8 @@
 #include "ui/commands/calculation_command.h"
 
 #include "core/evaluation/assessment.h"
-#include "ui/window/main_window.h"
 #include "ui/dialogs/prompter.h"
+#include "ui/window/main_window.h"
 
 namespace rebound {
 

@@ -1,15 +1,15 @@
 #include "ui/commands/exchange_commands.h"
 
-#include "ui/window/app_texts.h"
-#include "ui/commands/command_guard.h"
-#include "ui/commands/file_commands.h"
-#include "ui/widgets/gbk_text.h"
 #include "core/io/zone_exchange.h"
 #include "platform/locale_dates.h"
-#include "ui/window/main_window.h"
+#include "ui/commands/command_guard.h"
+#include "ui/commands/file_commands.h"
 #include "ui/dialogs/prompter.h"
-#include "ui/window/trace.h"
 #include "ui/models/zone_list_model.h"
+#include "ui/widgets/gbk_text.h"
+#include "ui/window/app_texts.h"
+#include "ui/window/main_window.h"
+#include "ui/window/trace.h"
 
 #include <QStringList>
 

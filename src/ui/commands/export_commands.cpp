@@ -1,10 +1,10 @@
 #include "ui/commands/export_commands.h"
 
-#include "ui/commands/file_commands.h"
-#include "ui/window/main_window.h"
 #include "export/project_export.h"
+#include "ui/commands/file_commands.h"
 #include "ui/dialogs/prompter.h"
 #include "ui/widgets/strength_chart.h"
+#include "ui/window/main_window.h"
 
 namespace rebound {
 

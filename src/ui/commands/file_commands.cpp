@@ -1,11 +1,11 @@
 #include "ui/commands/file_commands.h"
 
-#include "ui/window/app_texts.h"
-#include "ui/commands/command_guard.h"
 #include "core/io/file_names.h"
 #include "core/io/io_result.h"
-#include "ui/window/main_window.h"
+#include "ui/commands/command_guard.h"
 #include "ui/dialogs/prompter.h"
+#include "ui/window/app_texts.h"
+#include "ui/window/main_window.h"
 
 #include <QFileInfo>
 

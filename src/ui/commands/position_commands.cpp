@@ -1,8 +1,8 @@
 #include "ui/commands/position_commands.h"
 
-#include "ui/window/main_window.h"
 #include "ui/dialogs/prompter.h"
 #include "ui/dialogs/random_seed_dialog.h"
+#include "ui/window/main_window.h"
 
 namespace rebound {
 

@@ -1,13 +1,13 @@
 #include "ui/commands/report_commands.h"
 
-#include "reports/binding/report_binding.h"
 #include "core/config/report_config.h"
-#include "ui/widgets/gbk_text.h"
-#include "ui/window/main_window.h"
+#include "reports/binding/report_binding.h"
+#include "ui/commands/report_printer.h"
 #include "ui/dialogs/prompter.h"
 #include "ui/dialogs/report_print_preview.h"
-#include "ui/commands/report_printer.h"
 #include "ui/dialogs/report_setting_form.h"
+#include "ui/widgets/gbk_text.h"
+#include "ui/window/main_window.h"
 
 #include <QFileInfo>
 
@@ -44,8 +44,7 @@ bool ReportCommands::Prepare(ReportKind kind)
     const Rebound_Tester_Config &config = window_.config();
     const bool unit = kind == ReportKind::Unit;
     const TansyString &name = unit ? config.GetUnitTemplate() : config.GetZoneTemplate();
-    const QString path =
-        QString::fromStdString(TemplatePath(config.GetBaseDir(), kind, GbkToUtf8(name)));
+    const QString path = QString::fromStdString(TemplatePath(config.GetBaseDir(), kind, GbkToUtf8(name)));
     if (!QFileInfo(path).isFile()) {
         const QString text = unit ? QStringLiteral("构件打印模版[%1]不存在，请在[报表设置]中选择其他模版。")
                                   : QStringLiteral("测区打印模版[%1]不存在，请在[报表设置]中选择其他模版。");

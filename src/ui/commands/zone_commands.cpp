@@ -1,7 +1,7 @@
 #include "ui/commands/zone_commands.h"
 
-#include "ui/window/main_window.h"
 #include "ui/models/zone_list_model.h"
+#include "ui/window/main_window.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>

@@ -38,12 +38,12 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
     auto *version = new QLabel(QStringLiteral("v 1.2  20161223"), panel);
     version->setObjectName(QStringLiteral("Version"));
 
-    auto *comments = new QLabel(
-        QStringLiteral("本程序处理砂浆回弹仪的检测数据：录入或导入各测区测位的回弹值和碳化深度，"
-                       "计算测位与测区的砂浆强度，以及检测单元的强度平均值、最小值、标准差、"
-                       "变异系数和砂浆强度评定值；保存、打开工程文件，导入、导出测区，打印检测报表。\n\n"
-                       "程序版本：1.0.0.1"),
-        panel);
+    auto *comments =
+        new QLabel(QStringLiteral("本程序处理砂浆回弹仪的检测数据：录入或导入各测区测位的回弹值和碳化深度，"
+                                  "计算测位与测区的砂浆强度，以及检测单元的强度平均值、最小值、标准差、"
+                                  "变异系数和砂浆强度评定值；保存、打开工程文件，导入、导出测区，打印检测报表。\n\n"
+                                  "程序版本：1.0.0.1"),
+                   panel);
     comments->setObjectName(QStringLiteral("Comments"));
     comments->setWordWrap(true);
     comments->setFixedWidth(329);

@@ -1,8 +1,8 @@
 #include "ui/dialogs/report_print_preview.h"
 
+#include "reports/viewer/report_viewer.h"
 #include "ui/commands/command_guard.h"
 #include "ui/dialogs/prompter.h"
-#include "reports/viewer/report_viewer.h"
 
 #include <QFont>
 #include <QHideEvent>
@@ -13,8 +13,7 @@
 namespace rebound {
 
 TReport_Print_Preview::TReport_Print_Preview(const ReboundFile &project, const Rebound_Tester_Config &config,
-                                             const ReportFieldHandles &fields, Prompter &prompter,
-                                             QWidget *parent)
+                                             const ReportFieldHandles &fields, Prompter &prompter, QWidget *parent)
     : QDialog(parent), prompter_(prompter), fetcher_(project, config, fields)
 {
     setObjectName(QStringLiteral("Report_Print_Preview"));
@@ -33,8 +32,7 @@ TReport_Print_Preview::TReport_Print_Preview(const ReboundFile &project, const R
     Gr_Print_Preview_ = new report::ReportViewer(this);
     Gr_Print_Preview_->setObjectName(QStringLiteral("Gr_Print_Preview"));
     Gr_Print_Preview_->SetReport(&Grid_Report_);
-    Gr_Print_Preview_->SetMessageFunction(
-        [this](QWidget *, const QString &message) { prompter_.inform(message); });
+    Gr_Print_Preview_->SetMessageFunction([this](QWidget *, const QString &message) { prompter_.inform(message); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Gr_Print_Preview_);

@@ -1,10 +1,10 @@
 #include "ui/dialogs/report_setting_form.h"
 
+#include "core/config/report_config.h"
 #include "reports/binding/template_paths.h"
 #include "ui/commands/command_guard.h"
-#include "core/config/report_config.h"
-#include "ui/widgets/gbk_text.h"
 #include "ui/dialogs/prompter.h"
+#include "ui/widgets/gbk_text.h"
 
 #include <QCheckBox>
 #include <QCollator>

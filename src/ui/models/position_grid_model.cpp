@@ -1,8 +1,8 @@
 #include "ui/models/position_grid_model.h"
 
-#include "ui/commands/command_guard.h"
 #include "core/evaluation/random_readings.h"
 #include "core/evaluation/strength.h"
+#include "ui/commands/command_guard.h"
 
 #include <QBrush>
 #include <QGuiApplication>
@@ -24,8 +24,7 @@ QStringList CarbonationEntries()
 
 PositionGridModel::PositionGridModel(ReboundFile &project, QObject *parent)
     : QAbstractTableModel(parent), project_(project)
-{
-}
+{}
 
 void PositionGridModel::showZone(int zone_index)
 {

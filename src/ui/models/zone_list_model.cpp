@@ -8,9 +8,7 @@ namespace {
 const char *const kTitles[] = {"序号", "测区编号", "测位数", "日期"};
 }
 
-ZoneListModel::ZoneListModel(ReboundFile &project, QObject *parent) : QAbstractTableModel(parent), project_(project)
-{
-}
+ZoneListModel::ZoneListModel(ReboundFile &project, QObject *parent) : QAbstractTableModel(parent), project_(project) {}
 
 void ZoneListModel::refill()
 {

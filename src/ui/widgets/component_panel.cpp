@@ -1,8 +1,8 @@
 #include "ui/widgets/component_panel.h"
 
-#include "ui/window/app_texts.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/gbk_text.h"
+#include "ui/window/app_texts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -62,8 +62,8 @@ ComponentPanel::ComponentPanel(const LocaleDates &dates, QWidget *parent) : QWid
     grid->setColumnStretch(8, 1);
     grid->setRowStretch(2, 1);
 
-    QWidget *order[] = {txt_component_name_, txt_area_number_, dt_examine_date_, txt_device_type_,
-                        txt_dev_vision_,     txt_device_serial_, txt_CheckNum_,   Edit_FNI_};
+    QWidget *order[] = {txt_component_name_, txt_area_number_,   dt_examine_date_, txt_device_type_,
+                        txt_dev_vision_,     txt_device_serial_, txt_CheckNum_,    Edit_FNI_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -1,8 +1,8 @@
 #include "ui/widgets/grid_entry.h"
 
 #include "core/evaluation/random_readings.h"
-#include "ui/models/position_grid_model.h"
 #include "ui/dialogs/prompter.h"
+#include "ui/models/position_grid_model.h"
 
 #include <QAction>
 #include <QApplication>

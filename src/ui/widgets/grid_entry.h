@@ -28,8 +28,8 @@ QList<QStringList> SplitReadingBlock(const QString &text);
 // What a paste did: the cells filled and the values left out.
 struct PasteOutcome {
     int filled = 0;
-    QStringList refused;  // "值（测位r第c个读数）", not a whole number 0~100
-    int outside = 0;      // values that fell beyond the readings or the positions
+    QStringList refused; // "值（测位r第c个读数）", not a whole number 0~100
+    int outside = 0;     // values that fell beyond the readings or the positions
 };
 
 // The message for the user about a paste; empty when every value went in.

@@ -1,13 +1,13 @@
 #include "ui/widgets/strength_chart.h"
 
-#include "ui/widgets/gbk_text.h"
 #include "core/io/atomic_file.h"
+#include "ui/widgets/gbk_text.h"
 
 #include <QBarCategoryAxis>
-#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsScene>
@@ -213,17 +213,17 @@ QChart *BuildStrengthChart(const StrengthChartData &data)
     }
 
     // Pointing at a bar tells which zone it is.
-    QObject::connect(series, &QBarSeries::hovered, chart, [names = data.zone_names, values = data.strengths](
-                                                                  bool status, int index, QBarSet *) {
-        if (!status || index < 0 || index >= names.size()) {
-            QToolTip::hideText();
-            return;
-        }
-        QToolTip::showText(QCursor::pos(), QStringLiteral("测区%1 %2：%3 MPa")
-                                               .arg(index + 1)
-                                               .arg(names[index])
-                                               .arg(Fixed(values[index], 2)));
-    });
+    QObject::connect(
+        series, &QBarSeries::hovered, chart,
+        [names = data.zone_names, values = data.strengths](bool status, int index, QBarSet *) {
+            if (!status || index < 0 || index >= names.size()) {
+                QToolTip::hideText();
+                return;
+            }
+            QToolTip::showText(
+                QCursor::pos(),
+                QStringLiteral("测区%1 %2：%3 MPa").arg(index + 1).arg(names[index]).arg(Fixed(values[index], 2)));
+        });
     return chart;
 }
 
@@ -289,7 +289,8 @@ IoResult StrengthChart::savePng(const QString &path) const
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !render().save(&buffer, "PNG"))
         return IoResult::Failure("无法保存文件[" + path.toStdString() + "]：图片编码失败");
-    return WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return WriteFileAtomically(path.toStdString(),
+                               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 QTabWidget *GridAndChartTabs(QTableView *grid, StrengthChart *chart)

@@ -21,9 +21,9 @@ class QTableView;
 namespace rebound {
 
 struct StrengthChartData {
-    QStringList categories;   // "1", "2", …: the zone list's 序号
-    QStringList zone_names;   // the zones' numbers (测区编号), for the tool tips
-    QList<double> strengths;  // mean_strength of every zone; not finite → 0
+    QStringList categories;  // "1", "2", …: the zone list's 序号
+    QStringList zone_names;  // the zones' numbers (测区编号), for the tool tips
+    QList<double> strengths; // mean_strength of every zone; not finite → 0
     // The unit results; NaN when the stored value is not finite (no line).
     double mean = 0.0;
     double minimum = 0.0;

@@ -5,10 +5,10 @@
 // dialog.
 
 #include "ui/dialogs/about_box.h"
-#include "ui/window/main_window.h"
 #include "ui/dialogs/random_seed_dialog.h"
 #include "ui/dialogs/report_print_preview.h"
 #include "ui/dialogs/report_setting_form.h"
+#include "ui/window/main_window.h"
 
 namespace rebound {
 

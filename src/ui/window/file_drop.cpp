@@ -1,10 +1,10 @@
 #include "ui/window/file_drop.h"
 
+#include "core/io/zone_exchange.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/commands/file_commands.h"
-#include "core/io/zone_exchange.h"
-#include "ui/window/main_window.h"
 #include "ui/dialogs/prompter.h"
+#include "ui/window/main_window.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

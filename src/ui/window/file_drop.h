@@ -15,10 +15,10 @@ namespace rebound {
 class MainWindow;
 
 struct DroppedFiles {
-    QString project;          // the one project file, or empty
-    QStringList projects;     // every project file dropped
-    QStringList zones;        // exchange and instrument files, in order
-    QStringList others;       // anything else
+    QString project;      // the one project file, or empty
+    QStringList projects; // every project file dropped
+    QStringList zones;    // exchange and instrument files, in order
+    QStringList others;   // anything else
 
     static DroppedFiles Sort(const QStringList &paths);
     bool usable() const { return !projects.isEmpty() || !zones.isEmpty(); }

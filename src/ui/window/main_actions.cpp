@@ -11,8 +11,8 @@ namespace rebound {
 
 namespace {
 
-QAction *MakeAction(QMainWindow &window, const char *name, const char *caption, const char *hint,
-                    const char *icon, const QKeySequence &shortcut = {})
+QAction *MakeAction(QMainWindow &window, const char *name, const char *caption, const char *hint, const char *icon,
+                    const QKeySequence &shortcut = {})
 {
     auto *action = new QAction(QString::fromUtf8(caption), &window);
     action->setObjectName(QString::fromLatin1(name));
@@ -42,9 +42,12 @@ QAction *PopupItem(QMenu &menu, const char *name, const char *caption, const cha
 
 MainActions::MainActions(QMainWindow &window)
 {
-    FileNew1 = MakeAction(window, "FileNew1", "新建(&N)", "新建工程文件", "new", QKeySequence(QStringLiteral("Ctrl+N")));
-    FileOpen1 = MakeAction(window, "FileOpen1", "打开(&O)", "打开工程文件", "open", QKeySequence(QStringLiteral("Ctrl+O")));
-    FileSave1 = MakeAction(window, "FileSave1", "保存(&S)", "保存工程文件", "save", QKeySequence(QStringLiteral("Ctrl+S")));
+    FileNew1 =
+        MakeAction(window, "FileNew1", "新建(&N)", "新建工程文件", "new", QKeySequence(QStringLiteral("Ctrl+N")));
+    FileOpen1 =
+        MakeAction(window, "FileOpen1", "打开(&O)", "打开工程文件", "open", QKeySequence(QStringLiteral("Ctrl+O")));
+    FileSave1 =
+        MakeAction(window, "FileSave1", "保存(&S)", "保存工程文件", "save", QKeySequence(QStringLiteral("Ctrl+S")));
     FileSaveAs1 = MakeAction(window, "FileSaveAs1", "另存为(&A)...", "另存工程文件", "save_as");
     FileExit1 = MakeAction(window, "FileExit1", "退出(&X)", "退出", "exit");
     act_print = MakeAction(window, "act_print", "打印(&P)", "打印", "print");

@@ -1,40 +1,40 @@
 #include "ui/window/main_window.h"
 
-#include "ui/dialogs/about_box.h"
-#include "ui/window/app_texts.h"
-#include "ui/widgets/position_grid_view.h"
+#include "core/io/binary_io.h"
+#include "platform/locale_dates.h"
 #include "ui/commands/calculation_command.h"
+#include "ui/commands/exchange_commands.h"
+#include "ui/commands/file_commands.h"
+#include "ui/commands/position_commands.h"
+#include "ui/commands/report_commands.h"
+#include "ui/commands/report_printer.h"
+#include "ui/commands/zone_commands.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/dialogs/prompter.h"
+#include "ui/dialogs/random_seed_dialog.h"
+#include "ui/dialogs/report_setting_form.h"
+#include "ui/models/position_grid_model.h"
+#include "ui/models/zone_list_model.h"
 #include "ui/widgets/carbonation_delegate.h"
 #include "ui/widgets/component_panel.h"
 #include "ui/widgets/date_picker.h"
-#include "ui/window/edit_actions.h"
-#include "ui/commands/exchange_commands.h"
-#include "ui/commands/file_commands.h"
 #include "ui/widgets/gbk_text.h"
-#include "core/io/binary_io.h"
-#include "platform/locale_dates.h"
-#include "ui/commands/position_commands.h"
-#include "ui/models/position_grid_model.h"
+#include "ui/widgets/position_grid_view.h"
 #include "ui/widgets/project_panel.h"
-#include "ui/dialogs/prompter.h"
-#include "ui/dialogs/random_seed_dialog.h"
-#include "ui/commands/report_commands.h"
-#include "ui/commands/report_printer.h"
-#include "ui/dialogs/report_setting_form.h"
 #include "ui/widgets/strength_chart.h"
+#include "ui/window/app_texts.h"
+#include "ui/window/edit_actions.h"
 #include "ui/window/trace.h"
 #include "ui/window/window_extras.h"
-#include "ui/commands/zone_commands.h"
-#include "ui/models/zone_list_model.h"
 
 #include "core/config/report_config.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -157,7 +157,8 @@ void MainWindow::buildLayout()
     lvComponents_->setStatusTip(QStringLiteral("测区列表"));
     // The selected row stays visible when the list has no focus.
     QPalette list_palette = lvComponents_->palette();
-    list_palette.setBrush(QPalette::Inactive, QPalette::Highlight, list_palette.brush(QPalette::Active, QPalette::Highlight));
+    list_palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                          list_palette.brush(QPalette::Active, QPalette::Highlight));
     list_palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                           list_palette.brush(QPalette::Active, QPalette::HighlightedText));
     lvComponents_->setPalette(list_palette);
@@ -266,12 +267,12 @@ void MainWindow::bindCommands()
     });
     connect(sg_areas_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { run([this, current] { sg_areasSelectCell(current); }); });
-    connect(sg_areas_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        actions_->PopupMenu_AreaData->popup(sg_areas_->viewport()->mapToGlobal(at));
-    });
+    connect(sg_areas_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { actions_->PopupMenu_AreaData->popup(sg_areas_->viewport()->mapToGlobal(at)); });
     // The grid reports refused readings after its editor has closed.
-    connect(grid_model_, &PositionGridModel::message, this, [this](const QString &text) { prompter_.inform(text); },
-            Qt::QueuedConnection);
+    connect(
+        grid_model_, &PositionGridModel::message, this, [this](const QString &text) { prompter_.inform(text); },
+        Qt::QueuedConnection);
 
     connect(component_panel_, &ComponentPanel::nameEdited, this,
             [this](const QString &text) { run([this, text] { txt_component_nameChange(text); }); });

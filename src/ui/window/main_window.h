@@ -4,9 +4,9 @@
 // refresh operations; lays out the header panel, zone list, zone panel and
 // position grid. The commands themselves live in small handler classes.
 
+#include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
 #include "ui/window/main_actions.h"
-#include "core/model/rebound_file.h"
 
 #include <QMainWindow>
 
@@ -43,8 +43,7 @@ class ZoneListModel;
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tester_Config &config,
-               QWidget *parent = nullptr);
+    MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tester_Config &config, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The dialogs created after the main window at start-up.
@@ -118,7 +117,8 @@ public:
     ExchangeCommands &exchangeCommands() { return *exchange_; }
 
     // Runs a command so that no failure escapes into the event loop.
-    template <typename Command> void run(Command &&command);
+    template <typename Command>
+    void run(Command &&command);
 
 signals:
     // The header panel has shown the unit results anew (New, Open, a
@@ -191,7 +191,8 @@ private:
 
 #include "ui/commands/command_guard.h"
 
-template <typename Command> void rebound::MainWindow::run(Command &&command)
+template <typename Command>
+void rebound::MainWindow::run(Command &&command)
 {
     RunGuarded(prompter_, std::forward<Command>(command));
 }

@@ -1,16 +1,16 @@
 #include "ui/window/window_extras.h"
 
-#include "ui/widgets/position_grid_view.h"
 #include "core/config/report_config.h"
 #include "ui/commands/export_commands.h"
 #include "ui/commands/file_commands.h"
-#include "ui/window/file_drop.h"
-#include "ui/widgets/grid_entry.h"
-#include "ui/window/main_window.h"
 #include "ui/dialogs/prompter.h"
+#include "ui/widgets/grid_entry.h"
+#include "ui/widgets/position_grid_view.h"
+#include "ui/widgets/strength_chart.h"
+#include "ui/window/file_drop.h"
+#include "ui/window/main_window.h"
 #include "ui/window/recent_files.h"
 #include "ui/window/status_indicators.h"
-#include "ui/widgets/strength_chart.h"
 #include "ui/window/trace.h"
 
 #include <QAction>
@@ -71,9 +71,9 @@ WindowExtras::WindowExtras(MainWindow &window)
         trace("%s", loaded.message.c_str());
     auto *file_menu = window_.findChild<QMenu *>(QStringLiteral("File1"));
     if (file_menu) {
-        recent_menu_ = new RecentFilesMenu(*file_menu, window_.actions().FileExit1, *recent_,
-                                           [this](const QString &path) { window_.run([this, path] { openRecent(path); }); },
-                                           this);
+        recent_menu_ = new RecentFilesMenu(
+            *file_menu, window_.actions().FileExit1, *recent_,
+            [this](const QString &path) { window_.run([this, path] { openRecent(path); }); }, this);
     }
     connect(&window_, &MainWindow::markedSaved, this, &WindowExtras::rememberFile);
 
@@ -97,7 +97,8 @@ void WindowExtras::openRecent(const QString &path)
     window_.CommitCellEditor();
     if (!QFileInfo::exists(path)) {
         // Nothing to save the open project for: say so at once and forget it.
-        window_.prompter().inform(QStringLiteral("工程文件[%1]导入失败！\n文件不存在，已从最近打开的文件中移除。").arg(path));
+        window_.prompter().inform(
+            QStringLiteral("工程文件[%1]导入失败！\n文件不存在，已从最近打开的文件中移除。").arg(path));
         (void)recent_->remove(path);
         if (recent_menu_)
             recent_menu_->rebuild();

@@ -120,7 +120,8 @@ BaseDirectory PrepareBaseDirectory(const QString &working_dir, const QString &us
         QString problem = QStringLiteral("无法创建用户数据目录[%1]：%2。").arg(user_dir, Reason(error));
         if (shipped_dir.isEmpty())
             return {user_dir, problem + QStringLiteral("报表设置不能保存。")};
-        return {shipped_dir, problem + QStringLiteral("报表模版从安装目录[%1]读取，报表设置不能保存。").arg(shipped_dir)};
+        return {shipped_dir,
+                problem + QStringLiteral("报表模版从安装目录[%1]读取，报表设置不能保存。").arg(shipped_dir)};
     }
     if (shipped_dir.isEmpty())
         return {user_dir, {}};

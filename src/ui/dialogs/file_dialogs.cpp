@@ -13,11 +13,11 @@ QString OwnTypeName(const QString &suffix)
 {
     const QString lower = suffix.toLower();
     if (lower == QLatin1String("prj"))
-        return QStringLiteral("回弹仪工程文件");
+        return QStringLiteral("工程文件");
     if (lower == QLatin1String("xcmp"))
-        return QStringLiteral("测区交换文件");
+        return QStringLiteral("测区文件");
     if (lower == QLatin1String("kst"))
-        return QStringLiteral("回弹仪数据文件");
+        return QStringLiteral("设备文件");
     return {};
 }
 

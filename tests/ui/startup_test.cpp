@@ -81,8 +81,8 @@ private slots:
         QTest::newRow("instrument file") << "d.KST" << QByteArray("GIF89a") << "设备文件";
         QTest::newRow("no extension, PDF inside") << "notes" << QByteArray("%PDF-1.4\n") << "文件";
         QTest::newRow("unknown extension") << "x.zzq" << QByteArray("GIF89a") << "zzq 文件";
-        QTest::newRow("PDF named as text") << "a.txt" << QByteArray("%PDF-1.4\n")
-                                           << mime.mimeTypeForName(QStringLiteral("text/plain")).comment();
+        QTest::newRow("PDF named as text")
+            << "a.txt" << QByteArray("%PDF-1.4\n") << mime.mimeTypeForName(QStringLiteral("text/plain")).comment();
     }
     void fileTypesComeFromNamesOnly()
     {

@@ -47,7 +47,8 @@ UserGuideDialog::UserGuideDialog(const QString &markdown, QWidget *parent) : QDi
 void ShowUserGuide(Prompter &prompter, QWidget *parent, const QString &path)
 {
     if (path.isEmpty()) {
-        prompter.inform(QStringLiteral("找不到使用说明：程序目录旁没有 share/rebound/%1").arg(QString::fromUtf8(kGuideName)));
+        prompter.inform(
+            QStringLiteral("找不到使用说明：程序目录旁没有 share/rebound/%1").arg(QString::fromUtf8(kGuideName)));
         return;
     }
     QFile file(path);

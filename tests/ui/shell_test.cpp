@@ -152,12 +152,17 @@ private slots:
         QVERIFY(!action->icon().isNull() || action->objectName() == "T1" || action->objectName() == "HelpGuide1");
     }
 
-    // A key that two commands share runs neither: Qt reports it as ambiguous.
+    // A key that two commands of the main window share runs neither: Qt
+    // reports it as ambiguous. (The preview window is a window of its own,
+    // with its own keys.)
     void noTwoCommandsShareAKey()
     {
         Fixture f;
         QMap<QKeySequence, QString> owner;
         for (QAction *action : f.window().findChildren<QAction *>()) {
+            const auto *holder = qobject_cast<QWidget *>(action->parent());
+            if (holder && holder->window() != &f.window())
+                continue;
             for (const QKeySequence &key : action->shortcuts()) {
                 QVERIFY2(!owner.contains(key), qPrintable(key.toString() + QStringLiteral(": ") + owner.value(key) +
                                                           QStringLiteral(", ") + action->objectName()));

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 
@@ -46,7 +47,10 @@ int main(int argc, char *argv[])
         windows.main.setGeometry(screen->availableGeometry());
     windows.main.showMaximized();
 
-    const QString file = rebound::ProjectFileArgument(QApplication::arguments());
+    // Made absolute now: messages and the status bar name the file fully.
+    QString file = rebound::ProjectFileArgument(QApplication::arguments());
+    if (!file.isEmpty())
+        file = QFileInfo(file).absoluteFilePath();
     QTimer::singleShot(0, &windows.main, [&]() {
         if (!base.problem.isEmpty())
             prompter.inform(base.problem);

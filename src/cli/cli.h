@@ -30,6 +30,10 @@ struct CliContext {
     // Where the report command looks for "Setting/Config.ini" and the
     // template directories; empty: the process's working directory.
     std::string working_dir = {};
+    // The directory whose "report" holds the templates the package ships,
+    // looked in for the default template when the working directory has
+    // none; empty: none.
+    std::string shipped_data_dir = {};
 };
 
 // `args` without the program name.

@@ -4,9 +4,11 @@
 // chose another, so no display is needed.
 
 #include "cli/cli.h"
+#include "platform/base_directory.h"
 #include "platform/locale_dates.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -44,5 +46,11 @@ int main(int argc, char **argv)
                                 const GbkEncoding text = Utf8ToGbk(dates.formatShort(created).toStdString());
                                 return text.ok ? text.bytes : TansyString(created.toString(Qt::ISODate).toStdString());
                             }};
+    // As the window: the working directory when it holds the program's
+    // files, else the per-user data directory (only read, never set up
+    // here); the shipped templates beside the executable.
+    const auto native = [](const QString &path) { return QFile::encodeName(path).toStdString(); };
+    context.working_dir = native(ExistingBaseDirectory(QDir::currentPath(), UserDataDirectory()));
+    context.shipped_data_dir = native(ShippedDataDirectory(ExecutableDirectory()));
     return cli::RunCli(args, context);
 }

@@ -4,7 +4,7 @@
 // "Setting/Config.ini" under the working directory gives (read, never
 // created or written), else "默认模版"; a name is looked up in
 // "report/构件" or "report/测区" under the working directory, and the
-// shipped "默认模版" also in the source tree the program was built from.
+// shipped "默认模版" also among the templates installed with the program.
 
 #include "cli/commands.h"
 #include "core/config/report_config.h"
@@ -22,10 +22,6 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-
-#ifndef REBOUND_SOURCE_DIR
-#define REBOUND_SOURCE_DIR ""
-#endif
 
 namespace rebound::cli {
 
@@ -71,7 +67,7 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
     const std::string path = TemplatePath(config.GetBaseDir(), kind, name);
     if (IsFile(path))
         return path;
-    const std::string shipped_base = REBOUND_SOURCE_DIR;
+    const std::string &shipped_base = context.shipped_data_dir;
     if (name == GbkToUtf8(DefaultTemplateName()) && !shipped_base.empty()) {
         const std::string shipped = TemplatePath(shipped_base, kind, name);
         if (IsFile(shipped))

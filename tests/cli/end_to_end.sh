@@ -7,6 +7,8 @@ data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+# The user's own settings and templates are not the test's.
+export XDG_DATA_HOME="$work/data-home"
 
 expect() { # expect STATUS DESCRIPTION -- COMMAND...
     local want=$1 what=$2
@@ -50,15 +52,16 @@ expect 0 "calc in place" -- "$cli" calc "$work/new.prj" -o "$work/new.prj"
 contains "$work/out" "测区数目：2" "calc results"
 
 # Reports: the binary starts its own offscreen GUI application, from a
-# directory without settings or templates (the shipped ones are used).
+# directory without settings or templates (the ones shipped beside the
+# executable are used).
 (cd "$work" && env -u QT_QPA_PLATFORM "$cli" report new.prj --kind zone -o zones.pdf) >"$work/out" 2>"$work/err"
 if [ $? -ne 0 ] || [ "$(head -c 5 "$work/zones.pdf" 2>/dev/null)" != "%PDF-" ]; then
     echo "FAIL: zone reports as PDF"
     cat "$work/err"
     failures=$((failures + 1))
 fi
-if [ -e "$work/Setting" ]; then
-    echo "FAIL: the report command created a settings directory"
+if [ -e "$work/Setting" ] || [ -e "$XDG_DATA_HOME" ]; then
+    echo "FAIL: the report command created a settings or data directory"
     failures=$((failures + 1))
 fi
 # Sixteen empty texts, the numbers and a zone count of 0: a project without zones.

@@ -38,7 +38,8 @@ Outcome RunReport(const std::vector<std::string> &args, const std::string &worki
 {
     std::ostringstream out;
     std::ostringstream err;
-    CliContext context{out, err, kToday, [](const std::string &) { return TansyString(); }, working_dir};
+    CliContext context{
+        out, err, kToday, [](const std::string &) { return TansyString(); }, working_dir, REBOUND_SOURCE_DIR};
     std::vector<std::string> all{"report"};
     all.insert(all.end(), args.begin(), args.end());
     const int code = RunCli(all, context);

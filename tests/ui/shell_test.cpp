@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -85,13 +86,13 @@ private slots:
                                    << "Ctrl+S";
         QTest::newRow("FileSaveAs1") << "另存为(&A)..."
                                      << "另存工程文件"
-                                     << "";
+                                     << "Ctrl+Shift+S";
         QTest::newRow("FileExit1") << "退出(&X)"
                                    << "退出"
-                                   << "";
+                                   << "Ctrl+Q";
         QTest::newRow("act_print") << "打印(&P)"
                                    << "打印"
-                                   << "";
+                                   << "Ctrl+P";
         QTest::newRow("act_print_preview") << "打印预览(&V)"
                                            << "打印预览"
                                            << "";
@@ -130,7 +131,10 @@ private slots:
                                                 << "";
         QTest::newRow("act_single_caculate") << "计算构件(&S)"
                                              << "计算"
-                                             << "";
+                                             << "F9";
+        QTest::newRow("HelpGuide1") << "使用说明(&G)"
+                                    << "使用说明"
+                                    << "F1";
         QTest::newRow("HelpAbout1") << "关于(&A)"
                                     << "关于"
                                     << "";
@@ -146,7 +150,27 @@ private slots:
         QCOMPARE(action->text(), caption);
         QCOMPARE(action->statusTip(), hint);
         QCOMPARE(action->shortcut(), QKeySequence(shortcut));
-        QVERIFY(!action->icon().isNull() || action->objectName() == "T1");
+        QVERIFY(!action->icon().isNull() || action->objectName() == "T1" || action->objectName() == "HelpGuide1");
+    }
+
+    // A key that two commands of the main window share runs neither: Qt
+    // reports it as ambiguous. (The preview window is a window of its own,
+    // with its own keys.)
+    void noTwoCommandsShareAKey()
+    {
+        Fixture f;
+        QMap<QKeySequence, QString> owner;
+        for (QAction *action : f.window().findChildren<QAction *>()) {
+            const auto *holder = qobject_cast<QWidget *>(action->parent());
+            if (holder && holder->window() != &f.window())
+                continue;
+            for (const QKeySequence &key : action->shortcuts()) {
+                QVERIFY2(!owner.contains(key), qPrintable(key.toString() + QStringLiteral(": ") + owner.value(key) +
+                                                          QStringLiteral(", ") + action->objectName()));
+                owner.insert(key, action->objectName());
+            }
+        }
+        QVERIFY(owner.contains(QKeySequence(Qt::Key_F9)));
     }
 
     void menusToolBarAndContextMenusAreInOrder()
@@ -168,7 +192,7 @@ private slots:
                  (QStringList{"新建构件(&C)", "导入构件(&I)", "导出构件(&E)", "删除构件(&D)", "|", "新建测区(&A)",
                               "删除测区(&R)", "新建随机测区", "|", "计算构件(&S)", "|", "导出电子表格(.xlsx)…",
                               "导出CSV…", "导出图表PNG…"}));
-        QCOMPARE(texts(menus[3]->menu()->actions()), (QStringList{"关于(&A)"}));
+        QCOMPARE(texts(menus[3]->menu()->actions()), (QStringList{"使用说明(&G)", "关于(&A)"}));
         QCOMPARE(menus[0]->statusTip(), QStringLiteral("File related commands"));
 
         QStringList tool_hints;

@@ -1,5 +1,6 @@
 #include "ui/dialogs/qt_prompter.h"
 
+#include "ui/dialogs/file_dialogs.h"
 #include "ui/window/app_texts.h"
 
 #include <QDialog>
@@ -40,30 +41,32 @@ Answer QtPrompter::ask(const QString &text, Buttons buttons)
     }
 }
 
-QString QtPrompter::openFile(const QString &filter)
+QStringList QtPrompter::runFileDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode file_mode,
+                                      const QString &filter)
 {
-    const QString path = QFileDialog::getOpenFileName(parent_, QString(), last_dir_, filter);
-    if (!path.isEmpty())
-        last_dir_ = QFileInfo(path).absolutePath();
-    return path;
-}
-
-QStringList QtPrompter::openFiles(const QString &filter)
-{
-    const QStringList paths = QFileDialog::getOpenFileNames(parent_, QString(), last_dir_, filter);
+    const QString title = mode == QFileDialog::AcceptSave ? QStringLiteral("另存为") : QStringLiteral("打开");
+    const QStringList paths = RunFileDialog(parent_, title, mode, file_mode, last_dir_, filter);
     if (!paths.isEmpty())
         last_dir_ = QFileInfo(paths.front()).absolutePath();
     return paths;
 }
 
+QString QtPrompter::openFile(const QString &filter)
+{
+    const QStringList paths = runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter);
+    return paths.isEmpty() ? QString() : paths.front();
+}
+
+QStringList QtPrompter::openFiles(const QString &filter)
+{
+    return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, filter);
+}
+
 QString QtPrompter::saveFile(const QString &filter, bool &dialog_confirmed_overwrite)
 {
-    const QString path = QFileDialog::getSaveFileName(parent_, QString(), last_dir_, filter);
-    // Qt's save dialog asks before it returns the name of an existing file.
-    dialog_confirmed_overwrite = !path.isEmpty() && QFileInfo::exists(path);
-    if (!path.isEmpty())
-        last_dir_ = QFileInfo(path).absolutePath();
-    return path;
+    dialog_confirmed_overwrite = false;
+    const QStringList paths = runFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, filter);
+    return paths.isEmpty() ? QString() : paths.front();
 }
 
 int QtPrompter::runDialog(QDialog &dialog)

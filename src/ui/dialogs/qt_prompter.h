@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/prompter.h"
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +22,8 @@ public:
     int runDialog(QDialog &dialog) override;
 
 private:
+    QStringList runFileDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode file_mode, const QString &filter);
+
     QPointer<QWidget> parent_;
     QString last_dir_;
 };

@@ -2,8 +2,10 @@
 
 #include "reports/viewer/report_viewer.h"
 #include "ui/commands/command_guard.h"
+#include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/prompter.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QHideEvent>
 #include <QIcon>
@@ -33,6 +35,16 @@ TReport_Print_Preview::TReport_Print_Preview(const ReboundFile &project, const R
     Gr_Print_Preview_->setObjectName(QStringLiteral("Gr_Print_Preview"));
     Gr_Print_Preview_->SetReport(&Grid_Report_);
     Gr_Print_Preview_->SetMessageFunction([this](QWidget *, const QString &message) { prompter_.inform(message); });
+    Gr_Print_Preview_->SetSaveFileFunction([this](QWidget *parent, const QString &suggested) {
+        const QStringList paths = RunFileDialog(parent, QStringLiteral("导出PDF"), QFileDialog::AcceptSave,
+                                                QFileDialog::AnyFile, suggested, QStringLiteral("PDF 文件 (*.pdf)"));
+        if (paths.isEmpty())
+            return QString();
+        const QString question = QStringLiteral("文件[%1]已存在，是否替换它？").arg(paths.front());
+        if (QFileInfo::exists(paths.front()) && prompter_.ask(question, Buttons::YesNo) != Answer::Yes)
+            return QString();
+        return paths.front();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Gr_Print_Preview_);

@@ -5,10 +5,11 @@
 
 namespace rebound {
 
-// Caption of every information box (and the application's own title).
+// Caption of every information box (and the application's own title):
+// "回弹仪v" and the project's version.
 inline QString ApplicationTitle()
 {
-    return QStringLiteral("回弹仪v1.0.0.1");
+    return QStringLiteral("回弹仪v" REBOUND_VERSION);
 }
 // Caption of every question box.
 inline QString QuestionTitle()

@@ -48,9 +48,11 @@ MainActions::MainActions(QMainWindow &window)
         MakeAction(window, "FileOpen1", "打开(&O)", "打开工程文件", "open", QKeySequence(QStringLiteral("Ctrl+O")));
     FileSave1 =
         MakeAction(window, "FileSave1", "保存(&S)", "保存工程文件", "save", QKeySequence(QStringLiteral("Ctrl+S")));
-    FileSaveAs1 = MakeAction(window, "FileSaveAs1", "另存为(&A)...", "另存工程文件", "save_as");
-    FileExit1 = MakeAction(window, "FileExit1", "退出(&X)", "退出", "exit");
-    act_print = MakeAction(window, "act_print", "打印(&P)", "打印", "print");
+    // The desktop's usual keys where the commands had none.
+    FileSaveAs1 = MakeAction(window, "FileSaveAs1", "另存为(&A)...", "另存工程文件", "save_as",
+                             QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    FileExit1 = MakeAction(window, "FileExit1", "退出(&X)", "退出", "exit", QKeySequence(QStringLiteral("Ctrl+Q")));
+    act_print = MakeAction(window, "act_print", "打印(&P)", "打印", "print", QKeySequence(QStringLiteral("Ctrl+P")));
     act_print_preview = MakeAction(window, "act_print_preview", "打印预览(&V)", "打印预览", "preview");
     T1 = MakeAction(window, "T1", "报表设置(&T)", "报表设置", "settings");
     EditCut1 = MakeAction(window, "EditCut1", "剪切(&T)", "剪切", "cut", QKeySequence(QStringLiteral("Ctrl+X")));
@@ -65,8 +67,10 @@ MainActions::MainActions(QMainWindow &window)
     act_create_random_area = MakeAction(window, "act_create_random_area", "新建随机测区", "新建随机测区", "random");
     // The action's own caption is "计算单个构件(&S)"; the menu shows it as
     // "计算构件(&S)", and a Qt action has one caption.
-    act_single_caculate = MakeAction(window, "act_single_caculate", "计算构件(&S)", "计算", "calculate");
+    act_single_caculate =
+        MakeAction(window, "act_single_caculate", "计算构件(&S)", "计算", "calculate", QKeySequence(Qt::Key_F9));
     act_single_caculate->setIconText(QStringLiteral("计算单个构件"));
+    HelpGuide1 = MakeAction(window, "HelpGuide1", "使用说明(&G)", "使用说明", nullptr, QKeySequence(Qt::Key_F1));
     HelpAbout1 = MakeAction(window, "HelpAbout1", "关于(&A)", "关于", "about");
 
     QMenuBar *bar = window.menuBar();
@@ -95,7 +99,7 @@ MainActions::MainActions(QMainWindow &window)
     QMenu *help = bar->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
     help->menuAction()->setStatusTip(QStringLiteral("Help topics"));
-    help->addAction(HelpAbout1);
+    help->addActions({HelpGuide1, HelpAbout1});
 
     // The tool bar words the zone and position commands as 测区 and 测位.
     toolBar = window.addToolBar(QStringLiteral("ToolBar1"));

@@ -32,6 +32,7 @@ struct MainActions {
     QAction *act_remove_area = nullptr;
     QAction *act_create_random_area = nullptr;
     QAction *act_single_caculate = nullptr;
+    QAction *HelpGuide1 = nullptr;
     QAction *HelpAbout1 = nullptr;
 
     QToolBar *toolBar = nullptr;

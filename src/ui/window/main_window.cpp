@@ -13,6 +13,7 @@
 #include "ui/dialogs/prompter.h"
 #include "ui/dialogs/random_seed_dialog.h"
 #include "ui/dialogs/report_setting_form.h"
+#include "ui/dialogs/user_guide.h"
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
 #include "ui/widgets/carbonation_delegate.h"
@@ -253,6 +254,7 @@ void MainWindow::bindCommands()
     bind(a.act_remove_area, [this] { position_commands_->act_remove_areaExecute(); });
     bind(a.act_create_random_area, [this] { position_commands_->act_create_random_areaExecute(); });
     bind(a.act_single_caculate, [this] { calculation_->act_single_caculateExecute(); });
+    bind(a.HelpGuide1, [this] { ShowUserGuide(prompter_, this, InstalledUserGuide()); });
     bind(a.HelpAbout1, [this] {
         if (about_)
             prompter_.runDialog(*about_);

@@ -1,0 +1,146 @@
+// Where the programs keep their files: a working directory with the
+// program's files is used as it is; otherwise the per-user data directory is
+// set up from the shipped templates, and the working directory stays
+// untouched.
+
+#include "platform/base_directory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace rebound;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList Entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// An install tree: <root>/bin and <root>/share/rebound/report with both
+// template directories.
+struct Scratch {
+    QTemporaryDir dir;
+    QString work = dir.filePath(QStringLiteral("work"));
+    QString user = dir.filePath(QStringLiteral("data-home/rebound"));
+    QString shipped = dir.filePath(QStringLiteral("prefix/share/rebound"));
+
+    Scratch()
+    {
+        QDir().mkpath(work);
+        QDir().mkpath(dir.filePath(QStringLiteral("prefix/bin")));
+        Write(shipped + QStringLiteral("/report/构件/默认模版"), "unit template");
+        Write(shipped + QStringLiteral("/report/测区/默认模版"), "zone template");
+    }
+};
+
+} // namespace
+
+TEST(BaseDirectory, AWorkingDirectoryWithTheProgramsFilesIsUsedAsItIs)
+{
+    for (const char *entry : {"report", "Setting", "REPORT", "setting"}) {
+        SCOPED_TRACE(entry);
+        Scratch s;
+        QDir(s.work).mkdir(QString::fromLatin1(entry));
+        const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
+        EXPECT_EQ(base.path, s.work);
+        EXPECT_TRUE(base.problem.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(s.user));
+        EXPECT_EQ(ExistingBaseDirectory(s.work, s.user), s.work);
+    }
+}
+
+TEST(BaseDirectory, ElsewhereTheUserDirectoryIsSetUpAndTheWorkingDirectoryStaysEmpty)
+{
+    Scratch s;
+    EXPECT_EQ(ExistingBaseDirectory(s.work, s.user), s.work);
+
+    const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
+    EXPECT_EQ(base.path, s.user);
+    EXPECT_TRUE(base.problem.isEmpty()) << base.problem.toStdString();
+    EXPECT_TRUE(Entries(s.work).isEmpty());
+    EXPECT_EQ(Read(s.user + QStringLiteral("/report/构件/默认模版")), "unit template");
+    EXPECT_EQ(Read(s.user + QStringLiteral("/report/测区/默认模版")), "zone template");
+    EXPECT_EQ(Entries(s.user + QStringLiteral("/report")), (QStringList{"构件", "测区"}));
+    // The command-line tool, which only reads, finds it from now on.
+    EXPECT_EQ(ExistingBaseDirectory(s.work, s.user), s.user);
+}
+
+TEST(BaseDirectory, TheUsersOwnTemplatesAreNeverReplaced)
+{
+    Scratch s;
+    Write(s.user + QStringLiteral("/report/构件/默认模版"), "edited by the user");
+    Write(s.user + QStringLiteral("/report/构件/我的模版"), "mine");
+
+    const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
+    EXPECT_TRUE(base.problem.isEmpty()) << base.problem.toStdString();
+    EXPECT_EQ(Read(s.user + QStringLiteral("/report/构件/默认模版")), "edited by the user");
+    EXPECT_EQ(Read(s.user + QStringLiteral("/report/构件/我的模版")), "mine");
+    // The directory the user did not have yet comes from the install tree.
+    EXPECT_EQ(Read(s.user + QStringLiteral("/report/测区/默认模版")), "zone template");
+
+    // A template deleted on purpose stays deleted on the next start.
+    QFile::remove(s.user + QStringLiteral("/report/测区/默认模版"));
+    PrepareBaseDirectory(s.work, s.user, s.shipped);
+    EXPECT_FALSE(QFileInfo::exists(s.user + QStringLiteral("/report/测区/默认模版")));
+}
+
+TEST(BaseDirectory, AUserDirectoryThatCannotBeMadeFallsBackToTheShippedTemplates)
+{
+    Scratch s;
+    // A file where the data directory's parent should be (root ignores
+    // permissions, so a file in the way stands for every reason).
+    Write(s.dir.filePath(QStringLiteral("data-home")), "not a directory");
+
+    const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
+    EXPECT_EQ(base.path, s.shipped);
+    EXPECT_TRUE(base.problem.contains(s.user)) << base.problem.toStdString();
+    EXPECT_TRUE(base.problem.contains(QStringLiteral("无法创建"))) << base.problem.toStdString();
+    EXPECT_TRUE(Entries(s.work).isEmpty());
+
+    // Without an install tree either, the message still comes.
+    const BaseDirectory bare = PrepareBaseDirectory(s.work, s.user, QString());
+    EXPECT_FALSE(bare.problem.isEmpty());
+    EXPECT_TRUE(Entries(s.work).isEmpty());
+}
+
+TEST(BaseDirectory, ShippedTemplatesAreFoundBesideTheExecutable)
+{
+    Scratch s;
+    EXPECT_EQ(QDir(ShippedDataDirectory(s.dir.filePath(QStringLiteral("prefix/bin")))).canonicalPath(),
+              QDir(s.shipped).canonicalPath());
+    // Nothing beside it: no shipped templates, whatever the build machine had.
+    EXPECT_TRUE(ShippedDataDirectory(s.work).isEmpty());
+    EXPECT_TRUE(ShippedDataDirectory(QString()).isEmpty());
+    EXPECT_FALSE(ExecutableDirectory().isEmpty());
+}
+
+TEST(BaseDirectory, TheUserDirectoryFollowsXdgDataHome)
+{
+    QTemporaryDir home;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const QString user = UserDataDirectory();
+    if (saved.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", saved);
+    EXPECT_EQ(user, home.path() + QStringLiteral("/rebound"));
+}

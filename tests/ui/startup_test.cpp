@@ -125,9 +125,6 @@ private slots:
     }
 };
 
-QObject *MakeStartupTest()
-{
-    return new StartupTest;
-}
+REBOUND_UI_TEST_GROUP(StartupTest);
 
 #include "startup_test.moc"

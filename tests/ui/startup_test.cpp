@@ -2,6 +2,7 @@
 // line, Qt's own texts in Chinese, file types told from names alone, and
 // the user guide behind the help menu.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/user_guide.h"

@@ -86,7 +86,7 @@ LoadResult Report::LoadFromData(const QByteArray &data, const QString &sourceNam
 {
     if (generating_)
         return Failure(sourceName, 0, 0, QStringLiteral("报表正在生成，不能加载模板"));
-    TemplateReadResult read = ReadTemplate(data);
+    TemplateReadResult read = ReadTemplate(data, QFileInfo(sourceName).absolutePath());
     if (!read.ok)
         return Failure(sourceName, read.line, read.column, read.reason);
     auto loaded = std::make_shared<Loaded>();
@@ -176,8 +176,9 @@ bool Report::Generate(QString *error)
             }
         }
     }
+    const QList<bool> reportFields = sink.ReportFields();
     const QList<QStringList> records = sink.Take();
-    document_ = LayoutDocument(loaded->tpl, records);
+    document_ = LayoutDocument(loaded->tpl, records, reportFields);
     return true;
 }
 

@@ -1,9 +1,12 @@
 #include "reports/engine/template_reader.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 
 #include "reports/engine/cell_text.h"
@@ -43,7 +46,7 @@ struct GridTarget {
 
 class Reader {
 public:
-    explicit Reader(const QByteArray &data) : data_(data) {}
+    Reader(const QByteArray &data, const QString &baseDir) : data_(data), base_dir_(baseDir) {}
 
     TemplateReadResult Read()
     {
@@ -490,6 +493,11 @@ private:
                 return false;
             if (t == QXmlStreamReader::Characters) {
                 text.AddText(cur_.Xml().text().toString(), start);
+            } else if (t == QXmlStreamReader::StartElement && cur_.Xml().name() == QLatin1String("image")) {
+                if (cell.image.index >= 0)
+                    return cur_.Fail(cur_.Here(), QStringLiteral("一个 <cell> 里只能有一个 <image>"));
+                if (!ReadImage(&cell) || !cur_.SkipElement())
+                    return false;
             } else if (t == QXmlStreamReader::StartElement) {
                 if (cur_.Xml().name() != QLatin1String("br")) {
                     cur_.Push(QStringLiteral("cell"));
@@ -513,10 +521,55 @@ private:
         QList<FieldRef> refs;
         if (!text.Finish(&cell.text, &refs, &errorPos, &reason))
             return cur_.Fail(errorPos, reason);
+        if (cell.image.index >= 0 && !cell.text.isEmpty())
+            return cur_.Fail(cellPos, QStringLiteral("有 <image> 的 <cell> 里不能再写文字"));
         target->builder.AddCell(cell, cellPos);
         const int cellIndex = target->cellCount++;
         for (const FieldRef &ref : refs)
             target->refs.append(GridTarget::Ref{cellIndex, ref});
+        return true;
+    }
+
+    // <image src="..." width="..." height="..."/>: the file is read now, its
+    // path taken from the template's folder; the box is resolved to the size
+    // drawn, aspect kept.
+    bool ReadImage(CellDef *cell)
+    {
+        if (!cur_.CheckAttributes({"src", "width", "height", "align", "valign"}))
+            return false;
+        const QString src = cur_.Attr("src").trimmed();
+        if (src.isEmpty())
+            return cur_.Fail(cur_.Here(), QStringLiteral("<image> 要有 src（图片文件，相对于模板所在的文件夹）"));
+        double w = 0, h = 0;
+        if (cur_.HasAttr("width") && !cur_.Number("width", 1, 500, &w))
+            return false;
+        if (cur_.HasAttr("height") && !cur_.Number("height", 1, 500, &h))
+            return false;
+        // The cell's alignment, changed for the picture alone.
+        if (!ReadStyleAttributes(cur_, tpl_.fonts, &cell->style, nullptr))
+            return false;
+        const QString path = QDir(base_dir_).filePath(src);
+        const QString key = QFileInfo(path).absoluteFilePath();
+        int index = image_index_.value(key, -1);
+        if (index < 0) {
+            QString reason;
+            auto image = ReportImage::Load(path, &reason);
+            if (!image)
+                return cur_.Fail(cur_.Here(), reason);
+            index = static_cast<int>(tpl_.images.size());
+            tpl_.images.append(image);
+            image_index_.insert(key, index);
+        }
+        const QSizeF natural = tpl_.images[index]->NaturalSizeMm();
+        double scale = 1;
+        if (w > 0 && h > 0) {
+            scale = std::min(w / natural.width(), h / natural.height());
+        } else if (w > 0) {
+            scale = w / natural.width();
+        } else if (h > 0) {
+            scale = h / natural.height();
+        }
+        cell->image = CellImage{index, natural.width() * scale, natural.height() * scale};
         return true;
     }
 
@@ -564,6 +617,8 @@ private:
     }
 
     QByteArray data_;
+    QString base_dir_;
+    QHash<QString, int> image_index_;
     XmlCursor cur_;
     Template tpl_;
     std::vector<std::unique_ptr<GridTarget>> grids_;
@@ -573,9 +628,9 @@ private:
 
 } // namespace
 
-TemplateReadResult ReadTemplate(const QByteArray &data)
+TemplateReadResult ReadTemplate(const QByteArray &data, const QString &baseDir)
 {
-    return Reader(data).Read();
+    return Reader(data, baseDir).Read();
 }
 
 } // namespace rebound::report

@@ -50,9 +50,8 @@ double SafeCut(const BandBlock &band, double limit)
     for (double y : candidates) {
         if (y > limit + kEpsilon || y <= kEpsilon)
             continue;
-        const bool clear = std::none_of(solids.begin(), solids.end(), [&](const Span &s) {
-            return s.top < y - kEpsilon && s.bottom > y + kEpsilon;
-        });
+        const bool clear = std::none_of(solids.begin(), solids.end(),
+                                        [&](const Span &s) { return s.top < y - kEpsilon && s.bottom > y + kEpsilon; });
         if (clear)
             return std::min(y, limit);
     }
@@ -88,8 +87,8 @@ void SplitBand(const BandBlock &band, double y, BandBlock *top, BandBlock *rest)
         PageCell upper = cell, lower = cell;
         upper.rect.setBottom(y);
         lower.rect = QRectF(cell.rect.left(), 0, cell.rect.width(), cell.rect.bottom() - y);
-        upper.clipRect = cell.clipRect.intersected(QRectF(cell.clipRect.left(), cell.clipRect.top(),
-                                                          cell.clipRect.width(), y - cell.clipRect.top()));
+        upper.clipRect = cell.clipRect.intersected(
+            QRectF(cell.clipRect.left(), cell.clipRect.top(), cell.clipRect.width(), y - cell.clipRect.top()));
         lower.clipRect = cell.clipRect.translated(0, -y).intersected(lower.rect);
         upper.lines.clear();
         lower.lines.clear();

@@ -110,7 +110,26 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
         texts.append(ExpandText(c.text, values, numbers.page, numbers.pages));
         blocks.append(MeasureCell(c, texts.last(), spanWidth(c), measurer));
     }
-    auto needed = [&](int i) { return blocks[i].height + 2 * MmToUnits(grid.cells[i].style.paddingVMm); };
+    // empty="hide": a cell without text draws no lines or background; a row
+    // whose cells are all such takes no room at all.
+    auto blank = [&](int i) { return grid.cells[i].image.index < 0 && texts[i].trimmed().isEmpty(); };
+    QList<bool> collapsed(grid.rows.size(), false);
+    for (int r = 0; r < grid.rows.size(); ++r)
+        collapsed[r] = grid.rows[r].hideEmpty;
+    for (int i = 0; i < grid.cells.size(); ++i) {
+        const CellDef &c = grid.cells[i];
+        for (int r = c.row; r < c.row + c.rowSpan && r < collapsed.size(); ++r) {
+            if (c.rowSpan > 1 || !blank(i) || !c.style.hideEmpty)
+                collapsed[r] = false;
+        }
+    }
+    for (int r = 0; r < rowHeight.size(); ++r) {
+        if (collapsed[r])
+            rowHeight[r] = 0;
+    }
+    auto needed = [&](int i) {
+        return collapsed[grid.cells[i].row] ? 0.0 : blocks[i].height + 2 * MmToUnits(grid.cells[i].style.paddingVMm);
+    };
     // Single-row cells first, then cells spanning more rows, shortest span
     // first, each pushing down the last row it covers when it needs more.
     QList<int> order(grid.cells.size());
@@ -149,6 +168,10 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
         cell.color = c.style.color;
         cell.borderColor = c.style.borderColor;
         cell.background = c.style.background;
+        if (c.style.hideEmpty && blank(i)) {
+            cell.borders = Borders{};
+            cell.background = QColor();
+        }
         if (c.image.index >= 0) {
             cell.text.clear();
             PlaceImage(cell, c);

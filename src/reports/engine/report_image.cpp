@@ -60,8 +60,7 @@ std::shared_ptr<const ReportImage> ReportImage::Load(const QString &path, QStrin
     return image;
 }
 
-std::shared_ptr<const ReportImage> ReportImage::FromData(const QByteArray &data, const QString &name,
-                                                          QString *reason)
+std::shared_ptr<const ReportImage> ReportImage::FromData(const QByteArray &data, const QString &name, QString *reason)
 {
     const QByteArray format = FormatOf(name, data);
     if (format.isEmpty()) {

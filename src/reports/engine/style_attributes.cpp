@@ -4,8 +4,8 @@ namespace rebound::report {
 
 const QSet<QString> &StyleAttributeNames()
 {
-    static const QSet<QString> names = {"font",         "align",   "valign", "fit",          "border",
-                                        "border-width", "padding", "color",  "border-color", "background"};
+    static const QSet<QString> names = {"font",    "align", "valign",       "fit",        "border", "border-width",
+                                        "padding", "color", "border-color", "background", "empty"};
     return names;
 }
 
@@ -123,6 +123,12 @@ bool ReadStyleAttributes(XmlCursor &cur, const QList<FontDef> &fonts, CellStyle 
     if (!ReadColor(cur, "color", false, &s.color) || !ReadColor(cur, "border-color", false, &s.borderColor) ||
         !ReadColor(cur, "background", true, &s.background)) {
         return false;
+    }
+    if (cur.HasAttr("empty")) {
+        const QString v = cur.Attr("empty").trimmed();
+        if (v != QLatin1String("hide") && v != QLatin1String("show"))
+            return cur.Fail(cur.Here(), QStringLiteral("empty 应是 hide 或 show"));
+        s.hideEmpty = v == QLatin1String("hide");
     }
     if (heightMm && cur.HasAttr("height") && !cur.Number("height", 0, 500, heightMm))
         return false;

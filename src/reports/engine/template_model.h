@@ -64,6 +64,7 @@ struct CellStyle {
     QColor color = Qt::black;       // text
     QColor borderColor = Qt::black; // lines
     QColor background;              // invalid: none
+    bool hideEmpty = false;         // empty="hide": no lines or background without text
 };
 
 // A picture in a cell, in place of text. Width and height are the box it
@@ -89,6 +90,7 @@ struct RowDef {
     double minHeightMm = 0; // 0: one line of the row's font plus padding
     int font = 0;           // the row's font, for the automatic height
     double paddingVMm = 0.8;
+    bool hideEmpty = false; // empty="hide" on the row: no room when all its cells are empty
 };
 
 // A table whose columns span the full width between the margins.

@@ -448,6 +448,7 @@ private:
         row.minHeightMm = ctx.heightMm;
         row.font = ctx.style.font;
         row.paddingVMm = ctx.style.paddingVMm;
+        row.hideEmpty = ctx.style.hideEmpty;
         target->builder.AddRow(row);
         cur_.Push(QStringLiteral("row"));
         for (;;) {

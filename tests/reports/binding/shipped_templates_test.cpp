@@ -167,7 +167,8 @@ TEST(ShippedTemplates, RecordNumbersBelow100000StayOnOneLine)
             SCOPED_TRACE(testing::Message() << kind << "/" << name);
             Report report;
             ASSERT_TRUE(report.LoadFromFile(Shipped(kind, name)).ok);
-            report::test::Feeder feeder(report, {report::test::Record{{"序号", "99999"}}, report::test::Record{{"序号", "100000"}}});
+            report::test::Feeder feeder(
+                report, {report::test::Record{{"序号", "99999"}}, report::test::Record{{"序号", "100000"}}});
             ASSERT_TRUE(report.Generate());
             const auto doc = report.GeneratedDocument();
             const PageCell *cell = report::test::FindCell(doc->pages[0], BandKind::Detail, 0, 0, 0);
@@ -183,8 +184,8 @@ TEST(ShippedTemplates, LetterheadLogoIsDrawn)
     for (const char *kind : {"构件", "测区"}) {
         SCOPED_TRACE(kind);
         Env env(3, 2);
-        const auto doc = QString::fromUtf8(kind) == QStringLiteral("构件") ? env.Unit("带徽标模版")
-                                                                           : env.Zone("带徽标模版");
+        const auto doc =
+            QString::fromUtf8(kind) == QStringLiteral("构件") ? env.Unit("带徽标模版") : env.Zone("带徽标模版");
         ASSERT_EQ(doc->images.size(), 1);
         const PageCell *logo = nullptr;
         for (const PageCell &c : doc->pages[0].cells) {
@@ -218,7 +219,8 @@ TEST(ShippedTemplates, LetterheadLogoIsDrawn)
             GTEST_SKIP() << "poppler-utils not installed";
         // One picture drawn on every page (its transparency comes as a mask beside it).
         EXPECT_EQ(images->count(QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"),
-                                                     QRegularExpression::MultilineOption)), env.report.PageCount())
+                                                   QRegularExpression::MultilineOption)),
+                  env.report.PageCount())
             << images->toStdString();
     }
 }

@@ -23,8 +23,7 @@ using test::Record;
 
 bool IsHan(char32_t c)
 {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           c >= 0x20000;
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) || c >= 0x20000;
 }
 
 // Every two-byte GBK code (lead 0x81-0xFE, trail 0x40-0xFE but 0x7F) that
@@ -121,7 +120,8 @@ TEST(Glyphs, EveryGbkSymbolDrawsInTheDefaultFace)
             ++checked;
             const QRectF r(cell->rect.topLeft() * scale, cell->rect.size() * scale);
             if (!HasInk(image, r.toAlignedRect()))
-                blank.append(QStringLiteral("U+%1 %2").arg(cell->text.toUcs4().first(), 4, 16, QChar(u'0')).arg(cell->text));
+                blank.append(
+                    QStringLiteral("U+%1 %2").arg(cell->text.toUcs4().first(), 4, 16, QChar(u'0')).arg(cell->text));
         }
     }
     EXPECT_EQ(checked, symbols.size());

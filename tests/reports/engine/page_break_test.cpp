@@ -46,9 +46,9 @@ QByteArray Template(double tallRowMm = 0)
   <report-footer space="2"><row border="all"><cell>结果：{结论}</cell></row></report-footer>
   <page-footer space="2"><row height="12" border="top" valign="bottom"><cell>检测：　　审核：</cell></row></page-footer>
 </report>)");
-    const QString tall =
-        tallRowMm > 0 ? QStringLiteral(R"(<row height="%1"><cell colspan="2">高行</cell></row>)").arg(tallRowMm)
-                      : QString();
+    const QString tall = tallRowMm > 0
+                             ? QStringLiteral(R"(<row height="%1"><cell colspan="2">高行</cell></row>)").arg(tallRowMm)
+                             : QString();
     return xml.arg(tall).toUtf8();
 }
 

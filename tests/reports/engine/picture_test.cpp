@@ -18,8 +18,8 @@ namespace rebound::report {
 namespace {
 
 using test::Cells;
-using test::FindCell;
 using test::Feeder;
+using test::FindCell;
 using test::Record;
 
 void Write(const QString &path, const QByteArray &bytes)
@@ -128,7 +128,8 @@ TEST_F(Pictures, EmptyRowsAndCellsCanVanish)
 {
     Report report;
     ASSERT_TRUE(report
-                    .LoadFromFile(TemplateFile(R"(<row empty="hide" height="6"><cell colspan="3" border="bottom">{页眉}</cell></row>
+                    .LoadFromFile(TemplateFile(
+                        R"(<row empty="hide" height="6"><cell colspan="3" border="bottom">{页眉}</cell></row>
 <row height="8"><cell colspan="2" empty="hide" border="all">{页眉}</cell><cell>编号</cell></row>)"))
                     .ok);
     for (const QString &header : {QString(), QStringLiteral("某检测中心")}) {
@@ -194,7 +195,8 @@ TEST(TemplateMessages, XmlFaultsReadInChinese)
         const char *reason;
     };
     const Case cases[] = {
-        {"mismatched tag", "<report>\n<page-header><row><cell>x</row></page-header>\n</report>", "开始标签和结束标签不配对"},
+        {"mismatched tag", "<report>\n<page-header><row><cell>x</row></page-header>\n</report>",
+         "开始标签和结束标签不配对"},
         {"premature end", "<report>\n<page-header><row>", "文件在元素结束之前就结束了"},
         {"empty file", "", "文件在元素结束之前就结束了"},
         {"attribute twice", "<report name=\"a\" name=\"b\"/>", "属性“name”写了两次"},

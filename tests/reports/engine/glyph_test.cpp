@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <iconv.h>
 
@@ -20,6 +21,7 @@ namespace {
 using test::Cells;
 using test::Feeder;
 using test::Record;
+using test::RunTool;
 
 bool IsHan(char32_t c)
 {
@@ -144,6 +146,29 @@ TEST(Glyphs, FaceIsChosenPerCharacterPreferringTheTemplatesFace)
     EXPECT_GT(InkedFace(withMissing, U'砂'), 0); // an absent face never wins
     const int degree = InkedFace(ReportFaces(FontDef{}), U'℃');
     EXPECT_EQ(InkedFace(ReportFaces(FontDef{}), U'℃'), degree); // cached, the same answer
+}
+
+TEST(Glyphs, DegreeSignPrintsAndCopiesOutOfThePdf)
+{
+    // A template that names no font, as in the documentation's example.
+    Report report;
+    ASSERT_TRUE(report
+                    .LoadFromData(R"(<report><fields><field name="检测环境"/></fields>
+                    <report-header><row><cell>检测环境：{检测环境}</cell></row></report-header></report>)",
+                                  "环境")
+                    .ok);
+    Feeder feeder(report, {Record{{"检测环境", QStringLiteral("晴，18℃，Ⅴ级风")}}});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("a.pdf");
+    ASSERT_TRUE(report.WritePdf(pdf));
+    const PageCell *cell = Cells(report.GeneratedDocument()->pages[0], BandKind::ReportHeader).first();
+    ASSERT_EQ(cell->lines.size(), 1);
+    // ℃ and Ⅴ come from another face than the text around them.
+    EXPECT_GE(cell->lines[0].runs.size(), 3);
+    const auto text = RunTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    if (!text)
+        GTEST_SKIP() << "poppler-utils not installed";
+    EXPECT_TRUE(text->contains(QStringLiteral("检测环境：晴，18℃，Ⅴ级风"))) << text->toStdString();
 }
 
 } // namespace

@@ -45,7 +45,12 @@ QList<TextLayoutRun> TextMeasurer::FaceRuns(const QString &text, int font)
             ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
             length = 2;
         }
-        const int face = InkedFace(faces, ch);
+        // Most characters recur in every record: ask the face cache once each.
+        const quint64 key = (static_cast<quint64>(font) << 32) | ch;
+        auto known = face_of_.constFind(key);
+        if (known == face_of_.constEnd())
+            known = face_of_.insert(key, InkedFace(faces, ch));
+        const int face = known.value();
         if (!runs.isEmpty() && runs.last().face == face) {
             runs.last().length += length;
         } else {

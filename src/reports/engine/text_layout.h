@@ -51,6 +51,7 @@ private:
     QList<FontDef> fonts_;
     QHash<quint64, QFont> cache_;
     QHash<int, QStringList> faces_;
+    QHash<quint64, int> face_of_; // (font, character) -> face
 };
 
 } // namespace rebound::report

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "reports/engine/cell_text.h"
+#include "reports/engine/element_readers.h"
 #include "reports/engine/grid_builder.h"
 #include "reports/engine/style_attributes.h"
 #include "reports/engine/xml_cursor.h"
@@ -119,98 +120,8 @@ private:
         return true;
     }
 
-    bool ReadPaper()
-    {
-        if (!cur_.CheckAttributes({"size", "width", "height", "orientation", "margin-top", "margin-bottom",
-                                   "margin-left", "margin-right"})) {
-            return false;
-        }
-        PaperDef &paper = tpl_.paper;
-        const QString size = cur_.Attr("size").trimmed();
-        static const QHash<QString, QPageSize::PageSizeId> kSizes = {
-            {"A3", QPageSize::A3}, {"A4", QPageSize::A4},         {"A5", QPageSize::A5},      {"B4", QPageSize::B4},
-            {"B5", QPageSize::B5}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
-        const bool custom = size == QLatin1String("custom") || (size.isEmpty() && cur_.HasAttr("width"));
-        if (custom) {
-            double w = 0, h = 0;
-            if (!cur_.HasAttr("width") || !cur_.HasAttr("height")) {
-                return cur_.Fail(cur_.Here(), QStringLiteral("自定义纸张要写 width 和 height（毫米）"));
-            }
-            if (!cur_.Number("width", 50, 2000, &w) || !cur_.Number("height", 50, 2000, &h))
-                return false;
-            paper.pageSize =
-                QPageSize(QSizeF(w, h), QPageSize::Millimeter, QStringLiteral("自定义"), QPageSize::ExactMatch);
-        } else if (!size.isEmpty()) {
-            if (!kSizes.contains(size)) {
-                return cur_.Fail(
-                    cur_.Here(),
-                    QStringLiteral("未知的纸张“%1”，可用 A3、A4、A5、B4、B5、Letter、Legal、custom").arg(size));
-            }
-            if (cur_.HasAttr("width") || cur_.HasAttr("height")) {
-                return cur_.Fail(cur_.Here(), QStringLiteral("width 和 height 只用于 size=\"custom\""));
-            }
-            paper.pageSize = QPageSize(kSizes.value(size));
-        }
-        const QString orientation = cur_.Attr("orientation").trimmed();
-        if (orientation == QLatin1String("landscape")) {
-            paper.orientation = QPageLayout::Landscape;
-        } else if (orientation.isEmpty() || orientation == QLatin1String("portrait")) {
-            paper.orientation = QPageLayout::Portrait;
-        } else {
-            return cur_.Fail(cur_.Here(), QStringLiteral("orientation 应是 portrait 或 landscape"));
-        }
-        double m[4] = {paper.marginsMm.top(), paper.marginsMm.bottom(), paper.marginsMm.left(),
-                       paper.marginsMm.right()};
-        const char *names[4] = {"margin-top", "margin-bottom", "margin-left", "margin-right"};
-        for (int i = 0; i < 4; ++i) {
-            if (cur_.HasAttr(names[i]) && !cur_.Number(names[i], 0, 500, &m[i]))
-                return false;
-        }
-        paper.marginsMm = QMarginsF(m[2], m[0], m[3], m[1]);
-        const QSizeF s = paper.SizeMm();
-        if (s.width() - m[2] - m[3] < 20 || s.height() - m[0] - m[1] < 20) {
-            return cur_.Fail(cur_.Here(), QStringLiteral("页边距太大：版心不足 20 毫米"));
-        }
-        return cur_.SkipElement();
-    }
-
-    bool ReadFonts()
-    {
-        if (!cur_.CheckAttributes({}))
-            return false;
-        cur_.Push(QStringLiteral("fonts"));
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
-            if (cur_.Xml().name() != QLatin1String("font"))
-                return cur_.UnknownElement();
-            if (!cur_.CheckAttributes({"id", "size", "bold", "italic", "family"}))
-                return false;
-            FontDef font;
-            font.id = cur_.Attr("id").trimmed();
-            if (font.id.isEmpty())
-                return cur_.Fail(cur_.Here(), QStringLiteral("<font> 要有 id"));
-            for (const FontDef &f : tpl_.fonts) {
-                if (f.id == font.id)
-                    return cur_.Fail(cur_.Here(), QStringLiteral("字体“%1”重复定义").arg(font.id));
-            }
-            if (cur_.HasAttr("size") && !cur_.Number("size", 4, 96, &font.pointSize))
-                return false;
-            if (cur_.HasAttr("bold") && !cur_.Boolean("bold", &font.bold))
-                return false;
-            if (cur_.HasAttr("italic") && !cur_.Boolean("italic", &font.italic))
-                return false;
-            font.family = cur_.Attr("family").trimmed();
-            tpl_.fonts.append(font);
-            if (!cur_.SkipElement())
-                return false;
-        }
-        cur_.Pop();
-        return true;
-    }
+    bool ReadPaper() { return ReadPaperElement(cur_, &tpl_.paper); }
+    bool ReadFonts() { return ReadFontsElement(cur_, &tpl_.fonts); }
 
     bool ReadFields()
     {
@@ -531,49 +442,7 @@ private:
         return true;
     }
 
-    // <image src="..." width="..." height="..."/>: the file is read now, its
-    // path taken from the template's folder; the box is resolved to the size
-    // drawn, aspect kept.
-    bool ReadImage(CellDef *cell)
-    {
-        if (!cur_.CheckAttributes({"src", "width", "height", "align", "valign"}))
-            return false;
-        const QString src = cur_.Attr("src").trimmed();
-        if (src.isEmpty())
-            return cur_.Fail(cur_.Here(), QStringLiteral("<image> 要有 src（图片文件，相对于模板所在的文件夹）"));
-        double w = 0, h = 0;
-        if (cur_.HasAttr("width") && !cur_.Number("width", 1, 500, &w))
-            return false;
-        if (cur_.HasAttr("height") && !cur_.Number("height", 1, 500, &h))
-            return false;
-        // The cell's alignment, changed for the picture alone.
-        if (!ReadStyleAttributes(cur_, tpl_.fonts, &cell->style, nullptr))
-            return false;
-        const QString path = QDir(base_dir_).filePath(src);
-        const QString key = QFileInfo(path).absoluteFilePath();
-        int index = image_index_.value(key, -1);
-        if (index < 0) {
-            QString reason;
-            auto image = ReportImage::Load(path, &reason);
-            if (!image)
-                return cur_.Fail(cur_.Here(), reason);
-            index = static_cast<int>(tpl_.images.size());
-            tpl_.images.append(image);
-            image_index_.insert(key, index);
-        }
-        const QSizeF natural = tpl_.images[index]->NaturalSizeMm();
-        double scale = 1;
-        if (w > 0 && h > 0) {
-            scale = std::min(w / natural.width(), h / natural.height());
-        } else if (w > 0) {
-            scale = w / natural.width();
-        } else if (h > 0) {
-            scale = h / natural.height();
-        }
-        cell->image = CellImage{index, natural.width() * scale, natural.height() * scale};
-        return true;
-    }
-
+    bool ReadImage(CellDef *cell) { return ReadImageElement(cur_, base_dir_, &tpl_, &image_index_, cell); }
     // ---- after reading: place cells, resolve widths and fields ---------------
 
     bool Finish()

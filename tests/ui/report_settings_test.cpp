@@ -85,8 +85,10 @@ private slots:
         QCOMPARE(d.sButton2()->text(), QStringLiteral("确   定"));
         for (const QComboBox *list : d.findChildren<QComboBox *>())
             QVERIFY(!list->isEditable());
-        // The shipped templates are found and kept at start-up.
-        QCOMPARE(Entries(d.Area_Template_Cb()), QStringList{"默认模版"});
+        // The shipped templates are found and kept at start-up; the logo's
+        // sub-folder is no template.
+        QCOMPARE(Entries(d.Area_Template_Cb()), (QStringList{"带徽标模版", "默认模版"}));
+        QCOMPARE(d.Area_Template_Cb()->currentText(), QStringLiteral("默认模版"));
         QCOMPARE(d.Component_Template_Cb()->currentText(), QStringLiteral("默认模版"));
         QVERIFY(f.prompter.messages.isEmpty());
 
@@ -134,6 +136,7 @@ private slots:
             Touch(base + QStringLiteral("/report/测区/A.grf"));
             Touch(base + QStringLiteral("/report/测区/B.grf"));
             QVERIFY(QFile::remove(base + QStringLiteral("/report/测区/默认模版")));
+            QVERIFY(QFile::remove(base + QStringLiteral("/report/测区/带徽标模版")));
             WriteConfigFile(base, {"[系统设置]", "测区打印模版=" + stored});
         });
         QCOMPARE(f.prompter.messages, QStringList{kFirstChosen});

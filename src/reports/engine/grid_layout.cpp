@@ -28,8 +28,45 @@ void AlignBlock(PageCell &cell, const CellDef &def, const TextBlock &block)
     cell.clip = block.clip;
 }
 
+// A picture's size in a cell `width` wide: the template's box, narrowed
+// with its aspect kept when the cell is narrower.
+QSizeF ImageSize(const CellDef &def, double width)
+{
+    const double inner = std::max(width - 2 * MmToUnits(def.style.paddingHMm), 1.0);
+    QSizeF size(MmToUnits(def.image.widthMm), MmToUnits(def.image.heightMm));
+    if (size.width() > inner)
+        size *= inner / size.width();
+    return size;
+}
+
+void PlaceImage(PageCell &cell, const CellDef &def)
+{
+    const QSizeF size = ImageSize(def, cell.rect.width());
+    const double padV = MmToUnits(def.style.paddingVMm);
+    const double padH = MmToUnits(def.style.paddingHMm);
+    const double roomW = cell.rect.width() - 2 * padH, roomH = cell.rect.height() - 2 * padV;
+    double x = padH, y = padV;
+    if (def.style.align == HAlign::Center) {
+        x += (roomW - size.width()) / 2;
+    } else if (def.style.align == HAlign::Right) {
+        x += roomW - size.width();
+    }
+    if (def.style.valign == VAlign::Middle) {
+        y += std::max(0.0, (roomH - size.height()) / 2);
+    } else if (def.style.valign == VAlign::Bottom) {
+        y += std::max(0.0, roomH - size.height());
+    }
+    cell.image = def.image.index;
+    cell.imageRect = QRectF(QPointF(std::max(x, 0.0), y), size);
+}
+
 TextBlock MeasureCell(const CellDef &def, const QString &text, double width, TextMeasurer &measurer)
 {
+    if (def.image.index >= 0) {
+        TextBlock block;
+        block.height = ImageSize(def, width).height();
+        return block;
+    }
     const double inner = width - 2 * MmToUnits(def.style.paddingHMm);
     return measurer.Layout(text, def.style.font, std::max(inner, 1.0), def.style.fit, def.style.align);
 }
@@ -38,6 +75,8 @@ TextBlock MeasureCell(const CellDef &def, const QString &text, double width, Tex
 
 void PlaceCellText(PageCell &cell, const CellDef &def, const QString &text, TextMeasurer &measurer)
 {
+    if (def.image.index >= 0)
+        return;
     cell.text = text;
     AlignBlock(cell, def, MeasureCell(def, text, cell.rect.width(), measurer));
 }
@@ -71,7 +110,26 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
         texts.append(ExpandText(c.text, values, numbers.page, numbers.pages));
         blocks.append(MeasureCell(c, texts.last(), spanWidth(c), measurer));
     }
-    auto needed = [&](int i) { return blocks[i].height + 2 * MmToUnits(grid.cells[i].style.paddingVMm); };
+    // empty="hide": a cell without text draws no lines or background; a row
+    // whose cells are all such takes no room at all.
+    auto blank = [&](int i) { return grid.cells[i].image.index < 0 && texts[i].trimmed().isEmpty(); };
+    QList<bool> collapsed(grid.rows.size(), false);
+    for (int r = 0; r < grid.rows.size(); ++r)
+        collapsed[r] = grid.rows[r].hideEmpty;
+    for (int i = 0; i < grid.cells.size(); ++i) {
+        const CellDef &c = grid.cells[i];
+        for (int r = c.row; r < c.row + c.rowSpan && r < collapsed.size(); ++r) {
+            if (c.rowSpan > 1 || !blank(i) || !c.style.hideEmpty)
+                collapsed[r] = false;
+        }
+    }
+    for (int r = 0; r < rowHeight.size(); ++r) {
+        if (collapsed[r])
+            rowHeight[r] = 0;
+    }
+    auto needed = [&](int i) {
+        return collapsed[grid.cells[i].row] ? 0.0 : blocks[i].height + 2 * MmToUnits(grid.cells[i].style.paddingVMm);
+    };
     // Single-row cells first, then cells spanning more rows, shortest span
     // first, each pushing down the last row it covers when it needs more.
     QList<int> order(grid.cells.size());
@@ -107,11 +165,24 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
         cell.font = c.style.font;
         cell.borders = c.style.borders;
         cell.borderWidth = PointsToUnits(c.style.borderWidthPt);
-        AlignBlock(cell, c, blocks[i]);
+        cell.color = c.style.color;
+        cell.borderColor = c.style.borderColor;
+        cell.background = c.style.background;
+        if (c.style.hideEmpty && blank(i)) {
+            cell.borders = Borders{};
+            cell.background = QColor();
+        }
+        if (c.image.index >= 0) {
+            cell.text.clear();
+            PlaceImage(cell, c);
+        } else {
+            AlignBlock(cell, c, blocks[i]);
+        }
         const double half = cell.borderWidth / 2;
         cell.clipRect = cell.rect.adjusted(half, half, -half, -half);
         band.cells.append(cell);
         band.sources.append(&c);
+        band.cut.append(false);
     }
     return band;
 }

@@ -21,6 +21,7 @@ struct BandBlock {
     double height = 0;
     QList<PageCell> cells;          // rects relative to the band's top-left
     QList<const CellDef *> sources; // the template cell of each placed cell
+    QList<bool> cut;                // the cell is a piece of one split across pages
 };
 
 BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStringList *values,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPageLayout>
 #include <QPointF>
@@ -7,6 +8,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
+
+#include "reports/engine/report_image.h"
 #include "reports/engine/template_model.h"
 
 // A generated report: pages of placed cells, each with its text already
@@ -17,10 +21,21 @@ namespace rebound::report {
 
 enum class BandKind { PageHeader, ReportHeader, ColumnHeader, Detail, ReportFooter, PageFooter };
 
+// A stretch of a line drawn in one face (see InkedFace).
+struct TextRun {
+    int start = 0; // in the line's text
+    int length = 0;
+    double x = 0; // from the line's start
+    int face = 0; // index into ReportFaces of the cell's font
+};
+
 struct TextLine {
     QString text;
     QPointF baseline; // start of the baseline, relative to the cell's top-left
     double width = 0;
+    double ascent = 0; // the line's box around its baseline, for page breaks
+    double descent = 0;
+    QList<TextRun> runs; // empty: the whole line in face 0
 };
 
 struct PageCell {
@@ -39,6 +54,11 @@ struct PageCell {
     bool clip = false;      // fit="clip": lines are cut at the cell's inner edge
     QRectF clipRect;        // page coordinates, used when clip is set
     QList<TextLine> lines;
+    QColor color = Qt::black;
+    QColor borderColor = Qt::black;
+    QColor background; // invalid: none
+    int image = -1;    // index into Document::images
+    QRectF imageRect;  // relative to the cell's top-left
 };
 
 struct Page {
@@ -52,6 +72,7 @@ struct Document {
     QPageLayout pageLayout; // paper size and orientation, no margins
     QSizeF pageSize;        // layout units, oriented
     QList<FontDef> fonts;
+    QList<std::shared_ptr<const ReportImage>> images;
     QList<Page> pages;
     int recordCount = 0;
     int PageCount() const { return static_cast<int>(pages.size()); }

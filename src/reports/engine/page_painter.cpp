@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 #include "reports/engine/report_font.h"
@@ -15,7 +17,7 @@ void DrawBorders(QPainter &painter, const PageCell &cell, double devicePerUnit)
 {
     if (!cell.borders.Any())
         return;
-    QPen pen(Qt::black);
+    QPen pen(cell.borderColor);
     // On a coarse device (the screen) a line under one and a half pixels is
     // drawn exactly one pixel wide: thinner it would vanish or turn grey,
     // a fraction above one it would come out one or two pixels by position.
@@ -38,6 +40,17 @@ void DrawBorders(QPainter &painter, const PageCell &cell, double devicePerUnit)
         painter.drawLine(r.topRight(), r.bottomRight());
 }
 
+void DrawImage(QPainter &painter, const ReportImage &image, const QRectF &rect, double devicePerUnit)
+{
+    if (rect.isEmpty())
+        return;
+    const QSize pixels(static_cast<int>(std::ceil(rect.width() * devicePerUnit)),
+                       static_cast<int>(std::ceil(rect.height() * devicePerUnit)));
+    const QImage drawn = image.Render(pixels);
+    if (!drawn.isNull())
+        painter.drawImage(rect, drawn);
+}
+
 } // namespace
 
 void paintPage(QPainter &painter, const Document &doc, int pageIndex, const QRectF &target)
@@ -51,33 +64,57 @@ void paintPage(QPainter &painter, const Document &doc, int pageIndex, const QRec
     const QTransform &t = painter.deviceTransform();
     const double devicePerUnit = std::sqrt(std::abs(t.determinant()));
 
-    // Borders first, without antialiasing so that thin lines stay crisp on
-    // screen; then the text on top.
+    // Backgrounds, then borders without antialiasing so that thin lines stay
+    // crisp on screen, then pictures and text on top.
     painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const PageCell &cell : page.cells) {
+        if (cell.background.isValid() && cell.background.alpha() > 0)
+            painter.fillRect(cell.rect, cell.background);
+    }
     for (const PageCell &cell : page.cells)
         DrawBorders(painter, cell, devicePerUnit);
 
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(Qt::black);
-    QHash<quint64, QFont> fonts;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const PageCell &cell : page.cells) {
-        if (cell.lines.isEmpty())
-            continue;
-        const int fontIndex = std::clamp(cell.font, 0, static_cast<int>(doc.fonts.size()) - 1);
-        const quint64 key = (static_cast<quint64>(fontIndex) << 32) | static_cast<quint32>(cell.pixelSize);
+        if (cell.image >= 0 && cell.image < doc.images.size() && doc.images[cell.image])
+            DrawImage(painter, *doc.images[cell.image], cell.imageRect.translated(cell.rect.topLeft()), devicePerUnit);
+    }
+
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    QHash<quint64, QFont> fonts;
+    auto fontFor = [&](int fontIndex, int pixelSize, int face) -> const QFont & {
+        const quint64 key = (static_cast<quint64>(fontIndex) << 40) | (static_cast<quint64>(face & 0xff) << 32) |
+                            static_cast<quint32>(pixelSize);
         auto it = fonts.find(key);
         if (it == fonts.end()) {
             const FontDef def = doc.fonts.isEmpty() ? FontDef{} : doc.fonts[fontIndex];
-            it = fonts.insert(key, MakeReportFont(def, cell.pixelSize));
+            it = fonts.insert(key, MakeReportFont(def, pixelSize, face));
         }
-        painter.setFont(it.value());
+        return it.value();
+    };
+    for (const PageCell &cell : page.cells) {
+        if (cell.lines.isEmpty())
+            continue;
+        const int fontIndex = std::clamp(cell.font, 0, std::max(0, static_cast<int>(doc.fonts.size()) - 1));
+        painter.setPen(cell.color.isValid() ? cell.color : QColor(Qt::black));
         if (cell.clip) {
             painter.save();
             painter.setClipRect(cell.clipRect, Qt::IntersectClip);
         }
         for (const TextLine &line : cell.lines) {
-            if (!line.text.isEmpty())
-                painter.drawText(cell.rect.topLeft() + line.baseline, line.text);
+            if (line.text.isEmpty())
+                continue;
+            const QPointF origin = cell.rect.topLeft() + line.baseline;
+            if (line.runs.isEmpty()) {
+                painter.setFont(fontFor(fontIndex, cell.pixelSize, 0));
+                painter.drawText(origin, line.text);
+                continue;
+            }
+            // Each stretch in the face the layout chose for it, where the layout put it.
+            for (const TextRun &run : line.runs) {
+                painter.setFont(fontFor(fontIndex, cell.pixelSize, run.face));
+                painter.drawText(origin + QPointF(run.x, 0), line.text.mid(run.start, run.length));
+            }
         }
         if (cell.clip)
             painter.restore();

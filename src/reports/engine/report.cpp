@@ -38,6 +38,21 @@ LoadResult Failure(const QString &source, qint64 line, qint64 column, const QStr
     return r;
 }
 
+// Why a file could not be read, in Chinese (Qt's own texts are English).
+QString ReadFailure(const QFile &file)
+{
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("无法读取：没有读取权限");
+    case QFileDevice::ReadError:
+        return QStringLiteral("无法读取：读取时出错");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("无法读取：系统资源不足");
+    default:
+        return QStringLiteral("无法读取：打不开文件");
+    }
+}
+
 // Clears a flag when leaving scope, also when the record handler throws.
 class FlagGuard {
 public:
@@ -65,14 +80,12 @@ LoadResult Report::LoadFromFile(const QString &path)
     if (info.isDir())
         return Failure(path, 0, 0, QStringLiteral("这是一个目录，不是文件"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Failure(path, 0, 0, QStringLiteral("无法读取：%1").arg(file.errorString()));
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure(path, 0, 0, ReadFailure(file));
     // Read at most one byte past the limit to tell an oversized file.
     const QByteArray data = file.read(kMaxTemplateBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return Failure(path, 0, 0, QStringLiteral("无法读取：%1").arg(file.errorString()));
-    }
+    if (file.error() != QFileDevice::NoError)
+        return Failure(path, 0, 0, ReadFailure(file));
     if (data.size() > kMaxTemplateBytes) {
         return Failure(path, 0, 0, QStringLiteral("文件超过 %1 MB，不像是报表模板").arg(kMaxTemplateBytes >> 20));
     }
@@ -86,7 +99,7 @@ LoadResult Report::LoadFromData(const QByteArray &data, const QString &sourceNam
 {
     if (generating_)
         return Failure(sourceName, 0, 0, QStringLiteral("报表正在生成，不能加载模板"));
-    TemplateReadResult read = ReadTemplate(data);
+    TemplateReadResult read = ReadTemplate(data, QFileInfo(sourceName).absolutePath());
     if (!read.ok)
         return Failure(sourceName, read.line, read.column, read.reason);
     auto loaded = std::make_shared<Loaded>();
@@ -176,8 +189,9 @@ bool Report::Generate(QString *error)
             }
         }
     }
+    const QList<bool> reportFields = sink.ReportFields();
     const QList<QStringList> records = sink.Take();
-    document_ = LayoutDocument(loaded->tpl, records);
+    document_ = LayoutDocument(loaded->tpl, records, reportFields);
     return true;
 }
 

@@ -4,9 +4,35 @@ namespace rebound::report {
 
 const QSet<QString> &StyleAttributeNames()
 {
-    static const QSet<QString> names = {"font", "align", "valign", "fit", "border", "border-width", "padding"};
+    static const QSet<QString> names = {"font",    "align", "valign",       "fit",        "border", "border-width",
+                                        "padding", "color", "border-color", "background", "empty"};
     return names;
 }
+
+namespace {
+
+// "#1f4e79", "#fff" or a colour name such as "navy"; "none" only where no
+// colour is allowed (backgrounds).
+bool ReadColor(XmlCursor &cur, const char *name, bool noneAllowed, QColor *out)
+{
+    if (!cur.HasAttr(name))
+        return true;
+    const QString v = cur.Attr(name).trimmed();
+    if (noneAllowed && v == QLatin1String("none")) {
+        *out = QColor();
+        return true;
+    }
+    const QColor color = QColor::isValidColorName(v) ? QColor::fromString(v) : QColor();
+    if (!color.isValid()) {
+        return cur.Fail(cur.Here(),
+                        QStringLiteral("属性 %1=\"%2\" 不是颜色：写 #RRGGBB（如 #1F4E79）或颜色名（如 navy）%3")
+                            .arg(QLatin1String(name), v, noneAllowed ? QStringLiteral("，或 none") : QString()));
+    }
+    *out = color;
+    return true;
+}
+
+} // namespace
 
 bool ReadStyleAttributes(XmlCursor &cur, const QList<FontDef> &fonts, CellStyle *style, double *heightMm)
 {
@@ -93,6 +119,16 @@ bool ReadStyleAttributes(XmlCursor &cur, const QList<FontDef> &fonts, CellStyle 
         }
         s.paddingVMm = v;
         s.paddingHMm = h;
+    }
+    if (!ReadColor(cur, "color", false, &s.color) || !ReadColor(cur, "border-color", false, &s.borderColor) ||
+        !ReadColor(cur, "background", true, &s.background)) {
+        return false;
+    }
+    if (cur.HasAttr("empty")) {
+        const QString v = cur.Attr("empty").trimmed();
+        if (v != QLatin1String("hide") && v != QLatin1String("show"))
+            return cur.Fail(cur.Here(), QStringLiteral("empty 应是 hide 或 show"));
+        s.hideEmpty = v == QLatin1String("hide");
     }
     if (heightMm && cur.HasAttr("height") && !cur.Number("height", 0, 500, heightMm))
         return false;

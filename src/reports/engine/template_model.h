@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -7,6 +8,10 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+#include "reports/engine/report_image.h"
 
 // The parsed form of a report template: paper, fonts, declared fields and
 // the bands, each band a grid of cells. Lengths are millimetres, font sizes
@@ -56,6 +61,19 @@ struct CellStyle {
     double borderWidthPt = 0.5;
     double paddingVMm = 0.8;
     double paddingHMm = 1.2;
+    QColor color = Qt::black;       // text
+    QColor borderColor = Qt::black; // lines
+    QColor background;              // invalid: none
+    bool hideEmpty = false;         // empty="hide": no lines or background without text
+};
+
+// A picture in a cell, in place of text. Width and height are the box it
+// is fitted into with its aspect kept; 0 for either means "from the other"
+// (both 0: the picture's own size). Never wider than the cell.
+struct CellImage {
+    int index = -1; // into Template::images
+    double widthMm = 0;
+    double heightMm = 0;
 };
 
 struct CellDef {
@@ -65,12 +83,14 @@ struct CellDef {
     int colSpan = 1;
     TextTemplate text;
     CellStyle style;
+    CellImage image;
 };
 
 struct RowDef {
     double minHeightMm = 0; // 0: one line of the row's font plus padding
     int font = 0;           // the row's font, for the automatic height
     double paddingVMm = 0.8;
+    bool hideEmpty = false; // empty="hide" on the row: no room when all its cells are empty
 };
 
 // A table whose columns span the full width between the margins.
@@ -104,6 +124,7 @@ struct Template {
     PaperDef paper;
     QList<FontDef> fonts; // at least one
     QStringList fields;
+    QList<std::shared_ptr<const ReportImage>> images; // read when the template loads
     BandDef pageHeader;
     BandDef reportHeader;
     DetailDef detail;

@@ -1,12 +1,16 @@
 #include "reports/engine/template_reader.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 
 #include "reports/engine/cell_text.h"
+#include "reports/engine/element_readers.h"
 #include "reports/engine/grid_builder.h"
 #include "reports/engine/style_attributes.h"
 #include "reports/engine/xml_cursor.h"
@@ -43,7 +47,7 @@ struct GridTarget {
 
 class Reader {
 public:
-    explicit Reader(const QByteArray &data) : data_(data) {}
+    Reader(const QByteArray &data, const QString &baseDir) : data_(data), base_dir_(baseDir) {}
 
     TemplateReadResult Read()
     {
@@ -116,98 +120,8 @@ private:
         return true;
     }
 
-    bool ReadPaper()
-    {
-        if (!cur_.CheckAttributes({"size", "width", "height", "orientation", "margin-top", "margin-bottom",
-                                   "margin-left", "margin-right"})) {
-            return false;
-        }
-        PaperDef &paper = tpl_.paper;
-        const QString size = cur_.Attr("size").trimmed();
-        static const QHash<QString, QPageSize::PageSizeId> kSizes = {
-            {"A3", QPageSize::A3}, {"A4", QPageSize::A4},         {"A5", QPageSize::A5},      {"B4", QPageSize::B4},
-            {"B5", QPageSize::B5}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
-        const bool custom = size == QLatin1String("custom") || (size.isEmpty() && cur_.HasAttr("width"));
-        if (custom) {
-            double w = 0, h = 0;
-            if (!cur_.HasAttr("width") || !cur_.HasAttr("height")) {
-                return cur_.Fail(cur_.Here(), QStringLiteral("自定义纸张要写 width 和 height（毫米）"));
-            }
-            if (!cur_.Number("width", 50, 2000, &w) || !cur_.Number("height", 50, 2000, &h))
-                return false;
-            paper.pageSize =
-                QPageSize(QSizeF(w, h), QPageSize::Millimeter, QStringLiteral("自定义"), QPageSize::ExactMatch);
-        } else if (!size.isEmpty()) {
-            if (!kSizes.contains(size)) {
-                return cur_.Fail(
-                    cur_.Here(),
-                    QStringLiteral("未知的纸张“%1”，可用 A3、A4、A5、B4、B5、Letter、Legal、custom").arg(size));
-            }
-            if (cur_.HasAttr("width") || cur_.HasAttr("height")) {
-                return cur_.Fail(cur_.Here(), QStringLiteral("width 和 height 只用于 size=\"custom\""));
-            }
-            paper.pageSize = QPageSize(kSizes.value(size));
-        }
-        const QString orientation = cur_.Attr("orientation").trimmed();
-        if (orientation == QLatin1String("landscape")) {
-            paper.orientation = QPageLayout::Landscape;
-        } else if (orientation.isEmpty() || orientation == QLatin1String("portrait")) {
-            paper.orientation = QPageLayout::Portrait;
-        } else {
-            return cur_.Fail(cur_.Here(), QStringLiteral("orientation 应是 portrait 或 landscape"));
-        }
-        double m[4] = {paper.marginsMm.top(), paper.marginsMm.bottom(), paper.marginsMm.left(),
-                       paper.marginsMm.right()};
-        const char *names[4] = {"margin-top", "margin-bottom", "margin-left", "margin-right"};
-        for (int i = 0; i < 4; ++i) {
-            if (cur_.HasAttr(names[i]) && !cur_.Number(names[i], 0, 500, &m[i]))
-                return false;
-        }
-        paper.marginsMm = QMarginsF(m[2], m[0], m[3], m[1]);
-        const QSizeF s = paper.SizeMm();
-        if (s.width() - m[2] - m[3] < 20 || s.height() - m[0] - m[1] < 20) {
-            return cur_.Fail(cur_.Here(), QStringLiteral("页边距太大：版心不足 20 毫米"));
-        }
-        return cur_.SkipElement();
-    }
-
-    bool ReadFonts()
-    {
-        if (!cur_.CheckAttributes({}))
-            return false;
-        cur_.Push(QStringLiteral("fonts"));
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
-            if (cur_.Xml().name() != QLatin1String("font"))
-                return cur_.UnknownElement();
-            if (!cur_.CheckAttributes({"id", "size", "bold", "italic", "family"}))
-                return false;
-            FontDef font;
-            font.id = cur_.Attr("id").trimmed();
-            if (font.id.isEmpty())
-                return cur_.Fail(cur_.Here(), QStringLiteral("<font> 要有 id"));
-            for (const FontDef &f : tpl_.fonts) {
-                if (f.id == font.id)
-                    return cur_.Fail(cur_.Here(), QStringLiteral("字体“%1”重复定义").arg(font.id));
-            }
-            if (cur_.HasAttr("size") && !cur_.Number("size", 4, 96, &font.pointSize))
-                return false;
-            if (cur_.HasAttr("bold") && !cur_.Boolean("bold", &font.bold))
-                return false;
-            if (cur_.HasAttr("italic") && !cur_.Boolean("italic", &font.italic))
-                return false;
-            font.family = cur_.Attr("family").trimmed();
-            tpl_.fonts.append(font);
-            if (!cur_.SkipElement())
-                return false;
-        }
-        cur_.Pop();
-        return true;
-    }
+    bool ReadPaper() { return ReadPaperElement(cur_, &tpl_.paper); }
+    bool ReadFonts() { return ReadFontsElement(cur_, &tpl_.fonts); }
 
     bool ReadFields()
     {
@@ -445,6 +359,7 @@ private:
         row.minHeightMm = ctx.heightMm;
         row.font = ctx.style.font;
         row.paddingVMm = ctx.style.paddingVMm;
+        row.hideEmpty = ctx.style.hideEmpty;
         target->builder.AddRow(row);
         cur_.Push(QStringLiteral("row"));
         for (;;) {
@@ -490,6 +405,11 @@ private:
                 return false;
             if (t == QXmlStreamReader::Characters) {
                 text.AddText(cur_.Xml().text().toString(), start);
+            } else if (t == QXmlStreamReader::StartElement && cur_.Xml().name() == QLatin1String("image")) {
+                if (cell.image.index >= 0)
+                    return cur_.Fail(cur_.Here(), QStringLiteral("一个 <cell> 里只能有一个 <image>"));
+                if (!ReadImage(&cell) || !cur_.SkipElement())
+                    return false;
             } else if (t == QXmlStreamReader::StartElement) {
                 if (cur_.Xml().name() != QLatin1String("br")) {
                     cur_.Push(QStringLiteral("cell"));
@@ -513,6 +433,8 @@ private:
         QList<FieldRef> refs;
         if (!text.Finish(&cell.text, &refs, &errorPos, &reason))
             return cur_.Fail(errorPos, reason);
+        if (cell.image.index >= 0 && !cell.text.isEmpty())
+            return cur_.Fail(cellPos, QStringLiteral("有 <image> 的 <cell> 里不能再写文字"));
         target->builder.AddCell(cell, cellPos);
         const int cellIndex = target->cellCount++;
         for (const FieldRef &ref : refs)
@@ -520,6 +442,7 @@ private:
         return true;
     }
 
+    bool ReadImage(CellDef *cell) { return ReadImageElement(cur_, base_dir_, &tpl_, &image_index_, cell); }
     // ---- after reading: place cells, resolve widths and fields ---------------
 
     bool Finish()
@@ -564,6 +487,8 @@ private:
     }
 
     QByteArray data_;
+    QString base_dir_;
+    QHash<QString, int> image_index_;
     XmlCursor cur_;
     Template tpl_;
     std::vector<std::unique_ptr<GridTarget>> grids_;
@@ -573,9 +498,9 @@ private:
 
 } // namespace
 
-TemplateReadResult ReadTemplate(const QByteArray &data)
+TemplateReadResult ReadTemplate(const QByteArray &data, const QString &baseDir)
 {
-    return Reader(data).Read();
+    return Reader(data, baseDir).Read();
 }
 
 } // namespace rebound::report

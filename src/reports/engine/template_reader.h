@@ -18,6 +18,8 @@ struct TemplateReadResult {
     QString reason;
 };
 
-TemplateReadResult ReadTemplate(const QByteArray &data);
+// Pictures (<image src>) are read from `baseDir`, the template's folder
+// (empty: the working directory).
+TemplateReadResult ReadTemplate(const QByteArray &data, const QString &baseDir = QString());
 
 } // namespace rebound::report

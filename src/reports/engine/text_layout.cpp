@@ -1,5 +1,6 @@
 #include "reports/engine/text_layout.h"
 
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -16,13 +17,14 @@ TextMeasurer::TextMeasurer(const QList<FontDef> &fonts) : fonts_(fonts)
         fonts_.append(FontDef{});
 }
 
-const QFont &TextMeasurer::Font(int font, int pixelSize)
+const QFont &TextMeasurer::Font(int font, int pixelSize, int face)
 {
     font = std::clamp(font, 0, static_cast<int>(fonts_.size()) - 1);
-    const quint64 key = (static_cast<quint64>(font) << 32) | static_cast<quint32>(pixelSize);
+    const quint64 key = (static_cast<quint64>(font) << 40) | (static_cast<quint64>(face & 0xff) << 32) |
+                        static_cast<quint32>(pixelSize);
     auto it = cache_.find(key);
     if (it == cache_.end())
-        it = cache_.insert(key, MakeReportFont(fonts_[font], pixelSize));
+        it = cache_.insert(key, MakeReportFont(fonts_[font], pixelSize, face));
     return it.value();
 }
 
@@ -32,11 +34,57 @@ double TextMeasurer::LineHeight(int font)
     return Lines(QString(), font, BasePixelSize(fonts_[font]), 1e9, false).height;
 }
 
+QList<TextLayoutRun> TextMeasurer::FaceRuns(const QString &text, int font)
+{
+    QList<TextLayoutRun> runs;
+    const QStringList &faces = Faces(font);
+    for (int i = 0; i < text.size();) {
+        char32_t ch = text[i].unicode();
+        int length = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            length = 2;
+        }
+        // Most characters recur in every record: ask the face cache once each.
+        const quint64 key = (static_cast<quint64>(font) << 32) | ch;
+        auto known = face_of_.constFind(key);
+        if (known == face_of_.constEnd())
+            known = face_of_.insert(key, InkedFace(faces, ch));
+        const int face = known.value();
+        if (!runs.isEmpty() && runs.last().face == face) {
+            runs.last().length += length;
+        } else {
+            runs.append(TextLayoutRun{i, length, face});
+        }
+        i += length;
+    }
+    return runs;
+}
+
+const QStringList &TextMeasurer::Faces(int font)
+{
+    auto it = faces_.find(font);
+    if (it == faces_.end())
+        it = faces_.insert(font, ReportFaces(fonts_[font]));
+    return it.value();
+}
+
 TextBlock TextMeasurer::Lines(const QString &text, int font, int pixelSize, double width, bool wrap)
 {
     QString t = text;
     t.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(t, Font(font, pixelSize));
+    // Characters the first face draws blank go to a face with ink.
+    const QList<TextLayoutRun> runs = FaceRuns(t, font);
+    QList<QTextLayout::FormatRange> formats;
+    for (const TextLayoutRun &run : runs) {
+        if (run.face == 0)
+            continue;
+        QTextCharFormat format;
+        format.setFont(Font(font, pixelSize, run.face), QTextCharFormat::FontPropertiesAll);
+        formats.append(QTextLayout::FormatRange{run.start, run.length, format});
+    }
+    layout.setFormats(formats);
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setUseDesignMetrics(true);
@@ -56,7 +104,18 @@ TextBlock TextMeasurer::Lines(const QString &text, int font, int pixelSize, doub
         s.remove(QChar::LineSeparator);
         while (!s.isEmpty() && s.back().isSpace())
             s.chop(1);
-        block.lines.append(TextLine{s, QPointF(0, y + line.ascent()), line.naturalTextWidth()});
+        TextLine out{s, QPointF(0, y + line.ascent()), line.naturalTextWidth(), line.ascent(), line.descent(), {}};
+        if (!formats.isEmpty()) {
+            // The line's share of the face runs, placed where the layout put them.
+            const int start = line.textStart();
+            const int end = start + static_cast<int>(s.size());
+            for (const TextLayoutRun &run : runs) {
+                const int a = std::max(run.start, start), b = std::min(run.start + run.length, end);
+                if (a < b)
+                    out.runs.append(TextRun{a - start, b - a, line.cursorToX(a), run.face});
+            }
+        }
+        block.lines.append(out);
         y += line.height();
     }
     layout.endLayout();

@@ -4,12 +4,19 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "reports/engine/page_model.h"
 #include "reports/engine/template_model.h"
 
 // Breaks a cell's text into lines for a given width, by the cell's fit rule.
 namespace rebound::report {
+
+struct TextLayoutRun {
+    int start = 0;
+    int length = 0;
+    int face = 0;
+};
 
 struct TextBlock {
     QList<TextLine> lines; // baselines relative to the block's top-left, x aligned in the width
@@ -34,12 +41,17 @@ public:
     static constexpr int kMinShrinkPixelSize = 100; // 5 pt
 
 private:
-    const QFont &Font(int font, int pixelSize);
+    const QFont &Font(int font, int pixelSize, int face = 0);
+    const QStringList &Faces(int font);
+    // The text cut into stretches by the face that draws each character.
+    QList<TextLayoutRun> FaceRuns(const QString &text, int font);
     TextBlock Lines(const QString &text, int font, int pixelSize, double width, bool wrap);
     double NaturalWidth(const QString &text, int font, int pixelSize);
 
     QList<FontDef> fonts_;
     QHash<quint64, QFont> cache_;
+    QHash<int, QStringList> faces_;
+    QHash<quint64, int> face_of_; // (font, character) -> face
 };
 
 } // namespace rebound::report

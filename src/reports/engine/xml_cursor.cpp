@@ -1,5 +1,7 @@
 #include "reports/engine/xml_cursor.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace rebound::report {
@@ -24,11 +26,74 @@ bool XmlCursor::Fail(SourcePos pos, const QString &reason)
     return false;
 }
 
+namespace {
+
+// The XML reader's own messages are English; a template author reads them
+// in Chinese. Messages with an argument keep it (a tag or entity name).
+QString ChineseXmlError(const QXmlStreamReader &xml)
+{
+    struct Pattern {
+        const char *english; // a regular expression over the reader's message
+        const char *chinese; // %1, %2: the captured parts
+    };
+    static const Pattern kPatterns[] = {
+        {R"(^Opening and ending tag mismatch\.$)", "开始标签和结束标签不配对"},
+        {R"(^Premature end of document\.$)", "文件在元素结束之前就结束了（缺少结束标签或文件不完整）"},
+        {R"(^Extra content at end of document\.$)", "根元素结束后还有多余的内容"},
+        {R"(^Unexpected '(.*)'\.$)", "这里不应出现“%1”"},
+        {R"(^Expected (.*), but got '(.*)'\.$)", "这里应是 %1，却是“%2”"},
+        {R"(^Invalid XML name\.$)", "元素名或属性名不合法"},
+        {R"(^Invalid XML character\.$)", "含有 XML 不允许的字符"},
+        {R"(^Attribute '(.*)' redefined\.$)", "属性“%1”写了两次"},
+        {R"(^Unexpected character '(.*)' in public id literal\.$)", "公共标识符里有不允许的字符“%1”"},
+        {R"(^Invalid entity value\.$)", "实体的值不合法"},
+        {R"(^Invalid character reference\.$)", "字符引用（&#...;）不合法"},
+        {R"(^Unsupported XML version\.$)", "不支持的 XML 版本"},
+        {R"(^Invalid XML version string\.$)", "XML 版本号写法不对"},
+        {R"(^(.*) is an invalid encoding name\.$)", "“%1”不是编码名称"},
+        {R"(^Encoding (.*) is unsupported$)", "不支持编码“%1”，请存为 UTF-8"},
+        {R"(^Encountered incorrectly encoded content\.$)", "内容的编码不对，请存为 UTF-8"},
+        {R"(^Standalone accepts only yes or no\.$)", "standalone 只能是 yes 或 no"},
+        {R"(^Invalid attribute in XML declaration\.$)", "XML 声明里有不认识的属性"},
+        {R"(^Namespace prefix '(.*)' not declared$)", "名称空间前缀“%1”没有声明"},
+        {R"(^Illegal namespace declaration\.$)", "名称空间声明不合法"},
+        {R"(^Invalid document\.$)", "不是有效的 XML 文件"},
+        {R"(^Expected character data\.$)", "这里应是文字"},
+        {R"(^Recursive entity detected\.$)", "实体递归引用自己"},
+        {R"(^Start tag expected\.$)", "这里应是开始标签"},
+        {R"(^NDATA in parameter entity declaration\.$)", "参数实体声明里不能有 NDATA"},
+        {R"(^XML declaration not at start of document\.$)", "XML 声明（<?xml ...?>）只能写在文件最开头"},
+        {R"(^Sequence '\]\]>' not allowed in content\.$)", "文字里不能有“]]>”"},
+        {R"(^(.*) is an invalid processing instruction name\.$)", "“%1”不是合法的处理指令名"},
+        {R"(^Invalid processing instruction name\.$)", "处理指令名不合法"},
+        {R"(^Entity '(.*)' not declared\.$)", "实体“%1”没有声明"},
+        {R"(^Reference to unparsed entity '(.*)'\.$)", "引用了未解析的实体“%1”"},
+        {R"(^Reference to external entity '(.*)' in attribute value\.$)", "属性值里引用了外部实体“%1”"},
+        {R"(^(.*) is an invalid PUBLIC identifier\.$)", "“%1”不是合法的 PUBLIC 标识符"},
+    };
+    const QString english = xml.errorString();
+    for (const Pattern &p : kPatterns) {
+        const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(p.english)).match(english);
+        if (!m.hasMatch())
+            continue;
+        QString text = QString::fromUtf8(p.chinese);
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+            text = text.arg(m.captured(i));
+        return text;
+    }
+    // A message this list does not know still says what kind of fault it is.
+    return xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+               ? QStringLiteral("文件在元素结束之前就结束了（缺少结束标签或文件不完整）")
+               : QStringLiteral("不是格式正确的 XML");
+}
+
+} // namespace
+
 bool XmlCursor::XmlFailed()
 {
     if (!xml_->hasError())
         return false;
-    Fail(Here(), QStringLiteral("XML 格式错误：%1").arg(xml_->errorString()));
+    Fail(Here(), QStringLiteral("XML 格式错误：%1").arg(ChineseXmlError(*xml_)));
     return true;
 }
 

@@ -44,8 +44,10 @@ TEST_F(PagingLayout, RecordsFillPagesInOrderAndFooterFollowsLastRow)
     const Case cases[] = {
         {2, {{0, 1}}, 0},
         {11, {{0, 1, 2}, {3, 4, 5, 6, 7}, {8, 9, 10}}, 2},
-        // The fifth record fills page 3, so the report footer gets a page of its own.
-        {13, {{0, 1, 2}, {3, 4, 5, 6, 7}, {8, 9, 10, 11, 12}, {}}, 3},
+        // The fifth record would fill page 3 and leave the report footer
+        // alone on page 4: the last record goes over with it.
+        {13, {{0, 1, 2}, {3, 4, 5, 6, 7}, {8, 9, 10, 11}, {12}}, 3},
+        {12, {{0, 1, 2}, {3, 4, 5, 6, 7}, {8, 9, 10}, {11}}, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.records);

@@ -188,5 +188,42 @@ TEST_F(Viewer, ExportAndPrintUseTheShownPages)
     }
 }
 
+TEST(LetterheadViewer, ShowsTheLogo)
+{
+    Report report;
+    const LoadResult r = report.LoadFromFile(QStringLiteral(REBOUND_TEST_DATA "/../../report/构件/带徽标模版"));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    Feeder feeder(report, {test::Record{{"报告编号", "JC-1"}, {"序号", "1"}}});
+    ReportViewer viewer;
+    viewer.SetReport(&report);
+    viewer.resize(900, 700);
+    viewer.show();
+    ASSERT_TRUE(viewer.Start());
+
+    // Where the logo stands on the first page, in the viewport.
+    const auto doc = report.GeneratedDocument();
+    const PageCell *logo = nullptr;
+    for (const PageCell &c : doc->pages[0].cells) {
+        if (c.image >= 0)
+            logo = &c;
+    }
+    ASSERT_NE(logo, nullptr);
+    const QRect page = viewer.View()->PageRect(0);
+    const double s = page.width() / doc->pageSize.width();
+    const QRectF box = logo->imageRect.translated(logo->rect.topLeft());
+    const QRect shown = QRectF(page.topLeft() + box.topLeft() * s, box.size() * s).toAlignedRect();
+    const QImage shot = viewer.View()->viewport()->grab().toImage();
+    int blue = 0;
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            if (c.blue() > c.red() + 40 && c.blue() < 200)
+                ++blue;
+        }
+    }
+    // The ring and the bricks are dark blue: a good part of the box.
+    EXPECT_GT(blue, shown.width() * shown.height() / 8) << shown.width() << "x" << shown.height();
+}
+
 } // namespace
 } // namespace rebound::report

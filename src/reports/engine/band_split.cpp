@@ -1,0 +1,132 @@
+#include "reports/engine/band_split.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace rebound::report {
+namespace {
+
+constexpr double kEpsilon = 0.01; // layout units: far below a printer dot
+
+struct Span {
+    double top;
+    double bottom;
+};
+
+// What may not be cut, in band coordinates: every text line and picture.
+QList<Span> Solids(const BandBlock &band)
+{
+    QList<Span> solids;
+    for (const PageCell &cell : band.cells) {
+        const double top = cell.rect.top();
+        for (const TextLine &line : cell.lines) {
+            if (line.text.isEmpty())
+                continue;
+            solids.append(Span{top + line.baseline.y() - line.ascent, top + line.baseline.y() + line.descent});
+        }
+        if (cell.image >= 0 && !cell.imageRect.isEmpty())
+            solids.append(Span{top + cell.imageRect.top(), top + cell.imageRect.bottom()});
+    }
+    return solids;
+}
+
+} // namespace
+
+double SafeCut(const BandBlock &band, double limit)
+{
+    const QList<Span> solids = Solids(band);
+    // Candidates: the edges of rows and of every line and picture.
+    QList<double> candidates;
+    for (const PageCell &cell : band.cells) {
+        candidates.append(cell.rect.top());
+        candidates.append(cell.rect.bottom());
+    }
+    for (const Span &s : solids) {
+        candidates.append(s.top);
+        candidates.append(s.bottom);
+    }
+    std::sort(candidates.begin(), candidates.end(), std::greater<double>());
+    for (double y : candidates) {
+        if (y > limit + kEpsilon || y <= kEpsilon)
+            continue;
+        const bool clear = std::none_of(solids.begin(), solids.end(),
+                                        [&](const Span &s) { return s.top < y - kEpsilon && s.bottom > y + kEpsilon; });
+        if (clear)
+            return std::min(y, limit);
+    }
+    return 0;
+}
+
+void SplitBand(const BandBlock &band, double y, BandBlock *top, BandBlock *rest)
+{
+    *top = BandBlock{};
+    *rest = BandBlock{};
+    top->height = y;
+    rest->height = std::max(0.0, band.height - y);
+    for (int i = 0; i < band.cells.size(); ++i) {
+        const PageCell &cell = band.cells[i];
+        const CellDef *source = band.sources[i];
+        if (cell.rect.bottom() <= y + kEpsilon) {
+            top->cells.append(cell);
+            top->sources.append(source);
+            top->cut.append(i < band.cut.size() && band.cut[i]);
+            continue;
+        }
+        if (cell.rect.top() >= y - kEpsilon) {
+            PageCell moved = cell;
+            moved.rect.translate(0, -y);
+            moved.clipRect.translate(0, -y);
+            rest->cells.append(moved);
+            rest->sources.append(source);
+            rest->cut.append(i < band.cut.size() && band.cut[i]);
+            continue;
+        }
+        // The cell crosses the cut: one piece on each side.
+        const double inCell = y - cell.rect.top();
+        PageCell upper = cell, lower = cell;
+        upper.rect.setBottom(y);
+        lower.rect = QRectF(cell.rect.left(), 0, cell.rect.width(), cell.rect.bottom() - y);
+        upper.clipRect = cell.clipRect.intersected(
+            QRectF(cell.clipRect.left(), cell.clipRect.top(), cell.clipRect.width(), y - cell.clipRect.top()));
+        lower.clipRect = cell.clipRect.translated(0, -y).intersected(lower.rect);
+        upper.lines.clear();
+        lower.lines.clear();
+        QStringList upperText, lowerText;
+        for (const TextLine &line : cell.lines) {
+            const double lineTop = line.baseline.y() - line.ascent;
+            if (lineTop < inCell - kEpsilon) {
+                upper.lines.append(line);
+                upperText.append(line.text);
+            } else {
+                TextLine moved = line;
+                moved.baseline.ry() -= inCell;
+                lower.lines.append(moved);
+                lowerText.append(line.text);
+            }
+        }
+        upper.text = upperText.join(u'\n');
+        lower.text = lowerText.join(u'\n');
+        if (cell.image >= 0) {
+            // A picture is never cut: it stays with the piece its top is in.
+            if (cell.imageRect.top() < inCell - kEpsilon) {
+                lower.image = -1;
+            } else {
+                upper.image = -1;
+                lower.imageRect.translate(0, -inCell);
+            }
+        }
+        if (cell.borders.Any()) {
+            upper.borders.bottom = true;
+            lower.borders.top = true;
+        }
+        top->cells.append(upper);
+        top->sources.append(source);
+        top->cut.append(true);
+        rest->cells.append(lower);
+        rest->sources.append(source);
+        rest->cut.append(true);
+    }
+}
+
+} // namespace rebound::report

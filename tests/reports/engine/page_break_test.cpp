@@ -1,0 +1,254 @@
+// Content taller than the room left: bands move to the next page, bands
+// taller than a page are cut between lines and carried on, nothing is drawn
+// over the page footer and nothing is lost. Checked on the placed cells and
+// on the PDF's text. Also the report's values (given on the first record
+// only) on every page.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "reports/engine/report.h"
+#include "reports/engine/units.h"
+#include "tests/reports/test_support.h"
+
+namespace rebound::report {
+namespace {
+
+using test::Cells;
+using test::Feeder;
+using test::Record;
+using test::RunTool;
+
+// A5 with a page header (report number, page N of M), a report header with
+// an optional tall row and the 检测依据 row, records of two cells, a report
+// footer and a page footer with a rule. Labels stand at the top of their
+// rows so that the PDF's text has them before the long texts, not inside.
+QByteArray Template(double tallRowMm = 0)
+{
+    QString xml = QStringLiteral(R"(<report name="分页">
+  <paper size="A5" margin-top="10" margin-bottom="10" margin-left="10" margin-right="10"/>
+  <fields><field name="报告编号"/><field name="工程名称"/><field name="检测依据"/>
+          <field name="序号"/><field name="测区编号"/><field name="结论"/></fields>
+  <page-header space="2"><columns><column/><column width="40"/></columns>
+    <row><cell>报告编号：{报告编号}</cell><cell align="right">第 {#page} 页 共 {#pages} 页</cell></row>
+  </page-header>
+  <report-header space="3"><columns><column width="25"/><column/></columns>
+    <row><cell colspan="2" align="center">砌体砂浆强度检测报告</cell></row>
+    %1
+    <row border="all" valign="top"><cell>检测依据</cell><cell>{检测依据}</cell></row>
+    <row border="all"><cell colspan="2">概况块 {工程名称}</cell></row>
+  </report-header>
+  <detail border="all"><columns><column width="20"/><column/></columns>
+    <column-header><row><cell>序号</cell><cell>测区编号</cell></row></column-header>
+    <record><row valign="top"><cell>{序号}</cell><cell>{测区编号}</cell></row></record>
+  </detail>
+  <report-footer space="2"><row border="all"><cell>结果：{结论}</cell></row></report-footer>
+  <page-footer space="2"><row height="12" border="top" valign="bottom"><cell>检测：　　审核：</cell></row></page-footer>
+</report>)");
+    const QString tall = tallRowMm > 0
+                             ? QStringLiteral(R"(<row height="%1"><cell colspan="2">高行</cell></row>)").arg(tallRowMm)
+                             : QString();
+    return xml.arg(tall).toUtf8();
+}
+
+// A long text of numbered sentences, so that a lost or repeated piece shows.
+QString LongText(int chars)
+{
+    QString text;
+    for (int i = 1; text.size() < chars; ++i)
+        text += QStringLiteral("第%1条依据砌体工程现场检测技术标准的规定执行。").arg(i);
+    return text.left(chars);
+}
+
+QList<Record> Records(int n, const QString &basis, const QString &longName = QString(), int longAt = -1)
+{
+    QList<Record> out;
+    for (int i = 0; i < n; ++i) {
+        Record r{{"序号", QString::number(i + 1)},
+                 {"测区编号", i == longAt ? longName : QStringLiteral("测区%1").arg(i + 1)}};
+        if (i == 0) {
+            r.insert({{"报告编号", QStringLiteral("JC-2026-0815")},
+                      {"工程名称", QStringLiteral("综合楼")},
+                      {"检测依据", basis},
+                      {"结论", QStringLiteral("合格")}});
+        }
+        out.append(r);
+    }
+    return out;
+}
+
+QString NoSpace(QString s)
+{
+    return s.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Nothing above the page footer reaches into it, and every line of text
+// stands inside its cell.
+void ExpectNothingOverTheFooter(const Document &doc)
+{
+    for (int p = 0; p < doc.PageCount(); ++p) {
+        SCOPED_TRACE(p);
+        const Page &page = doc.pages[p];
+        double footerTop = doc.pageSize.height();
+        for (const PageCell *c : Cells(page, BandKind::PageFooter))
+            footerTop = std::min(footerTop, c->rect.top());
+        for (const PageCell &c : page.cells) {
+            if (c.band == BandKind::PageFooter)
+                continue;
+            EXPECT_LE(c.rect.bottom(), footerTop + 0.01) << c.text.left(20).toStdString();
+            for (const TextLine &l : c.lines)
+                EXPECT_LE(l.baseline.y() + l.descent, c.rect.height() + 0.01) << l.text.toStdString();
+        }
+    }
+}
+
+// The text of one template cell gathered from all its pieces, page by page.
+QString Gathered(const Document &doc, BandKind band, int row, int column, int record = -2)
+{
+    QString text;
+    for (const Page &page : doc.pages) {
+        for (const PageCell &c : page.cells) {
+            if (c.band == band && c.row == row && c.column == column && (record == -2 || c.record == record)) {
+                for (const TextLine &l : c.lines)
+                    text += l.text;
+            }
+        }
+    }
+    return text;
+}
+
+class PageBreaks : public ::testing::Test {
+protected:
+    std::shared_ptr<const Document> Generate(const QByteArray &xml, QList<Record> records)
+    {
+        const LoadResult r = report_.LoadFromData(xml, "分页.xml");
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        feeder_ = std::make_unique<Feeder>(report_, std::move(records));
+        EXPECT_TRUE(report_.Generate());
+        return report_.GeneratedDocument();
+    }
+    std::optional<QString> PdfText()
+    {
+        if (!dir_.isValid() || !RunTool("pdftotext", {"-v"}))
+            return std::nullopt;
+        const QString pdf = dir_.filePath("a.pdf");
+        QString error;
+        feeder_->Rewind();
+        EXPECT_TRUE(report_.WritePdf(pdf, &error)) << error.toStdString();
+        return RunTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    }
+    Report report_;
+    std::unique_ptr<Feeder> feeder_;
+    QTemporaryDir dir_;
+};
+
+TEST_F(PageBreaks, LongBasisIsCarriedOverPagesAndAllOfItPrints)
+{
+    const QString basis = LongText(5400);
+    const auto doc = Generate(Template(), Records(3, basis));
+    ASSERT_GE(doc->PageCount(), 3);
+    ExpectNothingOverTheFooter(*doc);
+    // Row 1 of the report header is the basis row; its pieces hold all of it.
+    EXPECT_EQ(Gathered(*doc, BandKind::ReportHeader, 1, 1), basis);
+    // The cut cell is closed at the foot of one page and opened at the top of the next.
+    const PageCell *first = test::FindCell(doc->pages[0], BandKind::ReportHeader, 1, 1);
+    const PageCell *second = test::FindCell(doc->pages[1], BandKind::ReportHeader, 1, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->borders.bottom && first->borders.top);
+    EXPECT_TRUE(second->borders.top && second->borders.bottom);
+    // What follows the basis comes after it, records included.
+    EXPECT_EQ(Gathered(*doc, BandKind::Detail, 0, 1, 2), QStringLiteral("测区3"));
+    EXPECT_EQ(Gathered(*doc, BandKind::ReportFooter, 0, 0), QStringLiteral("结果：合格"));
+
+    const auto text = PdfText();
+    if (!text)
+        GTEST_SKIP() << "poppler-utils not installed";
+    // The page header and footer of each page stand between the pieces.
+    const QString flat = NoSpace(*text).remove(
+        QRegularExpression(QStringLiteral("报告编号：JC-2026-0815|第\\d+页共\\d+页|检测：|审核：")));
+    EXPECT_TRUE(flat.contains(basis)) << "basis missing from the PDF text";
+    EXPECT_EQ(flat.count(QStringLiteral("第100条依据")), 1);
+    EXPECT_TRUE(flat.contains(QStringLiteral("概况块综合楼")));
+}
+
+TEST_F(PageBreaks, RowTallerThanAPageDoesNotSwallowTheRestOfTheBand)
+{
+    const auto doc = Generate(Template(300), Records(2, QStringLiteral("标准")));
+    ExpectNothingOverTheFooter(*doc);
+    ASSERT_GE(doc->PageCount(), 2);
+    // The 300 mm row runs over two pages; the summary rows follow it.
+    EXPECT_EQ(Gathered(*doc, BandKind::ReportHeader, 3, 0), QStringLiteral("概况块 综合楼"));
+    EXPECT_EQ(Gathered(*doc, BandKind::ReportHeader, 2, 1), QStringLiteral("标准"));
+    EXPECT_EQ(Gathered(*doc, BandKind::ReportHeader, 1, 0), QStringLiteral("高行"));
+    double height = 0;
+    for (const Page &page : doc->pages) {
+        if (const PageCell *c = test::FindCell(page, BandKind::ReportHeader, 1, 0))
+            height += c->rect.height();
+    }
+    EXPECT_NEAR(UnitsToMm(height), 300, 0.01);
+}
+
+TEST_F(PageBreaks, LongRecordIsCutUnderTheColumnHeaderOfEachPage)
+{
+    const QString name = LongText(3000);
+    const auto doc = Generate(Template(), Records(4, QStringLiteral("标准"), name, 1));
+    ExpectNothingOverTheFooter(*doc);
+    EXPECT_EQ(Gathered(*doc, BandKind::Detail, 0, 1, 1), name);
+    int pagesWithIt = 0;
+    for (const Page &page : doc->pages) {
+        if (!page.records.contains(1))
+            continue;
+        ++pagesWithIt;
+        // Each page holding a piece of the record starts its table with the column header.
+        const QList<const PageCell *> columns = Cells(page, BandKind::ColumnHeader);
+        ASSERT_FALSE(columns.isEmpty());
+        for (const PageCell *c : Cells(page, BandKind::Detail))
+            EXPECT_GE(c->rect.top(), columns.first()->rect.bottom() - 0.01);
+    }
+    EXPECT_GE(pagesWithIt, 2);
+    EXPECT_EQ(Gathered(*doc, BandKind::Detail, 0, 1, 3), QStringLiteral("测区4"));
+
+    const auto text = PdfText();
+    if (!text)
+        GTEST_SKIP() << "poppler-utils not installed";
+    const QString flat = NoSpace(*text).remove(
+        QRegularExpression(QStringLiteral("报告编号：JC-2026-0815|第\\d+页共\\d+页|检测：|审核：|序号|测区编号")));
+    EXPECT_TRUE(flat.contains(name));
+}
+
+TEST_F(PageBreaks, RecordThatFitsAPageMovesWholeToTheNext)
+{
+    // About a third of a page: a record whose text starts near the foot of
+    // page 1 is not cut but goes to page 2 whole.
+    const QString name = LongText(420);
+    QList<Record> records = Records(24, QStringLiteral("标准"));
+    for (int i = 1; i < records.size(); ++i)
+        records[i]["测区编号"] = i % 6 == 0 ? name : QStringLiteral("测区%1").arg(i + 1);
+    const auto doc = Generate(Template(), records);
+    ExpectNothingOverTheFooter(*doc);
+    for (const Page &page : doc->pages) {
+        for (const PageCell *c : Cells(page, BandKind::Detail)) {
+            if (c->column == 1 && c->record % 6 == 0 && c->record > 0)
+                EXPECT_EQ(c->text, name) << "record " << c->record << " was cut";
+        }
+    }
+}
+
+TEST_F(PageBreaks, ReportValuesShowOnEveryPageRecordsKeepTheirOwn)
+{
+    const auto doc = Generate(Template(), Records(90, QStringLiteral("标准")));
+    ASSERT_GE(doc->PageCount(), 3);
+    for (int p = 0; p < doc->PageCount(); ++p) {
+        const PageCell *number = test::FindCell(doc->pages[p], BandKind::PageHeader, 0, 0);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->text, QStringLiteral("报告编号：JC-2026-0815")) << "page " << p + 1;
+        const PageCell *page = test::FindCell(doc->pages[p], BandKind::PageHeader, 0, 1);
+        EXPECT_EQ(page->text, QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(doc->PageCount()));
+    }
+    // A value set on every record (here 序号) is never taken for the report's.
+    EXPECT_EQ(Gathered(*doc, BandKind::Detail, 0, 0, 89), QStringLiteral("90"));
+}
+
+} // namespace
+} // namespace rebound::report

@@ -11,8 +11,8 @@ namespace rebound::report {
 
 bool ReadPaperElement(XmlCursor &cur, PaperDef *out)
 {
-    if (!cur.CheckAttributes({"size", "width", "height", "orientation", "margin-top", "margin-bottom",
-                               "margin-left", "margin-right"})) {
+    if (!cur.CheckAttributes(
+            {"size", "width", "height", "orientation", "margin-top", "margin-bottom", "margin-left", "margin-right"})) {
         return false;
     }
     PaperDef &paper = *out;
@@ -32,9 +32,8 @@ bool ReadPaperElement(XmlCursor &cur, PaperDef *out)
             QPageSize(QSizeF(w, h), QPageSize::Millimeter, QStringLiteral("自定义"), QPageSize::ExactMatch);
     } else if (!size.isEmpty()) {
         if (!kSizes.contains(size)) {
-            return cur.Fail(
-                cur.Here(),
-                QStringLiteral("未知的纸张“%1”，可用 A3、A4、A5、B4、B5、Letter、Legal、custom").arg(size));
+            return cur.Fail(cur.Here(),
+                            QStringLiteral("未知的纸张“%1”，可用 A3、A4、A5、B4、B5、Letter、Legal、custom").arg(size));
         }
         if (cur.HasAttr("width") || cur.HasAttr("height")) {
             return cur.Fail(cur.Here(), QStringLiteral("width 和 height 只用于 size=\"custom\""));
@@ -49,8 +48,7 @@ bool ReadPaperElement(XmlCursor &cur, PaperDef *out)
     } else {
         return cur.Fail(cur.Here(), QStringLiteral("orientation 应是 portrait 或 landscape"));
     }
-    double m[4] = {paper.marginsMm.top(), paper.marginsMm.bottom(), paper.marginsMm.left(),
-                   paper.marginsMm.right()};
+    double m[4] = {paper.marginsMm.top(), paper.marginsMm.bottom(), paper.marginsMm.left(), paper.marginsMm.right()};
     const char *names[4] = {"margin-top", "margin-bottom", "margin-left", "margin-right"};
     for (int i = 0; i < 4; ++i) {
         if (cur.HasAttr(names[i]) && !cur.Number(names[i], 0, 500, &m[i]))
@@ -142,6 +140,5 @@ bool ReadImageElement(XmlCursor &cur, const QString &baseDir, Template *tpl, QHa
     cell->image = CellImage{index, natural.width() * scale, natural.height() * scale};
     return true;
 }
-
 
 } // namespace rebound::report

@@ -1,5 +1,6 @@
 #include "reports/engine/report_font.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -7,6 +8,8 @@
 #include <QRawFont>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "reports/engine/units.h"
@@ -83,6 +86,27 @@ private:
     QHash<char32_t, bool> ink_;
 };
 
+// The faces' ink, shared by every report. Emptied when the application
+// object goes, while the font database the raw fonts hang on still stands.
+struct InkCache {
+    QMutex mutex; // layout runs on one thread, but nothing forbids more
+    std::map<QString, std::unique_ptr<FaceInk>> faces;
+};
+
+InkCache &Ink()
+{
+    static InkCache cache;
+    static const bool cleared = [] {
+        qAddPostRoutine([] {
+            QMutexLocker lock(&Ink().mutex);
+            Ink().faces.clear();
+        });
+        return true;
+    }();
+    (void)cleared;
+    return cache;
+}
+
 } // namespace
 
 int InkedFace(const QStringList &faces, char32_t ch)
@@ -92,14 +116,12 @@ int InkedFace(const QStringList &faces, char32_t ch)
     if (ch < 0x21 || QChar::isSpace(ch) || QChar::category(ch) == QChar::Other_Control ||
         QChar::category(ch) == QChar::Other_Format)
         return 0;
-    // Layout runs on one thread, but the cache is shared by every report.
-    static QMutex mutex;
-    static QHash<QString, FaceInk *> faceInk; // lives to the end, like Qt's font caches
-    QMutexLocker lock(&mutex);
+    InkCache &cache = Ink();
+    QMutexLocker lock(&cache.mutex);
     for (int i = 0; i < faces.size(); ++i) {
-        FaceInk *&ink = faceInk[faces[i].toLower()];
+        std::unique_ptr<FaceInk> &ink = cache.faces[faces[i].toLower()];
         if (!ink)
-            ink = new FaceInk(faces[i]);
+            ink = std::make_unique<FaceInk>(faces[i]);
         if (ink->Draws(ch))
             return i;
     }

@@ -120,8 +120,9 @@ TEST(ShippedTemplates, ResultsBlockNeverStartsAPageAlone)
             Env env(zones);
             const auto doc = env.Unit(name);
             for (const report::Page &page : doc->pages) {
-                if (!report::test::Cells(page, BandKind::ReportFooter).isEmpty())
+                if (!report::test::Cells(page, BandKind::ReportFooter).isEmpty()) {
                     EXPECT_FALSE(page.records.isEmpty());
+                }
             }
         }
     }

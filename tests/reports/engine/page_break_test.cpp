@@ -229,8 +229,9 @@ TEST_F(PageBreaks, RecordThatFitsAPageMovesWholeToTheNext)
     ExpectNothingOverTheFooter(*doc);
     for (const Page &page : doc->pages) {
         for (const PageCell *c : Cells(page, BandKind::Detail)) {
-            if (c->column == 1 && c->record % 6 == 0 && c->record > 0)
+            if (c->column == 1 && c->record % 6 == 0 && c->record > 0) {
                 EXPECT_EQ(c->text, name) << "record " << c->record << " was cut";
+            }
         }
     }
 }

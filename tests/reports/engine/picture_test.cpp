@@ -212,8 +212,9 @@ TEST(TemplateMessages, XmlFaultsReadInChinese)
         const LoadResult r = report.LoadFromData(c.xml, "坏.xml");
         ASSERT_FALSE(r.ok);
         EXPECT_GT(r.line, 0);
-        if (!c.xml.isEmpty())
+        if (!c.xml.isEmpty()) {
             EXPECT_GT(r.column, 0);
+        }
         EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.reason))) << r.message.toStdString();
         // No English words from the XML reader are left in the message.
         EXPECT_FALSE(r.message.contains(QRegularExpression(

@@ -1,14 +1,14 @@
 #include "ui/commands/exchange_commands.h"
 
 #include "core/io/zone_exchange.h"
+#include "core/model/rebound_file.h"
 #include "platform/locale_dates.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_guard.h"
 #include "ui/commands/file_commands.h"
 #include "ui/dialogs/prompter.h"
-#include "ui/models/zone_list_model.h"
 #include "ui/widgets/gbk_text.h"
 #include "ui/window/app_texts.h"
-#include "ui/window/main_window.h"
 #include "ui/window/trace.h"
 
 #include <QStringList>
@@ -38,9 +38,9 @@ QString ImportFailureText(const QString &path, const std::string &message)
 
 void ExchangeCommands::act_export_componentExecute()
 {
-    Prompter &prompter = window_.prompter();
+    Prompter &prompter = context_.prompter();
     // Nothing to export: say so before asking for a file name.
-    const ComponentInfo *zone = window_.currentZone();
+    const ComponentInfo *zone = context_.currentZone();
     if (!zone) {
         prompter.inform(QStringLiteral("未选择测区"));
         return;
@@ -48,7 +48,7 @@ void ExchangeCommands::act_export_componentExecute()
     const QString path = AskSavePath(prompter, ZoneFilter(), QStringLiteral(".xcmp"));
     if (path.isEmpty())
         return;
-    zone = window_.currentZone();
+    zone = context_.currentZone();
     if (!zone) {
         prompter.inform(QStringLiteral("未选择测区"));
         return;
@@ -60,7 +60,7 @@ void ExchangeCommands::act_export_componentExecute()
 
 void ExchangeCommands::act_import_componentExecute()
 {
-    const QStringList paths = window_.prompter().openFiles(DeviceFilter());
+    const QStringList paths = context_.prompter().openFiles(DeviceFilter());
     if (paths.isEmpty())
         return;
     ImportFiles(paths);
@@ -71,16 +71,16 @@ void ExchangeCommands::ImportFiles(const QStringList &paths)
     try {
         importFiles(paths);
     } catch (const std::bad_alloc &) {
-        window_.prompter().inform(QStringLiteral("测区导入失败！\n") + FailureText(std::current_exception()));
+        context_.prompter().inform(QStringLiteral("测区导入失败！\n") + FailureText(std::current_exception()));
     } catch (...) {
-        window_.prompter().inform(QStringLiteral("测区导入失败！"));
+        context_.prompter().inform(QStringLiteral("测区导入失败！"));
     }
 }
 
 void ExchangeCommands::importFiles(const QStringList &paths)
 {
-    ReboundFile &project = window_.project();
-    const LocaleDates &dates = window_.dates();
+    ReboundFile &project = context_.project();
+    const LocaleDates &dates = dates_;
     for (const QString &path : paths) {
         const std::string file = path.toStdString();
         ComponentInfo zone = project.NewZone();
@@ -93,12 +93,12 @@ void ExchangeCommands::importFiles(const QStringList &paths)
             trace("%.*s", static_cast<int>(line.size()), line.data());
         });
         if (!read.ok) {
-            window_.prompter().inform(ImportFailureText(path, read.message));
+            context_.prompter().inform(ImportFailureText(path, read.message));
             return;
         }
         project.AddComponent(zone);
-        window_.RefreshComponentList();
-        window_.SelectZoneRow(window_.zoneListModel()->rowCount() - 1);
+        context_.RefreshComponentList();
+        context_.SelectZoneRow(static_cast<int>(project.ComponentCount()) - 1);
     }
 }
 

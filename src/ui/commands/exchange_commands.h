@@ -6,11 +6,12 @@
 
 namespace rebound {
 
-class MainWindow;
+class CommandContext;
+class LocaleDates;
 
 class ExchangeCommands {
 public:
-    explicit ExchangeCommands(MainWindow &window) : window_(window) {}
+    ExchangeCommands(CommandContext &context, const LocaleDates &dates) : context_(context), dates_(dates) {}
 
     void act_export_componentExecute();
     // Appends one zone per chosen file, in the dialog's order; the first
@@ -23,7 +24,8 @@ public:
 private:
     void importFiles(const QStringList &paths);
 
-    MainWindow &window_;
+    CommandContext &context_;
+    const LocaleDates &dates_;
 };
 
 } // namespace rebound

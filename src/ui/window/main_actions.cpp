@@ -70,7 +70,7 @@ MainActions::MainActions(QMainWindow &window)
     HelpAbout1 = MakeAction(window, "HelpAbout1", "关于(&A)", "关于", "about");
 
     QMenuBar *bar = window.menuBar();
-    QMenu *file = bar->addMenu(QStringLiteral("文件(&F)"));
+    QMenu *file = File1 = bar->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("File1"));
     file->menuAction()->setStatusTip(QStringLiteral("File related commands"));
     file->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
@@ -79,12 +79,12 @@ MainActions::MainActions(QMainWindow &window)
     file->addSeparator();
     file->addAction(FileExit1);
 
-    QMenu *edit = bar->addMenu(QStringLiteral("编辑(&E)"));
+    QMenu *edit = Edit1 = bar->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->menuAction()->setStatusTip(QStringLiteral("Edit commands"));
     edit->addActions({EditCut1, EditCopy1, EditPaste1});
 
-    QMenu *data = bar->addMenu(QStringLiteral("数据(&D)"));
+    QMenu *data = Data1 = bar->addMenu(QStringLiteral("数据(&D)"));
     data->setObjectName(QStringLiteral("Data1"));
     data->addActions({act_create_component, act_import_component, act_export_component, act_remove_component});
     data->addSeparator();
@@ -92,7 +92,7 @@ MainActions::MainActions(QMainWindow &window)
     data->addSeparator();
     data->addAction(act_single_caculate);
 
-    QMenu *help = bar->addMenu(QStringLiteral("帮助(&H)"));
+    QMenu *help = Help1 = bar->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
     help->menuAction()->setStatusTip(QStringLiteral("Help topics"));
     help->addAction(HelpAbout1);

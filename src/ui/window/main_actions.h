@@ -34,6 +34,12 @@ struct MainActions {
     QAction *act_single_caculate = nullptr;
     QAction *HelpAbout1 = nullptr;
 
+    // The menus, for the parts of the window that add their own items.
+    QMenu *File1 = nullptr;
+    QMenu *Edit1 = nullptr;
+    QMenu *Data1 = nullptr;
+    QMenu *Help1 = nullptr;
+
     QToolBar *toolBar = nullptr;
     QMenu *PopupMenu_Component = nullptr;
     QMenu *PopupMenu_AreaData = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/io/binary_io.h"
 #include "platform/locale_dates.h"
+#include "ui/commands/action_binding.h"
 #include "ui/commands/calculation_command.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/commands/file_commands.h"
@@ -19,11 +20,15 @@
 #include "ui/widgets/component_panel.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/gbk_text.h"
+#include "ui/widgets/grid_entry.h"
 #include "ui/widgets/position_grid_view.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/widgets/strength_chart.h"
 #include "ui/window/app_texts.h"
 #include "ui/window/edit_actions.h"
+#include "ui/window/file_drop.h"
+#include "ui/window/recent_files.h"
+#include "ui/window/status_indicators.h"
 #include "ui/window/trace.h"
 #include "ui/window/window_extras.h"
 
@@ -82,12 +87,12 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     actions_ = std::make_unique<MainActions>(*this);
     buildLayout();
 
-    file_commands_ = std::make_unique<FileCommands>(*this);
+    file_commands_ = std::make_unique<FileCommands>(*this, [this] { close(); });
     zone_commands_ = std::make_unique<ZoneCommands>(*this);
     position_commands_ = std::make_unique<PositionCommands>(*this);
     calculation_ = std::make_unique<CalculationCommand>(*this);
-    exchange_ = std::make_unique<ExchangeCommands>(*this);
-    reports_ = std::make_unique<ReportCommands>(*this);
+    exchange_ = std::make_unique<ExchangeCommands>(*this, dates_);
+    reports_ = std::make_unique<ReportCommands>(*this, config_, tagGridReportFieldPtr_, *this);
     bindCommands();
 
     // The report settings come from their file before anything is shown; a
@@ -97,7 +102,7 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     project_.AddDefaultComponent();
     RefreshAll();
     MarkSaved();
-    extras_ = std::make_unique<WindowExtras>(*this);
+    addParts();
 }
 
 MainWindow::~MainWindow()
@@ -116,12 +121,14 @@ void MainWindow::attachDialogs(AboutBox *about, RandomSeedDialog *seed)
 {
     about_ = about;
     seed_ = seed;
+    position_commands_->attachSeedDialog(seed);
 }
 
 void MainWindow::attachReportWindows(TReport_Print_Preview *preview, TReport_Setting_Form *settings)
 {
     preview_ = preview;
     settings_ = settings;
+    reports_->attachWindows(preview, settings);
 }
 
 void MainWindow::setReportPrinter(std::unique_ptr<ReportPrinter> printer)
@@ -229,14 +236,7 @@ void MainWindow::buildLayout()
 void MainWindow::bindCommands()
 {
     const MainActions &a = *actions_;
-    const auto bind = [this](QAction *action, auto handler) {
-        connect(action, &QAction::triggered, this, [this, handler] {
-            run([this, handler] {
-                CommitCellEditor();
-                handler();
-            });
-        });
-    };
+    const auto bind = [this](QAction *action, auto handler) { BindAction(action, this, *this, handler); };
     bind(a.FileNew1, [this] { file_commands_->FileNew1Execute(); });
     bind(a.FileOpen1, [this] { file_commands_->FileOpen1Execute(); });
     bind(a.FileSave1, [this] { file_commands_->FileSave1Execute(); });
@@ -286,9 +286,39 @@ void MainWindow::bindCommands()
             [this](int index) { run([this, index] { ComboBox_ProjectClassChange(index); }); });
 }
 
+void MainWindow::addParts()
+{
+    // The chart shows what the header panel shows.
+    strength_chart_->showProject(project_);
+    connect(this, &MainWindow::resultsShown, this, [this] { strength_chart_->showProject(project_); });
+
+    data_exports_ = std::make_unique<DataExports>(*actions_->Data1, *this, *strength_chart_);
+    recent_projects_ = std::make_unique<RecentProjects>(
+        *actions_->File1, actions_->FileExit1, QString::fromStdString(config_.setting_dir), *this,
+        [this](const QString &path) { file_commands_->OpenProjectFile(path); });
+    connect(this, &MainWindow::markedSaved, recent_projects_.get(), &RecentProjects::rememberFile);
+
+    file_drop_ = std::make_unique<FileDrop>(*this);
+    status_ = std::make_unique<StatusIndicators>(*this);
+
+    paste_ = std::make_unique<GridPaste>(*sg_areas_, prompter_, actions_->EditPaste1);
+    const auto paste = [this] { run([this] { paste_->pasteClipboard(); }); };
+    connect(static_cast<PositionGridView *>(sg_areas_), &PositionGridView::pasteRequested, paste_.get(), paste);
+    connect(actions_->EditPaste1, &QAction::triggered, paste_.get(), [this, paste] {
+        if (paste_->gridHasFocus())
+            paste();
+    });
+}
+
 ComponentInfo *MainWindow::currentZone()
 {
     return current_item_ < 0 ? nullptr : project_.GetComponent(static_cast<std::size_t>(current_item_));
+}
+
+int MainWindow::selectedZoneRow() const
+{
+    const QModelIndexList selected = lvComponents_->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 // ------------------------------------------------------------ refreshing

@@ -1,5 +1,6 @@
 #include "core/model/rebound_file.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace rebound {
@@ -167,6 +168,14 @@ void ReboundFile::RemoveComponent(std::size_t index)
     if (index >= components_.size())
         return;
     components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+ComponentInfo &ReboundFile::InsertComponent(std::size_t index)
+{
+    index = std::min(index, components_.size());
+    auto zone = std::make_unique<ComponentInfo>(*dates_);
+    zone->areas.clear();
+    return **components_.insert(components_.begin() + static_cast<std::ptrdiff_t>(index), std::move(zone));
 }
 
 ComponentInfo *ReboundFile::GetComponent(std::size_t index)

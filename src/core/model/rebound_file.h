@@ -137,6 +137,8 @@ public:
     void Reset();
     ComponentInfo &AddComponent(ComponentInfo &zone);
     void RemoveComponent(std::size_t index);
+    // A fresh default zone (no positions) at `index` (at most the count).
+    ComponentInfo &InsertComponent(std::size_t index);
     ComponentInfo *GetComponent(std::size_t index);
     const ComponentInfo *GetComponent(std::size_t index) const;
     std::size_t ComponentCount() const { return components_.size(); }

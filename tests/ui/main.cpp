@@ -21,6 +21,7 @@ QObject *MakeReportSettingsTest();
 QObject *MakeChartExportTest();
 QObject *MakeEntryTest();
 QObject *MakeFileExtrasTest();
+QObject *MakeUndoTest();
 
 int main(int argc, char *argv[])
 {
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
         {"ChartExportTest", MakeChartExportTest},
         {"EntryTest", MakeEntryTest},
         {"FileExtrasTest", MakeFileExtrasTest},
+        {"UndoTest", MakeUndoTest},
     };
     // "ui_tests GROUP [Qt Test options]" runs one group.
     const char *only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;

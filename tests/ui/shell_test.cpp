@@ -162,7 +162,8 @@ private slots:
         QCOMPARE(texts(menus[0]->menu()->actions()),
                  (QStringList{"新建(&N)", "打开(&O)", "保存(&S)", "另存为(&A)...", "|", "打印(&P)", "报表设置(&T)",
                               "打印预览(&V)", "|", "退出(&X)"}));
-        QCOMPARE(texts(menus[1]->menu()->actions()), (QStringList{"剪切(&T)", "复制(&C)", "粘贴(&P)"}));
+        QCOMPARE(texts(menus[1]->menu()->actions()),
+                 (QStringList{"撤销(&U)", "重做(&R)", "|", "剪切(&T)", "复制(&C)", "粘贴(&P)"}));
         QCOMPARE(texts(menus[2]->menu()->actions()),
                  (QStringList{"新建构件(&C)", "导入构件(&I)", "导出构件(&E)", "删除构件(&D)", "|", "新建测区(&A)",
                               "删除测区(&R)", "新建随机测区", "|", "计算构件(&S)", "|", "导出电子表格(.xlsx)…",
@@ -173,9 +174,26 @@ private slots:
         QStringList tool_hints;
         for (QAction *a : f.window().actions().toolBar->actions())
             tool_hints << (a->isSeparator() ? QStringLiteral("|") : a->toolTip());
-        QCOMPARE(tool_hints,
-                 (QStringList{"新建工程文件", "打开工程文件", "保存工程文件", "|", "打印", "打印预览", "|", "新建测区",
-                              "删除测区", "新建测位", "删除测位", "导入测区", "导出测区", "|", "计算", "|", "退出"}));
+        QCOMPARE(tool_hints, (QStringList{"新建工程文件",
+                                          "打开工程文件",
+                                          "保存工程文件",
+                                          "|",
+                                          "撤销",
+                                          "重做",
+                                          "|",
+                                          "打印",
+                                          "打印预览",
+                                          "|",
+                                          "新建测区",
+                                          "删除测区",
+                                          "新建测位",
+                                          "删除测位",
+                                          "导入测区",
+                                          "导出测区",
+                                          "|",
+                                          "计算",
+                                          "|",
+                                          "退出"}));
 
         auto *zone_menu = f.window().findChild<QMenu *>("PopupMenu_Component");
         auto *area_menu = f.window().findChild<QMenu *>("PopupMenu_AreaData");

@@ -102,26 +102,39 @@ void ProjectHistory::Start(const ReboundFile &project)
     current_bytes_ = RecordsBytes(current_);
 }
 
-ProjectHistory::Step ProjectHistory::Difference(const ProjectRecords &before, const ProjectRecords &after)
+ProjectHistory::Step ProjectHistory::Difference(const ReboundFile &project) const
 {
+    // Zones are compared through one reused buffer; only the changed run
+    // is kept as new strings.
+    std::string scratch;
+    const auto same = [&](std::size_t index, const std::string &record) {
+        scratch.clear();
+        BinaryWriter out;
+        out.data().swap(scratch);
+        const ComponentInfo &zone = *project.GetComponent(index);
+        zone.WriteRecord(out);
+        out.WriteU8(zone.marked ? 1 : 0);
+        out.data().swap(scratch);
+        return scratch == record;
+    };
     Step step;
-    if (before.header != after.header) {
-        step.header_before = before.header;
-        step.header_after = after.header;
+    if (std::string header = CaptureHeader(project); header != current_.header) {
+        step.header_before = current_.header;
+        step.header_after = std::move(header);
     }
-    const std::size_t n = before.zones.size();
-    const std::size_t m = after.zones.size();
+    const std::size_t n = current_.zones.size();
+    const std::size_t m = project.ComponentCount();
     std::size_t prefix = 0;
-    while (prefix < n && prefix < m && before.zones[prefix] == after.zones[prefix])
+    while (prefix < n && prefix < m && same(prefix, current_.zones[prefix]))
         ++prefix;
     std::size_t suffix = 0;
-    while (suffix < n - prefix && suffix < m - prefix && before.zones[n - 1 - suffix] == after.zones[m - 1 - suffix])
+    while (suffix < n - prefix && suffix < m - prefix && same(m - 1 - suffix, current_.zones[n - 1 - suffix]))
         ++suffix;
     step.first = prefix;
-    step.zones_before.assign(before.zones.begin() + static_cast<std::ptrdiff_t>(prefix),
-                             before.zones.end() - static_cast<std::ptrdiff_t>(suffix));
-    step.zones_after.assign(after.zones.begin() + static_cast<std::ptrdiff_t>(prefix),
-                            after.zones.end() - static_cast<std::ptrdiff_t>(suffix));
+    step.zones_before.assign(current_.zones.begin() + static_cast<std::ptrdiff_t>(prefix),
+                             current_.zones.end() - static_cast<std::ptrdiff_t>(suffix));
+    for (std::size_t i = prefix; i < m - suffix; ++i)
+        step.zones_after.push_back(CaptureZone(*project.GetComponent(i)));
     return step;
 }
 
@@ -140,10 +153,17 @@ std::size_t ProjectHistory::CountBytes(const Step &step)
 bool ProjectHistory::Record(const ReboundFile &project, const std::string &label, const HistoryPlace &place,
                             const std::string &merge_key)
 {
-    ProjectRecords now = CaptureRecords(project);
-    Step step = Difference(current_, now);
+    Step step = Difference(project);
     if (step.header_before.empty() && step.zones_before.empty() && step.zones_after.empty())
         return false;
+    // The copy of the current state moves on to the project as it is now.
+    if (!step.header_after.empty())
+        current_.header = step.header_after;
+    const auto at = current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first);
+    current_.zones.erase(at, at + static_cast<std::ptrdiff_t>(step.zones_before.size()));
+    current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first), step.zones_after.begin(),
+                          step.zones_after.end());
+    current_bytes_ = RecordsBytes(current_);
     while (steps_.size() > done_) {
         steps_bytes_ -= steps_.back().bytes;
         steps_.pop_back();
@@ -182,8 +202,6 @@ bool ProjectHistory::Record(const ReboundFile &project, const std::string &label
         steps_.push_back(std::move(step));
         ++done_;
     }
-    current_ = std::move(now);
-    current_bytes_ = RecordsBytes(current_);
     mergeable_ = true;
     Trim();
     return true;
@@ -222,7 +240,8 @@ void ProjectHistory::Splice(ReboundFile &project, std::size_t first, std::size_t
     // Zones replaced one for one keep their objects; the rest go and come.
     const std::size_t same = std::min(remove, insert.size());
     for (std::size_t i = 0; i < same; ++i) {
-        RestoreZone(*project.GetComponent(first + i), insert[i]);
+        if (ComponentInfo *zone = project.GetComponent(first + i))
+            RestoreZone(*zone, insert[i]);
         current_.zones[first + i] = insert[i];
     }
     for (std::size_t i = same; i < remove; ++i)

@@ -84,7 +84,8 @@ private:
         std::size_t bytes = 0;
     };
 
-    static Step Difference(const ProjectRecords &before, const ProjectRecords &after);
+    // What `project` holds that the copy of the current state does not.
+    Step Difference(const ReboundFile &project) const;
     static std::size_t CountBytes(const Step &step);
     // Replaces `remove` zones at `first` by `insert` in both the project and
     // the copy of its records.

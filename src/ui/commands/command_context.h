@@ -55,6 +55,15 @@ public:
     virtual void MarkSaved() = 0;
     virtual bool HasUnsavedChanges() const = 0;
 
+    // ---- history
+    // What changes between BeginChange and EndChange is one undo step named
+    // `label`; undoing it returns to the zone and position current at
+    // BeginChange. Nested pairs make one step.
+    virtual void BeginChange() = 0;
+    virtual void EndChange(const QString &label) = 0;
+    // The project as it is now starts an empty history (New, Open).
+    virtual void StartHistory() = 0;
+
 protected:
     ~CommandContext() = default;
 };

@@ -100,6 +100,7 @@ void FileCommands::FileNew1Execute()
     project.AddDefaultComponent();
     context_.RefreshAll();
     context_.MarkSaved();
+    context_.StartHistory();
 }
 
 void FileCommands::FileOpen1Execute()
@@ -131,6 +132,7 @@ bool FileCommands::load(const QString &path)
     context_.setFileName(path);
     context_.RefreshAll();
     context_.MarkSaved();
+    context_.StartHistory();
     return true;
 }
 

@@ -105,6 +105,7 @@ GbkLineEdit *ProjectPanel::addText(const char *name, TansyString ReboundFile::*m
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFixedWidth(width);
     connect(edit, &GbkLineEdit::refused, this, &ProjectPanel::textRefused);
+    connect(edit, &GbkLineEdit::edited, this, &ProjectPanel::fieldEdited);
     texts_.push_back({member, edit});
     return edit;
 }
@@ -114,6 +115,7 @@ DatePicker *ProjectPanel::addDate(const char *name, TansyString ReboundFile::*me
     auto *picker = new DatePicker(dates_, this);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setFixedWidth(168);
+    connect(picker, &DatePicker::datePicked, this, &ProjectPanel::fieldEdited);
     date_fields_.push_back({member, picker});
     return picker;
 }

@@ -53,6 +53,9 @@ MainActions::MainActions(QMainWindow &window)
     act_print = MakeAction(window, "act_print", "打印(&P)", "打印", "print");
     act_print_preview = MakeAction(window, "act_print_preview", "打印预览(&V)", "打印预览", "preview");
     T1 = MakeAction(window, "T1", "报表设置(&T)", "报表设置", "settings");
+    EditUndo1 = MakeAction(window, "EditUndo1", "撤销(&U)", "撤销", "undo", QKeySequence(QStringLiteral("Ctrl+Z")));
+    EditRedo1 = MakeAction(window, "EditRedo1", "重做(&R)", "重做", "redo");
+    EditRedo1->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     EditCut1 = MakeAction(window, "EditCut1", "剪切(&T)", "剪切", "cut", QKeySequence(QStringLiteral("Ctrl+X")));
     EditCopy1 = MakeAction(window, "EditCopy1", "复制(&C)", "拷贝", "copy", QKeySequence(QStringLiteral("Ctrl+C")));
     EditPaste1 = MakeAction(window, "EditPaste1", "粘贴(&P)", "粘贴", "paste", QKeySequence(QStringLiteral("Ctrl+V")));
@@ -82,6 +85,8 @@ MainActions::MainActions(QMainWindow &window)
     QMenu *edit = Edit1 = bar->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->menuAction()->setStatusTip(QStringLiteral("Edit commands"));
+    edit->addActions({EditUndo1, EditRedo1});
+    edit->addSeparator();
     edit->addActions({EditCut1, EditCopy1, EditPaste1});
 
     QMenu *data = Data1 = bar->addMenu(QStringLiteral("数据(&D)"));
@@ -112,6 +117,8 @@ MainActions::MainActions(QMainWindow &window)
     tool(FileNew1, "新建工程文件");
     tool(FileOpen1, "打开工程文件");
     tool(FileSave1, "保存工程文件");
+    toolBar->addSeparator();
+    toolBar->addActions({EditUndo1, EditRedo1});
     toolBar->addSeparator();
     tool(act_print, "打印");
     tool(act_print_preview, "打印预览");

@@ -21,6 +21,8 @@ struct MainActions {
     QAction *act_print = nullptr;
     QAction *act_print_preview = nullptr;
     QAction *T1 = nullptr;
+    QAction *EditUndo1 = nullptr;
+    QAction *EditRedo1 = nullptr;
     QAction *EditCut1 = nullptr;
     QAction *EditCopy1 = nullptr;
     QAction *EditPaste1 = nullptr;

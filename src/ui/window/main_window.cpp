@@ -102,6 +102,7 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     project_.AddDefaultComponent();
     RefreshAll();
     MarkSaved();
+    StartHistory();
     addParts();
 }
 
@@ -253,6 +254,8 @@ void MainWindow::bindCommands()
     bind(a.act_remove_area, [this] { position_commands_->act_remove_areaExecute(); });
     bind(a.act_create_random_area, [this] { position_commands_->act_create_random_areaExecute(); });
     bind(a.act_single_caculate, [this] { calculation_->act_single_caculateExecute(); });
+    connect(a.EditUndo1, &QAction::triggered, this, [this] { run([this] { Undo(); }); });
+    connect(a.EditRedo1, &QAction::triggered, this, [this] { run([this] { Redo(); }); });
     bind(a.HelpAbout1, [this] {
         if (about_)
             prompter_.runDialog(*about_);
@@ -267,6 +270,14 @@ void MainWindow::bindCommands()
     });
     connect(sg_areas_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { run([this, current] { sg_areasSelectCell(current); }); });
+    // A reading or carbonation stored by its cell is one step.
+    connect(grid_model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &at) {
+        run([this, at] {
+            recordStep(at.column() == PositionGridModel::kCarbonationColumn ? QStringLiteral("选择碳化深度")
+                                                                            : QStringLiteral("输入回弹值"),
+                       {current_item_, at.row(), at.column()});
+        });
+    });
     connect(sg_areas_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { actions_->PopupMenu_AreaData->popup(sg_areas_->viewport()->mapToGlobal(at)); });
     // The grid reports refused readings after its editor has closed.
@@ -282,6 +293,9 @@ void MainWindow::bindCommands()
             [this](const QDate &date) { run([this, date] { dt_examine_dateChange(date); }); });
     connect(component_panel_, &ComponentPanel::textRefused, this, &MainWindow::showTextRefused);
     connect(project_panel_, &ProjectPanel::textRefused, this, &MainWindow::showTextRefused);
+    // Typed header text reaches the project only by a commit; until then
+    // it is what Undo takes back first.
+    connect(project_panel_, &ProjectPanel::fieldEdited, this, &MainWindow::updateUndoActions);
     connect(project_panel_, &ProjectPanel::projectClassPicked, this,
             [this](int index) { run([this, index] { ComboBox_ProjectClassChange(index); }); });
 }
@@ -302,7 +316,13 @@ void MainWindow::addParts()
     status_ = std::make_unique<StatusIndicators>(*this);
 
     paste_ = std::make_unique<GridPaste>(*sg_areas_, prompter_, actions_->EditPaste1);
-    const auto paste = [this] { run([this] { paste_->pasteClipboard(); }); };
+    const auto paste = [this] {
+        run([this] {
+            BeginChange();
+            paste_->pasteClipboard();
+            EndChange(QStringLiteral("粘贴"));
+        });
+    };
     connect(static_cast<PositionGridView *>(sg_areas_), &PositionGridView::pasteRequested, paste_.get(), paste);
     connect(actions_->EditPaste1, &QAction::triggered, paste_.get(), [this, paste] {
         if (paste_->gridHasFocus())
@@ -469,6 +489,7 @@ void MainWindow::txt_component_nameChange(const QString &text)
         return;
     zone->component_name = EditedBytes(text, zone->component_name);
     zone_model_->rowChanged(current_item_);
+    recordStep(QStringLiteral("编辑测区编号"), currentPlace(), QStringLiteral("zone-name"));
 }
 
 void MainWindow::txt_device_typeChange(const QString &text)
@@ -477,6 +498,7 @@ void MainWindow::txt_device_typeChange(const QString &text)
     if (!zone || zone_loading_)
         return;
     zone->device_type = EditedBytes(text, zone->device_type);
+    recordStep(QStringLiteral("编辑仪器型号"), currentPlace(), QStringLiteral("zone-device"));
 }
 
 void MainWindow::dt_examine_dateChange(const QDate &date)
@@ -486,12 +508,14 @@ void MainWindow::dt_examine_dateChange(const QDate &date)
         return;
     zone->examine_date = EditedBytes(dates_.formatPicked(date), zone->examine_date);
     zone_model_->rowChanged(current_item_);
+    recordStep(QStringLiteral("修改检测日期"), currentPlace(), QStringLiteral("zone-date"));
 }
 
 void MainWindow::ComboBox_ProjectClassChange(int index)
 {
     if (index >= 0)
         project_.project_class = static_cast<std::uint8_t>(index);
+    recordStep(QStringLiteral("修改工程分类"), currentPlace());
 }
 
 void MainWindow::showTextRefused(const QString &character)
@@ -517,6 +541,91 @@ void MainWindow::MarkSaved()
 bool MainWindow::HasUnsavedChanges() const
 {
     return snapshot() != saved_snapshot_ || project_panel_->hasUncommittedChanges(project_);
+}
+
+// ------------------------------------------------------------ undo and redo
+
+HistoryPlace MainWindow::currentPlace() const
+{
+    return {current_item_, selected_area_, selected_column_};
+}
+
+void MainWindow::BeginChange()
+{
+    if (change_depth_++ == 0)
+        change_place_ = currentPlace();
+}
+
+void MainWindow::EndChange(const QString &label)
+{
+    if (change_depth_ > 0 && --change_depth_ > 0)
+        return;
+    recordStep(label, change_place_);
+}
+
+void MainWindow::StartHistory()
+{
+    history_.Start(project_);
+    updateUndoActions();
+}
+
+void MainWindow::recordStep(const QString &label, const HistoryPlace &place, const QString &merge_key)
+{
+    if (closing_ || change_depth_ > 0)
+        return;
+    // A zone's text step names its zone: typing into another zone is
+    // another step.
+    const QString key = merge_key.isEmpty() ? QString() : merge_key + QLatin1Char(':') + QString::number(place.zone);
+    if (history_.Record(project_, label.toStdString(), place, key.toStdString()))
+        updateUndoActions();
+}
+
+void MainWindow::Undo()
+{
+    // Anything changed and not yet recorded (typed header text included) is
+    // a step of its own first.
+    CommitProjectPanel();
+    recordStep(QStringLiteral("编辑工程信息"), currentPlace());
+    if (history_.CanUndo())
+        showPlace(history_.Undo(project_));
+}
+
+void MainWindow::Redo()
+{
+    CommitProjectPanel();
+    recordStep(QStringLiteral("编辑"), currentPlace());
+    if (history_.CanRedo())
+        showPlace(history_.Redo(project_));
+}
+
+void MainWindow::showPlace(const HistoryPlace &place)
+{
+    RefreshComponentList();
+    RefreshProjectPanel();
+    const int rows = zone_model_->rowCount();
+    if (rows > 0) {
+        selected_area_ = place.position;
+        selected_column_ = place.column >= 0 ? place.column : 1;
+        SelectZoneRow(std::clamp(place.zone, 0, rows - 1), PositionSelection::Keep);
+        if (selected_area_ >= grid_model_->rowCount())
+            selected_area_ = -1;
+    }
+    updateUndoActions();
+}
+
+void MainWindow::updateUndoActions()
+{
+    const auto show = [](QAction *action, bool enabled, const char *verb, const std::string &label) {
+        action->setEnabled(enabled);
+        const QString hint = enabled ? QString::fromUtf8(verb) + QLatin1Char(' ') + QString::fromStdString(label)
+                                     : QString::fromUtf8(verb);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    };
+    const bool typed = project_panel_->hasUncommittedChanges(project_);
+    show(actions_->EditUndo1, history_.CanUndo() || typed, "撤销",
+         typed ? std::string("编辑工程信息") : history_.UndoLabel());
+    show(actions_->EditRedo1, history_.CanRedo(), "重做", history_.RedoLabel());
 }
 
 void MainWindow::showEvent(QShowEvent *event)

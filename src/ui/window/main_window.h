@@ -5,6 +5,7 @@
 // the header panel, zone list, zone panel and position grid. The commands
 // themselves live in small handler classes.
 
+#include "core/model/project_history.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
 #include "ui/commands/command_context.h"
@@ -87,6 +88,15 @@ public:
     void CommitCellEditor() override;
     void MarkSaved() override;
     bool HasUnsavedChanges() const override;
+    void BeginChange() override;
+    void EndChange(const QString &label) override;
+    void StartHistory() override;
+
+    // ---- undo and redo
+    // Each puts the project back one step and selects where it happened.
+    void Undo();
+    void Redo();
+    const ProjectHistory &history() const { return history_; }
 
     // ---- the rest of the window's state
     void RefreshProjectPanel();
@@ -144,6 +154,12 @@ private:
     void dt_examine_dateChange(const QDate &date);
     void ComboBox_ProjectClassChange(int index);
     void showTextRefused(const QString &character);
+    HistoryPlace currentPlace() const;
+    // Records what changed since the last step (nothing when a command is
+    // running: its end records).
+    void recordStep(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
+    void showPlace(const HistoryPlace &place);
+    void updateUndoActions();
     std::string snapshot() const;
 
     const LocaleDates &dates_;
@@ -158,6 +174,9 @@ private:
     bool closing_ = false;
     PositionSelection pending_position_selection_ = PositionSelection::Reset;
     std::string saved_snapshot_;
+    ProjectHistory history_;
+    int change_depth_ = 0;
+    HistoryPlace change_place_;
 
     AboutBox *about_ = nullptr;
     RandomSeedDialog *seed_ = nullptr;

@@ -1,5 +1,6 @@
 #include "export/export_rows.h"
 #include "export/project_export.h"
+#include "export/project_summary.h"
 
 #include <xlsxwriter.h>
 
@@ -59,6 +60,28 @@ void WriteTable(lxw_worksheet *sheet, const exporting::Row &header, const std::v
 std::string TemporaryBeside(const std::string &path)
 {
     return path + ".part-" + std::to_string(::getpid());
+}
+
+// Closes the workbook written at `temporary` and puts it in place of `path`.
+IoResult FinishWorkbook(lxw_workbook *book, const std::string &temporary, const std::string &path)
+{
+    return FinishWorkbook(book, temporary, path);
+}
+
+IoResult ExportTableXlsx(const std::string &sheet_name, const exporting::Row &header,
+                         const std::vector<exporting::Row> &rows, const std::string &path)
+{
+    const std::string temporary = TemporaryBeside(path);
+    lxw_workbook *book = workbook_new(temporary.c_str());
+    if (!book)
+        return IoResult::Failure("电子表格[" + path + "]无法创建");
+    NumberFormats formats(book);
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheet_name.c_str());
+    WriteTable(sheet, header, rows, formats, bold);
+    worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(header.size() - 1), 16, nullptr);
+    return FinishWorkbook(book, temporary, path);
 }
 
 } // namespace

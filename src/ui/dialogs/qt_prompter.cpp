@@ -56,6 +56,14 @@ QStringList QtPrompter::openFiles(const QString &filter)
     return paths;
 }
 
+QString QtPrompter::openDirectory()
+{
+    const QString dir = QFileDialog::getExistingDirectory(parent_, QString(), last_dir_);
+    if (!dir.isEmpty())
+        last_dir_ = dir;
+    return dir;
+}
+
 QString QtPrompter::saveFile(const QString &filter, bool &dialog_confirmed_overwrite)
 {
     const QString path = QFileDialog::getSaveFileName(parent_, QString(), last_dir_, filter);

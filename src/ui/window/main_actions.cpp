@@ -61,6 +61,10 @@ MainActions::MainActions(QMainWindow &window)
     EditPaste1 = MakeAction(window, "EditPaste1", "粘贴(&P)", "粘贴", "paste", QKeySequence(QStringLiteral("Ctrl+V")));
     act_create_component = MakeAction(window, "act_create_component", "新建构件(&C)", "新建构件", "zone_new");
     act_import_component = MakeAction(window, "act_import_component", "导入构件(&I)", "导入构件", "import");
+    act_import_folder =
+        MakeAction(window, "act_import_folder", "导入文件夹…", "导入文件夹中的全部设备文件和测区文件", nullptr);
+    act_project_summary =
+        MakeAction(window, "act_project_summary", "多工程汇总…", "把多个工程的单元结果汇总成一张表", nullptr);
     act_export_component = MakeAction(window, "act_export_component", "导出构件(&E)", "导出构件", "export");
     act_remove_component = MakeAction(window, "act_remove_component", "删除构件(&D)", "删除构件", "zone_delete");
     act_create_area = MakeAction(window, "act_create_area", "新建测区(&A)", "新建测区", "area_new");
@@ -78,6 +82,8 @@ MainActions::MainActions(QMainWindow &window)
     file->menuAction()->setStatusTip(QStringLiteral("File related commands"));
     file->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
     file->addSeparator();
+    file->addAction(act_project_summary);
+    file->addSeparator();
     file->addActions({act_print, T1, act_print_preview});
     file->addSeparator();
     file->addAction(FileExit1);
@@ -91,7 +97,8 @@ MainActions::MainActions(QMainWindow &window)
 
     QMenu *data = Data1 = bar->addMenu(QStringLiteral("数据(&D)"));
     data->setObjectName(QStringLiteral("Data1"));
-    data->addActions({act_create_component, act_import_component, act_export_component, act_remove_component});
+    data->addActions(
+        {act_create_component, act_import_component, act_import_folder, act_export_component, act_remove_component});
     data->addSeparator();
     data->addActions({act_create_area, act_remove_area, act_create_random_area});
     data->addSeparator();

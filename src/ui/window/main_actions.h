@@ -29,6 +29,8 @@ struct MainActions {
     QAction *act_create_component = nullptr;
     QAction *act_remove_component = nullptr;
     QAction *act_import_component = nullptr;
+    QAction *act_import_folder = nullptr;
+    QAction *act_project_summary = nullptr;
     QAction *act_export_component = nullptr;
     QAction *act_create_area = nullptr;
     QAction *act_remove_area = nullptr;

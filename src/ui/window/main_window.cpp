@@ -249,6 +249,7 @@ void MainWindow::bindCommands()
     bind(a.act_create_component, [this] { zone_commands_->act_create_componentExecute(); });
     bind(a.act_remove_component, [this] { zone_commands_->act_remove_componentExecute(); });
     bind(a.act_import_component, [this] { exchange_->act_import_componentExecute(); });
+    bind(a.act_import_folder, [this] { exchange_->act_import_folderExecute(); });
     bind(a.act_export_component, [this] { exchange_->act_export_componentExecute(); });
     bind(a.act_create_area, [this] { position_commands_->act_create_areaExecute(); });
     bind(a.act_remove_area, [this] { position_commands_->act_remove_areaExecute(); });

@@ -1,6 +1,8 @@
 #include "cli/field_tree.h"
 
-#include <charconv>
+#include "core/model/header_fields.h"
+#include "core/model/number_text.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -194,22 +196,10 @@ Node ProjectNode(const ReboundFile &project)
 {
     Node node;
     auto &f = node.fields;
-    f.push_back(Text("project_name", "工程名称", project.project_name));
-    f.push_back(Text("project_address", "工程地址", project.project_address));
-    f.push_back(Text("construction_date", "施工日期", project.construction_date));
-    f.push_back(Text("construction_unit", "施工单位", project.construction_unit));
-    f.push_back(Text("design_unit", "设计单位", project.design_unit));
-    f.push_back(Text("supervision_unit", "监理单位", project.supervision_unit));
-    f.push_back(Text("monitor_unit", "监督单位", project.monitor_unit));
-    f.push_back(Text("concrete_producer", "砂浆生产单位", project.concrete_producer));
-    f.push_back(Text("agent_unit", "委托单位", project.agent_unit));
-    f.push_back(Text("agent_date", "委托日期", project.agent_date));
-    f.push_back(Text("report_serial", "报告编号", project.report_serial));
-    f.push_back(Text("examine_serial", "检测编号", project.examine_serial));
-    f.push_back(Text("examine_reason", "检测原因", project.examine_reason));
-    f.push_back(Text("examine_basis", "检测依据", project.examine_basis));
-    f.push_back(Text("examine_condition", "检测环境", project.examine_condition));
-    f.push_back(Text("design_strength", "设计强度", project.design_strength));
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage == HeaderStorage::Record)
+            f.push_back(Text(field.key, field.label, project.*field.member));
+    }
     f.push_back(Integer("reserved", "保留字节", project.reserved));
     f.push_back(Float("assessed_strength", "砂浆强度评定值", project.assessed_strength));
     f.push_back(Float("strength_std_dev", "强度标准差", project.strength_std_dev));
@@ -225,14 +215,7 @@ Node ProjectNode(const ReboundFile &project)
 
 std::string FloatText(float value)
 {
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value < 0 ? "-inf" : "inf";
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)error; // 32 bytes hold any float
-    return std::string(buffer, end);
+    return ShortestText(value);
 }
 
 std::string RenderJson(const char *root_key, const Node &node)

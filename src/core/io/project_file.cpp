@@ -3,6 +3,7 @@
 
 #include "core/io/atomic_file.h"
 #include "core/io/binary_io.h"
+#include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 
 #include <string>
@@ -120,11 +121,10 @@ IoResult ComponentInfo::ReadRecord(BinaryReader &in)
 
 void ReboundFile::WriteTo(BinaryWriter &out) const
 {
-    for (const TansyString *text :
-         {&project_name, &project_address, &construction_date, &construction_unit, &design_unit, &supervision_unit,
-          &monitor_unit, &concrete_producer, &agent_unit, &agent_date, &report_serial, &examine_serial, &examine_reason,
-          &examine_basis, &examine_condition, &design_strength})
-        out.WriteText(*text);
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage == HeaderStorage::Record)
+            out.WriteText(this->*field.member);
+    }
     out.WriteU8(reserved);
     out.WriteF32(assessed_strength);
     out.WriteF32(strength_std_dev);
@@ -138,19 +138,10 @@ void ReboundFile::WriteTo(BinaryWriter &out) const
 IoResult ReboundFile::ReadFrom(BinaryReader &in)
 {
     Reset();
-    const struct {
-        TansyString *field;
-        const char *label;
-    } texts[] = {
-        {&project_name, "工程名称"},      {&project_address, "工程地址"},       {&construction_date, "施工日期"},
-        {&construction_unit, "施工单位"}, {&design_unit, "设计单位"},           {&supervision_unit, "监理单位"},
-        {&monitor_unit, "监督单位"},      {&concrete_producer, "砂浆生产单位"}, {&agent_unit, "委托单位"},
-        {&agent_date, "委托日期"},        {&report_serial, "报告编号"},         {&examine_serial, "检测编号"},
-        {&examine_reason, "检测原因"},    {&examine_basis, "检测依据"},         {&examine_condition, "检测环境"},
-        {&design_strength, "设计强度"},
-    };
-    for (const auto &text : texts)
-        REBOUND_TRY(in.ReadText(*text.field, text.label));
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage == HeaderStorage::Record)
+            REBOUND_TRY(in.ReadText(this->*field.member, field.label));
+    }
     REBOUND_TRY(in.ReadU8(reserved, "保留字节"));
     REBOUND_TRY(in.ReadF32(assessed_strength, "砂浆强度评定值"));
     REBOUND_TRY(in.ReadF32(strength_std_dev, "强度标准差"));

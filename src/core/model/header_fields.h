@@ -28,7 +28,7 @@ enum class HeaderReset {
 struct HeaderField {
     TansyString ReboundFile::*member;
     HeaderStorage storage;
-    int record;              // 1-16, its place in the project record; 0 outside it
+    int record; // 1-16, its place in the project record; 0 outside it
     HeaderReset reset;
     bool is_date;            // a date text, edited with a date picker
     const char *key;         // the model's name: the JSON key of `info --json` and `set`

@@ -60,9 +60,8 @@ std::string FixedText(double value, int decimals, Ties ties)
     const std::string long_form = Printed(value, 2 * decimals + 26);
     const std::size_t point = long_form.find('.');
     const std::size_t next = point + 1 + static_cast<std::size_t>(decimals);
-    const bool tie = long_form[next] == '5' &&
-                     std::all_of(long_form.begin() + static_cast<std::ptrdiff_t>(next) + 1, long_form.end(),
-                                 [](char c) { return c == '0'; });
+    const bool tie = long_form[next] == '5' && std::all_of(long_form.begin() + static_cast<std::ptrdiff_t>(next) + 1,
+                                                           long_form.end(), [](char c) { return c == '0'; });
     if (!tie)
         return Printed(value, decimals);
     std::string cut = long_form.substr(0, decimals == 0 ? point : next);

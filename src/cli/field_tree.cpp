@@ -196,8 +196,9 @@ Node ProjectNode(const ReboundFile &project)
 {
     Node node;
     auto &f = node.fields;
+    // The texts of the extension block are in the file only when not empty.
     for (const HeaderField &field : HeaderFields()) {
-        if (field.storage == HeaderStorage::Record)
+        if (field.storage == HeaderStorage::Record || !(project.*field.member).empty())
             f.push_back(Text(field.key, field.label, project.*field.member));
     }
     f.push_back(Integer("reserved", "保留字节", project.reserved));

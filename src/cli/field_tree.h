@@ -28,7 +28,7 @@ struct Node {
     std::vector<Node> children;
 };
 
-// The fields a project file stores.
+// The fields a project file stores (the extension texts when the file has them).
 Node ProjectNode(const ReboundFile &project);
 // The fields a zone record stores, or with `from_instrument` only those an
 // instrument file carries.

@@ -130,18 +130,19 @@ ReboundFile::ReboundFile(const DateProvider &dates) : dates_(&dates)
 
 void ReboundFile::Reset()
 {
-    // The texts outside the project record and the two unstored results are
-    // not touched.
-    for (const HeaderField &field : HeaderFields()) {
-        if (field.storage == HeaderStorage::Record)
-            this->*field.member = HeaderResetText(field, *dates_);
-    }
+    // Every header text, those of the extension block too: a new or loaded
+    // project must not show another project's 原材料 or 测试部位.
+    for (const HeaderField &field : HeaderFields())
+        this->*field.member = HeaderResetText(field, *dates_);
     reserved = 0;
     assessed_strength = 0.0f;
     strength_std_dev = 0.0f;
     variation_coefficient = 0.0f;
     project_class = 0;
     components_.clear();
+    // No zones, so no zone strengths to average.
+    zone_strength_mean = 0.0f;
+    zone_strength_min = 0.0f;
 }
 
 ComponentInfo &ReboundFile::AddComponent(ComponentInfo &zone)
@@ -178,10 +179,8 @@ ComponentInfo &ReboundFile::AddDefaultComponent()
 
 void ReboundFile::TakeStoredFieldsFrom(ReboundFile &other)
 {
-    for (const HeaderField &field : HeaderFields()) {
-        if (field.storage == HeaderStorage::Record)
-            this->*field.member = std::move(other.*field.member);
-    }
+    for (const HeaderField &field : HeaderFields())
+        this->*field.member = std::move(other.*field.member);
     reserved = other.reserved;
     assessed_strength = other.assessed_strength;
     strength_std_dev = other.strength_std_dev;

@@ -1,5 +1,6 @@
 #include "ui/commands/file_commands.h"
 
+#include "core/evaluation/assessment.h"
 #include "core/io/file_names.h"
 #include "core/io/io_result.h"
 #include "ui/commands/command_guard.h"
@@ -97,6 +98,8 @@ void FileCommands::FileNew1Execute()
     project.Reset();
     window_.setFileName(QString());
     project.AddDefaultComponent();
+    // The unit's mean and minimum are this project's, not the last one's.
+    SetZoneStrengthSummary(project);
     window_.RefreshAll();
     window_.MarkSaved();
 }

@@ -1,6 +1,7 @@
-// rebound-cli calc IN.prj -o OUT.prj
+// rebound-cli calc IN.prj -o OUT.prj [--json]
 
 #include "cli/commands.h"
+#include "cli/field_tree.h"
 #include "core/evaluation/assessment.h"
 #include "core/model/number_text.h"
 
@@ -27,6 +28,10 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
     if (!written)
         return Fail(context, written.message);
 
+    if (args.Has("--json")) {
+        context.out << RenderJson("unit", UnitResultsNode(project));
+        return kExitOk;
+    }
     // As the header panel shows the unit results.
     context.out << "砂浆强度评定值：" << FixedText(project.assessed_strength, 1) << "\n"
                 << "强度标准差：" << FixedText(project.strength_std_dev, 2) << "\n"

@@ -33,6 +33,7 @@ int RunExport(const ParsedArgs &args, CliContext &context);
 int RunExportXlsx(const ParsedArgs &args, CliContext &context);
 int RunExportCsv(const ParsedArgs &args, CliContext &context);
 int RunReport(const ParsedArgs &args, CliContext &context);
+int RunSet(const ParsedArgs &args, CliContext &context);
 
 // One line on stderr; kExitFailure.
 int Fail(CliContext &context, const std::string &message);

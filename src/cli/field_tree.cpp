@@ -214,6 +214,29 @@ Node ProjectNode(const ReboundFile &project)
     return node;
 }
 
+Node UnitResultsNode(const ReboundFile &project)
+{
+    Node node;
+    auto &f = node.fields;
+    f.push_back(Float("assessed_strength", "砂浆强度评定值", project.assessed_strength));
+    f.push_back(Float("strength_std_dev", "强度标准差", project.strength_std_dev));
+    f.push_back(Float("variation_coefficient", "变异系数", project.variation_coefficient));
+    f.push_back(Float("zone_strength_mean", "测区强度平均值", project.zone_strength_mean));
+    f.push_back(Float("zone_strength_min", "测区强度最小值", project.zone_strength_min));
+    f.push_back(Integer("project_class", "工程分类", project.project_class));
+    node.children_key = "components";
+    node.child_label = "测区";
+    node.count_label = "测区数目";
+    for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
+        const ComponentInfo &zone = *project.GetComponent(i);
+        Node child;
+        child.fields.push_back(Text("component_name", "测区编号", zone.component_name));
+        child.fields.push_back(Float("mean_strength", "砂浆强度平均值", zone.mean_strength));
+        node.children.push_back(std::move(child));
+    }
+    return node;
+}
+
 std::string FloatText(float value)
 {
     return ShortestText(value);

@@ -34,6 +34,9 @@ Node ProjectNode(const ReboundFile &project);
 // instrument file carries.
 Node ZoneNode(const ComponentInfo &zone, bool from_instrument);
 
+// The unit results of a calculation and each zone's strength.
+Node UnitResultsNode(const ReboundFile &project);
+
 // The shortest decimal that reads back to the same float; "nan", "inf",
 // "-inf" for the others.
 std::string FloatText(float value);

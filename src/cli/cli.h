@@ -30,6 +30,8 @@ struct CliContext {
     // Where the report command looks for "Setting/Config.ini" and the
     // template directories; empty: the process's working directory.
     std::string working_dir = {};
+    // The subcommand being run, set by RunCli: a usage error shows its usage.
+    std::string command = {};
 };
 
 // `args` without the program name.
@@ -37,5 +39,10 @@ int RunCli(const std::vector<std::string> &args, CliContext &context);
 
 // The usage text (UTF-8), every subcommand with its synopsis.
 std::string UsageText();
+// One subcommand's usage: its synopsis, what it does, its operands and
+// options. Empty for a name that is no subcommand.
+std::string CommandUsageText(const std::string &name);
+// "rebound-cli VERSION".
+std::string VersionText();
 
 } // namespace rebound::cli

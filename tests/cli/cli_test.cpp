@@ -72,7 +72,7 @@ void WriteCalculable(const std::string &path, int zones)
 
 TEST(Cli, HelpAndUsageErrors)
 {
-    for (const auto &args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"info", "--help"}}) {
+    for (const auto &args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
         const Outcome run = RunTool(args);
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.out, UsageText());
@@ -103,14 +103,22 @@ TEST(Cli, HelpAndUsageErrors)
         {{"export", kProject, "--zone=abc", "-o", out}, "--zone的值“abc”不是从1数起的测区序号"},
         {{"export", kProject, "--zone", "1.5", "-o", out}, "--zone的值“1.5”不是从1数起的测区序号"},
         {{"export", kProject, "--zone", "99999999999", "-o", out}, "--zone的值“99999999999”不是从1数起的测区序号"},
-        {{"export", kProject, "--zone", "4", "-o", out}, "--zone的值4超出范围：工程文件[" + kProject + "]只有3个测区"},
     };
     for (const auto &c : cases) {
         const Outcome run = RunTool(c.args);
         EXPECT_EQ(run.code, 2) << c.problem;
-        EXPECT_EQ(run.err, "rebound-cli：" + c.problem + "\n\n" + UsageText());
+        // A command's usage error shows that command's usage alone.
+        const std::string usage =
+            c.args.empty() || c.args[0] == "frobnicate" ? UsageText() : CommandUsageText(c.args[0]);
+        EXPECT_EQ(run.err, "rebound-cli：" + c.problem + "\n\n" + usage);
         EXPECT_TRUE(run.out.empty());
     }
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    // A zone the project does not have is bad input, not wrong usage.
+    const Outcome past = RunTool({"export", kProject, "--zone", "4", "-o", out});
+    EXPECT_EQ(past.code, 1);
+    EXPECT_EQ(past.err, "rebound-cli：--zone的值4超出范围：工程文件[" + kProject + "]只有3个测区\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

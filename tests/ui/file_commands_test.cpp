@@ -195,6 +195,43 @@ private slots:
         QVERIFY(!f.window().HasUnsavedChanges());
     }
 
+    void newAndOpenShowOnlyTheirOwnProject()
+    {
+        // Another project's unit mean and minimum, 原材料 or 测试部位 next to
+        // this project's assessed value would be a wrong report.
+        Fixture f;
+        f.project().GetComponent(0)->mean_strength = 23.5f;
+        f.project().AddDefaultComponent();
+        f.project().GetComponent(1)->mean_strength = 16.0f;
+        auto *raw = f.window().findChild<QLineEdit *>("Edit_Yuanliao");
+        auto *part = f.window().findChild<QLineEdit *>("Edit_CeshiBuwei");
+        TypeText(raw, QStringLiteral("水泥砂浆"));
+        TypeText(part, QStringLiteral("一层墙体"));
+        f.prompter.save_answers << f.path("two.prj");
+        f.trigger("FileSave1");
+
+        const auto shown = [&f](const char *name) { return f.window().findChild<QLineEdit *>(name)->text(); };
+        f.project().zone_strength_mean = 76.36f;
+        f.project().zone_strength_min = 0.52f;
+        f.prompter.answers << Answer::No;
+        f.trigger("FileNew1");
+        QCOMPARE(shown("Edit_CequPinjun"), QStringLiteral("0.00"));
+        QCOMPARE(shown("Edit_MinCequ"), QStringLiteral("0.00"));
+        QCOMPARE(raw->text(), QString());
+        QCOMPARE(part->text(), QString());
+        QVERIFY(f.project().raw_material.empty());
+
+        f.project().zone_strength_mean = 76.36f;
+        f.project().zone_strength_min = 0.52f;
+        f.prompter.open_answers << f.path("two.prj");
+        f.trigger("FileOpen1");
+        QCOMPARE(shown("Edit_CequPinjun"), QStringLiteral("19.75"));
+        QCOMPARE(shown("Edit_MinCequ"), QStringLiteral("16.00"));
+        QCOMPARE(raw->text(), QStringLiteral("水泥砂浆"));
+        QCOMPARE(part->text(), QStringLiteral("一层墙体"));
+        QVERIFY(!f.window().HasUnsavedChanges());
+    }
+
     void failedOpenKeepsTheProjectAndItsName_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all

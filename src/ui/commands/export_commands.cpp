@@ -33,6 +33,8 @@ void ExportCommands::act_export_xlsxExecute()
     const IoResult written = ExportXlsx(context_.project(), path.toStdString());
     if (!written.ok)
         context_.prompter().inform(ExportFailure(QStringLiteral("文件[%1]导出失败！").arg(path), written.message));
+    else if (!written.notice.empty())
+        context_.prompter().inform(QString::fromStdString(written.notice)); // a text cut to fit its cell
 }
 
 void ExportCommands::act_export_csvExecute()

@@ -1,5 +1,6 @@
 #include "ui/commands/file_commands.h"
 
+#include "core/evaluation/assessment.h"
 #include "core/io/file_names.h"
 #include "core/io/io_result.h"
 #include "core/model/rebound_file.h"
@@ -98,6 +99,8 @@ void FileCommands::FileNew1Execute()
     project.Reset();
     context_.setFileName(QString());
     project.AddDefaultComponent();
+    // The unit's mean and minimum are this project's, not the last one's.
+    SetZoneStrengthSummary(project);
     context_.RefreshAll();
     context_.MarkSaved();
     context_.StartHistory();

@@ -61,8 +61,8 @@ void BM_HistoryOf100Steps(benchmark::State &state)
         state.counters["steps_kept"] = static_cast<double>(history.UndoCount());
         state.counters["history_MB"] = static_cast<double>(history.Bytes()) / (1 << 20);
     }
-    state.counters["per_step"] = benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["per_step"] =
+        benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HistoryOf100Steps)->Unit(benchmark::kMillisecond)->Iterations(3);
 

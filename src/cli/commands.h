@@ -34,6 +34,7 @@ int RunExportXlsx(const ParsedArgs &args, CliContext &context);
 int RunExportCsv(const ParsedArgs &args, CliContext &context);
 int RunReport(const ParsedArgs &args, CliContext &context);
 int RunSet(const ParsedArgs &args, CliContext &context);
+int RunSummary(const ParsedArgs &args, CliContext &context);
 
 // One line on stderr; kExitFailure.
 int Fail(CliContext &context, const std::string &message);

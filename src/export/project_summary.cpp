@@ -1,6 +1,5 @@
 #include "export/project_summary.h"
 
-#include "core/evaluation/assessment.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
 #include "core/model/rebound_file.h"
@@ -19,29 +18,6 @@ namespace {
 std::string BaseName(const std::string &path)
 {
     return std::filesystem::path(path).filename().string();
-}
-
-// The zone strength mean and minimum are not stored in the file: they are
-// found from the stored zone strengths as the calculation does, leaving the
-// stored results (standard deviation, coefficient, assessed value) as the
-// file holds them.
-void FindZoneStatistics(ReboundFile &project)
-{
-    const std::size_t n = project.ComponentCount();
-    if (n == 0)
-        return;
-    if (n == 1) {
-        project.zone_strength_mean = project.GetComponent(0)->mean_strength;
-        project.zone_strength_min = project.zone_strength_mean;
-        return;
-    }
-    const float std_dev = project.strength_std_dev;
-    const float coefficient = project.variation_coefficient;
-    const float assessed = project.assessed_strength;
-    AssessUnit(project);
-    project.strength_std_dev = std_dev;
-    project.variation_coefficient = coefficient;
-    project.assessed_strength = assessed;
 }
 
 } // namespace
@@ -72,7 +48,6 @@ std::vector<Row> SummaryRows(const std::vector<std::string> &paths, const DatePr
                 ++*failed;
             continue;
         }
-        FindZoneStatistics(project);
         const auto number = [](float value, int decimals) {
             return Cell::Number(static_cast<double>(value), decimals);
         };

@@ -181,33 +181,17 @@ std::string LibraryErrorText(lxw_error error)
     }
 }
 
-// Closes the workbook written at `temporary` and puts it in place of `path`.
-IoResult FinishWorkbook(lxw_workbook *book, const std::string &temporary, const std::string &path)
-{
-    return FinishWorkbook(book, temporary, path);
-}
-
-IoResult ExportTableXlsx(const std::string &sheet_name, const exporting::Row &header,
-                         const std::vector<exporting::Row> &rows, const std::string &path)
-{
-    const std::string temporary = TemporaryBeside(path);
-    lxw_workbook *book = workbook_new(temporary.c_str());
-    if (!book)
-        return IoResult::Failure("电子表格[" + path + "]无法创建");
-    NumberFormats formats(book);
-    lxw_format *bold = workbook_add_format(book);
-    format_set_bold(bold);
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheet_name.c_str());
-    WriteTable(sheet, header, rows, formats, bold);
-    worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(header.size() - 1), 16, nullptr);
-    return FinishWorkbook(book, temporary, path);
-}
-
 } // namespace
 
-IoResult ExportXlsx(const ReboundFile &project, const std::string &path)
+namespace {
+
+using Sheets = std::function<void(lxw_workbook *book, NumberFormats &formats, lxw_format *bold,
+                                  std::vector<std::string> &warnings)>;
+
+// Builds a workbook with `add_sheets` in a scratch directory and puts it in
+// place of `path`.
+IoResult BuildWorkbook(const std::string &path, const Sheets &add_sheets)
 {
-    using namespace exporting;
     // The library writes into a scratch directory; the finished file then
     // replaces the target like every other output (old file kept on a
     // failure, mode kept, a link followed, no temporary left behind).
@@ -228,7 +212,33 @@ IoResult ExportXlsx(const ReboundFile &project, const std::string &path)
         NumberFormats formats(book);
         lxw_format *bold = workbook_add_format(book);
         format_set_bold(bold);
+        add_sheets(book, formats, bold, warnings);
+        error = workbook_close(book);
+    }
+    if (error != LXW_NO_ERROR)
+        return IoResult::Failure("电子表格[" + path + "]无法生成：" + LibraryErrorText(error));
+    std::string bytes;
+    const IoResult read = ReadWholeFile(built, bytes);
+    if (!read)
+        return IoResult::Failure("电子表格[" + path + "]无法生成：" + read.message);
+    const IoResult written = WriteFileAtomically(path, bytes);
+    if (!written)
+        return written;
+    if (warnings.empty())
+        return IoResult::Success();
+    std::string notice = "电子表格[" + path + "]：";
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+        notice += (i ? "；" : "") + warnings[i];
+    return IoResult::Notice(notice);
+}
 
+} // namespace
+
+IoResult ExportXlsx(const ReboundFile &project, const std::string &path)
+{
+    using namespace exporting;
+    return BuildWorkbook(path, [&project](lxw_workbook *book, NumberFormats &formats, lxw_format *bold,
+                                          std::vector<std::string> &warnings) {
         lxw_worksheet *header_sheet = workbook_add_worksheet(book, "工程");
         const std::vector<Row> project_rows = ProjectRows(project);
         for (std::size_t r = 0; r < project_rows.size(); ++r) {
@@ -248,24 +258,26 @@ IoResult ExportXlsx(const ReboundFile &project, const std::string &path)
         worksheet_set_column(position_sheet, 0, 2, 10, nullptr);
         worksheet_set_column(position_sheet, 3, 14, 5, nullptr);
         worksheet_set_column(position_sheet, 15, 18, 14, nullptr);
+    });
+}
 
-        error = workbook_close(book);
-    }
-    if (error != LXW_NO_ERROR)
-        return IoResult::Failure("电子表格[" + path + "]无法生成：" + LibraryErrorText(error));
-    std::string bytes;
-    const IoResult read = ReadWholeFile(built, bytes);
-    if (!read)
-        return IoResult::Failure("电子表格[" + path + "]无法生成：" + read.message);
-    const IoResult written = WriteFileAtomically(path, bytes);
-    if (!written)
-        return written;
-    if (warnings.empty())
-        return IoResult::Success();
-    std::string notice = "电子表格[" + path + "]：";
-    for (std::size_t i = 0; i < warnings.size(); ++i)
-        notice += (i ? "；" : "") + warnings[i];
-    return IoResult::Notice(notice);
+IoResult ExportTableXlsx(const std::string &sheet_name, const exporting::Row &header,
+                         const std::vector<exporting::Row> &rows, const std::string &path)
+{
+    return BuildWorkbook(
+        path, [&](lxw_workbook *book, NumberFormats &formats, lxw_format *bold, std::vector<std::string> &warnings) {
+            lxw_worksheet *sheet = workbook_add_worksheet(book, sheet_name.c_str());
+            WriteRow(
+                sheet, 0, header, formats, warnings, [](std::size_t) { return std::string("表头"); }, bold);
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const exporting::Row &row = rows[r];
+                WriteRow(sheet, static_cast<lxw_row_t>(r + 1), row, formats, warnings, [&](std::size_t column) {
+                    return "第" + std::to_string(r + 1) + "行的“" + header[column].text + "”";
+                });
+            }
+            worksheet_freeze_panes(sheet, 1, 0);
+            worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(header.size() - 1), 16, nullptr);
+        });
 }
 
 } // namespace rebound

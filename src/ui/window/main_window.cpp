@@ -9,6 +9,7 @@
 #include "ui/commands/position_commands.h"
 #include "ui/commands/report_commands.h"
 #include "ui/commands/report_printer.h"
+#include "ui/commands/summary_command.h"
 #include "ui/commands/zone_commands.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/prompter.h"
@@ -93,6 +94,7 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     calculation_ = std::make_unique<CalculationCommand>(*this);
     exchange_ = std::make_unique<ExchangeCommands>(*this, dates_);
     reports_ = std::make_unique<ReportCommands>(*this, config_, tagGridReportFieldPtr_, *this);
+    summary_ = std::make_unique<SummaryCommand>(*this, dates_);
     bindCommands();
 
     // The report settings come from their file before anything is shown; a
@@ -249,6 +251,7 @@ void MainWindow::bindCommands()
     bind(a.act_create_component, [this] { zone_commands_->act_create_componentExecute(); });
     bind(a.act_remove_component, [this] { zone_commands_->act_remove_componentExecute(); });
     bind(a.act_import_component, [this] { exchange_->act_import_componentExecute(); });
+    bind(a.act_project_summary, [this] { summary_->act_project_summaryExecute(); });
     bind(a.act_import_folder, [this] { exchange_->act_import_folderExecute(); });
     bind(a.act_export_component, [this] { exchange_->act_export_componentExecute(); });
     bind(a.act_create_area, [this] { position_commands_->act_create_areaExecute(); });

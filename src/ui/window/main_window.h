@@ -41,6 +41,7 @@ class Rebound_Tester_Config;
 class ReportCommands;
 class ReportPrinter;
 class StatusIndicators;
+class SummaryCommand;
 class StrengthChart;
 class TReport_Print_Preview;
 class TReport_Setting_Form;
@@ -202,6 +203,7 @@ private:
     std::unique_ptr<CalculationCommand> calculation_;
     std::unique_ptr<ExchangeCommands> exchange_;
     std::unique_ptr<ReportCommands> reports_;
+    std::unique_ptr<SummaryCommand> summary_;
     // Parts added once the window stands: exports, recent projects, drops,
     // status widgets, grid paste. Last, so they go first, while the project
     // and the views they watch still exist.

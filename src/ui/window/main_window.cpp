@@ -46,6 +46,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 
@@ -161,7 +162,6 @@ void MainWindow::buildLayout()
     lvComponents_->setColumnWidth(0, 40);
     lvComponents_->setColumnWidth(1, 70);
     lvComponents_->setColumnWidth(2, 60);
-    lvComponents_->setColumnWidth(3, 75);
     lvComponents_->horizontalHeader()->setStretchLastSection(true);
     lvComponents_->setContextMenuPolicy(Qt::CustomContextMenu);
     lvComponents_->setStatusTip(QStringLiteral("测区列表"));
@@ -354,15 +354,35 @@ void MainWindow::RefreshComponentList()
     // selected again they name none.
     grid_model_->showZone(-1);
     zone_model_->refill();
+    // The date column is as wide as the longest date shown, and never
+    // narrower than "yyyy/MM/dd".
+    const QFontMetrics metrics(lvComponents_->font());
+    int date_width = std::max(metrics.horizontalAdvance(QStringLiteral("0000/00/00")),
+                              metrics.horizontalAdvance(zone_model_->headerData(3, Qt::Horizontal).toString()));
     for (std::size_t i = 0; i < project_.ComponentCount(); ++i) {
         const ComponentInfo *zone = project_.GetComponent(i);
         trace("%s", GbkToUtf8(zone->component_name).c_str());
         trace("%s", GbkToUtf8(zone->examine_date).c_str());
+        if (zone->examine_date.size() > 10)
+            date_width = std::max(date_width, metrics.horizontalAdvance(DisplayText(zone->examine_date)));
     }
+    fitZoneList(date_width + 16);
     if (project_.ComponentCount() == 0) {
         component_panel_->clearAndDisable();
         selected_area_ = -1;
     }
+}
+
+void MainWindow::fitZoneList(int date_width)
+{
+    lvComponents_->setColumnWidth(3, date_width);
+    // The list is never so narrow that the date column is cut, scroll bar
+    // and frame included.
+    int columns = 0;
+    for (int column = 0; column < zone_model_->columnCount(); ++column)
+        columns += column == 3 ? date_width : lvComponents_->columnWidth(column);
+    const int scroll_bar = lvComponents_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    lvComponents_->setMinimumWidth(columns + scroll_bar + 2 * lvComponents_->frameWidth() + 2);
 }
 
 void MainWindow::RefreshAreaGrid()

@@ -161,6 +161,8 @@ private:
     void recordStep(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
     void showPlace(const HistoryPlace &place);
     void updateUndoActions();
+    // Widens the date column to `date_width` and the list to show it whole.
+    void fitZoneList(int date_width);
     std::string snapshot() const;
 
     const LocaleDates &dates_;

@@ -344,6 +344,36 @@ private slots:
         f.trigger("FileExit1");
         QVERIFY(!f.window().isVisible());
     }
+
+    void summaryOfManyProjectsNamesTheOnesThatDoNotOpen()
+    {
+        Fixture f;
+        f.prompter.save_answers << f.path("a.prj");
+        f.trigger("FileSave1");
+        QFile bad(f.path("bad.prj"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("short");
+        bad.close();
+
+        f.prompter.open_many_answers << QStringList{f.path("a.prj"), f.path("bad.prj")};
+        f.prompter.save_answers << f.path("sum.csv");
+        f.trigger("act_project_summary");
+        QFile csv(f.path("sum.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].startsWith(QStringLiteral("a.prj,新工程,,在建或新建砌体工程,,1,")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("bad.prj,,,")));
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QVERIFY(f.prompter.messages.front().contains(f.path("bad.prj")));
+
+        // Without an extension the summary is a spreadsheet.
+        f.prompter.open_many_answers << QStringList{f.path("a.prj")};
+        f.prompter.save_answers << f.path("sum");
+        f.trigger("act_project_summary");
+        QVERIFY(QFile::exists(f.path("sum.xlsx")));
+        QCOMPARE(f.prompter.messages.size(), 1);
+    }
 };
 
 QObject *MakeFileCommandsTest()

@@ -31,6 +31,7 @@ public:
     Answer ask(const QString &, Buttons) override { return Answer::No; }
     QString openFile(const QString &) override { return path; }
     QStringList openFiles(const QString &) override { return {path}; }
+    QString openDirectory() override { return path; }
     QString saveFile(const QString &, bool &confirmed) override
     {
         confirmed = true;

@@ -7,7 +7,7 @@ set -euo pipefail
 
 REBOUND_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libsimpleini-dev
+  libgtest-dev libgmock-dev libsimpleini-dev libcli11-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-charts-dev libxlsxwriter-dev
   # Qt Charts' CMake files need Qt OpenGL; Qt's OpenGL lookup also picks up
   # EGL and GLU wherever they are installed.

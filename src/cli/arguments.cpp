@@ -1,15 +1,25 @@
 #include "cli/arguments.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace rebound::cli {
 
 namespace {
 
-bool Contains(const std::vector<std::string> &list, const std::string &item)
+// CLI11 names the option first in a mismatch ("-o: 1 required TEXT
+// missing"); the option is one of ours, so the name is looked up, not
+// trusted.
+std::string MismatchedOption(const std::string &what, const OptionSpec &spec)
 {
-    return std::find(list.begin(), list.end(), item) != list.end();
+    for (const std::string &option : spec.with_value) {
+        if (what.rfind(option + ":", 0) == 0)
+            return option;
+    }
+    return {};
 }
 
 } // namespace
@@ -17,50 +27,72 @@ bool Contains(const std::vector<std::string> &list, const std::string &item)
 ParsedArgs ParseArguments(const std::vector<std::string> &args, const OptionSpec &spec)
 {
     ParsedArgs parsed;
-    bool options_done = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        if (options_done || arg.size() < 2 || arg[0] != '-') {
-            parsed.operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_done = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            parsed.flags.insert("--help");
-            continue;
-        }
-        std::string value;
-        bool inline_value = false;
-        if (arg.rfind("--", 0) == 0) {
-            const auto equals = arg.find('=');
-            if (equals != std::string::npos) {
-                value = arg.substr(equals + 1);
-                arg.resize(equals);
-                inline_value = true;
-            }
-        }
-        if (Contains(spec.flags, arg) && !inline_value) {
-            parsed.flags.insert(arg);
-        } else if (Contains(spec.with_value, arg)) {
-            if (!inline_value) {
-                if (i + 1 >= args.size()) {
-                    parsed.error = "选项" + arg + "缺少参数";
-                    return parsed;
-                }
-                value = args[++i];
-            }
-            if (!parsed.values.emplace(arg, value).second) {
-                parsed.error = "选项" + arg + "只能给一次";
-                return parsed;
-            }
-        } else {
-            parsed.error = "未知选项：" + args[i];
+    CLI::App app;
+    app.set_help_flag();
+    // Unknown options are collected and refused below, in our words.
+    app.allow_extras(true);
+    app.add_option("operands", parsed.operands);
+    std::map<std::string, std::vector<std::string>> values;
+    for (const std::string &option : spec.with_value) {
+        // One value per occurrence; every occurrence kept, so a second one is
+        // refused by name rather than silently winning.
+        app.add_option(option, values[option])
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+    std::map<std::string, std::int64_t> counts;
+    for (const std::string &flag : spec.flags)
+        app.add_flag(flag, counts[flag])->disable_flag_override();
+    std::int64_t help = 0;
+    app.add_flag("-h,--help", help)->disable_flag_override();
+
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch &error) {
+        const std::string option = MismatchedOption(error.what(), spec);
+        if (!option.empty()) {
+            parsed.error = "选项" + option + "缺少参数";
             return parsed;
         }
+        // A flag given a value ("--json=1") is not an option we know.
+        for (const std::string &arg : args) {
+            if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+                const std::string name = arg.substr(0, arg.find('='));
+                if (std::find(spec.flags.begin(), spec.flags.end(), name) != spec.flags.end() || name == "--help") {
+                    parsed.error = "未知选项：" + arg;
+                    return parsed;
+                }
+            }
+        }
+        parsed.error = "参数有误";
+        return parsed;
+    } catch (const CLI::ParseError &) {
+        parsed.error = "参数有误";
+        return parsed;
     }
+    for (const std::string &extra : app.remaining()) {
+        if (extra == "--")
+            continue;
+        parsed.error = "未知选项：" + extra;
+        return parsed;
+    }
+    for (const auto &[option, given] : values) {
+        if (given.size() > 1) {
+            parsed.error = "选项" + option + "只能给一次";
+            return parsed;
+        }
+        if (given.size() == 1)
+            parsed.values.emplace(option, given.front());
+    }
+    for (const auto &[flag, count] : counts) {
+        if (count > 0)
+            parsed.flags.insert(flag);
+    }
+    if (help > 0)
+        parsed.flags.insert("--help");
     return parsed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Splits a subcommand's arguments into operands, options with a value and
-// flags. "--name=value" is accepted for long options; "--" ends options.
+// flags, with CLI11. "--name=value" is accepted for long options, "-ovalue"
+// for short ones; "--" ends options. Problems come back as Chinese texts.
 
 #include <map>
 #include <set>

@@ -1,22 +1,11 @@
-// rebound-cli calc IN.prj -o OUT.prj
+// rebound-cli calc IN.prj -o OUT.prj [--json]
 
 #include "cli/commands.h"
+#include "cli/field_tree.h"
 #include "core/evaluation/assessment.h"
-
-#include <cstdio>
+#include "core/model/number_text.h"
 
 namespace rebound::cli {
-
-namespace {
-
-std::string Formatted(const char *pattern, double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
-
-} // namespace
 
 int RunCalc(const ParsedArgs &args, CliContext &context)
 {
@@ -39,12 +28,16 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
     if (!written)
         return Fail(context, written.message);
 
+    if (args.Has("--json")) {
+        context.out << RenderJson("unit", UnitResultsNode(project));
+        return kExitOk;
+    }
     // As the header panel shows the unit results.
-    context.out << "砂浆强度评定值：" << Formatted("%.1f", project.assessed_strength) << "\n"
-                << "强度标准差：" << Formatted("%.2f", project.strength_std_dev) << "\n"
-                << "变异系数：" << Formatted("%.2f", project.variation_coefficient) << "\n"
-                << "测区强度平均值：" << Formatted("%.2f", project.zone_strength_mean) << "\n"
-                << "测区强度最小值：" << Formatted("%.2f", project.zone_strength_min) << "\n"
+    context.out << "砂浆强度评定值：" << FixedText(project.assessed_strength, 1) << "\n"
+                << "强度标准差：" << FixedText(project.strength_std_dev, 2) << "\n"
+                << "变异系数：" << FixedText(project.variation_coefficient, 2) << "\n"
+                << "测区强度平均值：" << FixedText(project.zone_strength_mean, 2) << "\n"
+                << "测区强度最小值：" << FixedText(project.zone_strength_min, 2) << "\n"
                 << "测区数目：" << project.ComponentCount() << "\n";
     return kExitOk;
 }

@@ -2,10 +2,31 @@
 
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
 namespace rebound::cli {
+
+namespace {
+
+constexpr const char *kExitStatus = "退出状态：0 成功；1 输入或输出失败，或计算被拒绝；2 用法错误。\n";
+
+// Columns a UTF-8 text takes in a terminal: two for a CJK character, one
+// for the rest.
+std::size_t DisplayWidth(const std::string &text)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        width += length >= 3 ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+} // namespace
 
 const std::vector<CliCommand> &Commands()
 {
@@ -14,37 +35,73 @@ const std::vector<CliCommand> &Commands()
          "info 文件 [--json]",
          "显示工程文件（.prj）、测区文件（.xcmp）或设备文件（.kst、.KST）的内容",
          {{}, {"--json"}},
-         RunInfo},
+         RunInfo,
+         {{"文件", "工程文件、测区文件或设备文件，按扩展名区分"},
+          {"--json", "以JSON输出，键为模型的字段名，浮点数为能读回原值的最短写法"}}},
         {"calc",
-         "calc 输入.prj -o 输出.prj",
+         "calc 输入.prj -o 输出.prj [--json]",
          "重新计算全部测位、测区和单元，显示单元结果，写出工程文件",
+         {{"-o"}, {"--json"}},
+         RunCalc,
+         {{"输入.prj", "要计算的工程文件"},
+          {"-o 输出.prj", "写出的工程文件，可以与输入相同"},
+          {"--json", "以JSON输出单元结果和各测区强度，浮点数写法与info --json相同"}}},
+        {"set",
+         "set 输入.prj 名称=值... -o 输出.prj",
+         "设置工程表头的字段（名称为info --json中的名称），写出工程文件",
          {{"-o"}, {}},
-         RunCalc},
+         RunSet,
+         {{"输入.prj", "工程文件"},
+          {"名称=值", "表头文字（如project_name、raw_material、test_part）、construction_date、agent_date，"
+                      "或project_class（0 在建或新建砌体工程，1 既有砌体工程）"},
+          {"-o 输出.prj", "写出的工程文件，可以与输入相同；有一项不能设置时什么也不写"}}},
         {"import",
-         "import 文件... -o 输出.prj [--into 原工程.prj]",
-         "按给出的顺序，把每个设备文件或测区文件作为一个新测区追加到原工程（或一个没有测区的新工程）",
+         "import 文件或文件夹... -o 输出.prj [--into 原工程.prj]",
+         "按给出的顺序，把每个设备文件或测区文件作为一个新测区追加到原工程（或一个没有测区的新工程）；"
+         "文件夹中的文件按名称顺序导入",
          {{"-o", "--into"}, {}},
-         RunImport},
+         RunImport,
+         {{"文件...", "设备文件（.kst、.KST）或测区文件（.xcmp）；有一个不能导入时什么也不写"},
+          {"文件夹...", "其中全部.kst、.KST和.xcmp文件；与工程中已有测区相同（测区编号和各测位回弹值都相同）的跳过，"
+                        "损坏的不导入，其余照常导入；跳过和未导入的文件在标准错误中列出，有文件未导入时退出状态为1"},
+          {"-o 输出.prj", "写出的工程文件"},
+          {"--into 原工程.prj", "追加到这个工程；不给时从一个没有测区的新工程开始"}}},
         {"export",
          "export 输入.prj --zone N -o 输出.xcmp",
          "把第N个测区（从1数起）写成测区文件",
          {{"-o", "--zone"}, {}},
-         RunExport},
+         RunExport,
+         {{"输入.prj", "工程文件"}, {"--zone N", "测区序号，从1数起"}, {"-o 输出.xcmp", "写出的测区文件"}}},
         {"export-xlsx",
          "export-xlsx 输入.prj -o 输出.xlsx",
          "把工程写成电子表格：工程表头与单元结果、各测区、各测位（数值保留程序的小数位）",
          {{"-o"}, {}},
-         RunExportXlsx},
+         RunExportXlsx,
+         {{"输入.prj", "工程文件"}, {"-o 输出.xlsx", "写出的电子表格"}}},
         {"export-csv",
          "export-csv 输入.prj -o 输出.csv",
          "把工程写成CSV文件（UTF-8，带BOM）",
          {{"-o"}, {}},
-         RunExportCsv},
+         RunExportCsv,
+         {{"输入.prj", "工程文件"}, {"-o 输出.csv", "写出的CSV文件"}}},
+        {"summary",
+         "summary 工程文件... -o 输出.xlsx|输出.csv",
+         "多工程汇总：每个工程一行（文件、工程名称、报告编号、工程分类、设计强度、测区数、测区强度平均值、"
+         "测区强度最小值、强度标准差、变异系数、砂浆强度评定值）",
+         {{"-o"}, {}},
+         RunSummary,
+         {{"工程文件...", "要汇总的工程文件（.prj）；打不开的文件占一行并写明原因，其余照常汇总，退出状态为1"},
+          {"-o 输出.xlsx|输出.csv", "写出的电子表格或CSV文件，按扩展名区分"}}},
         {"report",
          "report 输入.prj --kind unit|zone [--zone N] [--template 模版文件] -o 输出.pdf",
          "把单元报告（unit）或测区报告（zone，不给--zone时每个测区一份，各自另起一页）写成PDF",
          {{"-o", "--kind", "--zone", "--template"}, {}},
-         RunReport},
+         RunReport,
+         {{"输入.prj", "工程文件"},
+          {"--kind unit|zone", "单元报告或测区报告"},
+          {"--zone N", "只打印第N个测区的报告（从1数起，只用于--kind zone）"},
+          {"--template 模版文件", "用这个模版，不用Setting/Config.ini中设置的模版"},
+          {"-o 输出.pdf", "写出的PDF文件"}}},
     };
     return commands;
 }
@@ -56,12 +113,44 @@ std::string UsageText()
         text += "  rebound-cli " + std::string(command.synopsis) + "\n";
         text += "      " + std::string(command.summary) + "\n";
     }
-    text += "  rebound-cli --help\n"
+    text += "  rebound-cli help 子命令\n"
+            "      显示一个子命令的用法（也可用：rebound-cli 子命令 --help）\n"
+            "  rebound-cli --help\n"
             "      显示本说明\n"
+            "  rebound-cli --version\n"
+            "      显示版本\n"
             "\n"
-            "输出文件整体替换：写入失败时原文件保持不变；-o 可以与输入文件相同。\n"
-            "退出状态：0 成功；1 输入或输出失败，或计算被拒绝；2 用法错误。\n";
+            "输出文件整体替换：写入失败时原文件保持不变；-o 可以与输入文件相同。\n";
+    text += kExitStatus;
     return text;
+}
+
+std::string CommandUsageText(const std::string &name)
+{
+    for (const CliCommand &command : Commands()) {
+        if (name != command.name)
+            continue;
+        std::string text = "用法：rebound-cli " + std::string(command.synopsis) + "\n" + command.summary + "\n";
+        if (!command.help.empty()) {
+            std::size_t width = 0;
+            for (const OptionHelp &option : command.help)
+                width = std::max(width, DisplayWidth(option.option));
+            text += "\n";
+            for (const OptionHelp &option : command.help) {
+                text += "  " + std::string(option.option) + std::string(width - DisplayWidth(option.option) + 2, ' ') +
+                        option.text + "\n";
+            }
+        }
+        text += "\n";
+        text += kExitStatus;
+        return text;
+    }
+    return {};
+}
+
+std::string VersionText()
+{
+    return std::string("rebound-cli ") + REBOUND_VERSION + "\n";
 }
 
 int Fail(CliContext &context, const std::string &message)
@@ -72,7 +161,8 @@ int Fail(CliContext &context, const std::string &message)
 
 int UsageError(CliContext &context, const std::string &message)
 {
-    context.err << "rebound-cli：" << message << "\n\n" << UsageText();
+    const std::string own = CommandUsageText(context.command);
+    context.err << "rebound-cli：" << message << "\n\n" << (own.empty() ? UsageText() : own);
     return kExitUsage;
 }
 
@@ -94,17 +184,29 @@ int Dispatch(const std::vector<std::string> &args, CliContext &context)
     if (args.empty())
         return UsageError(context, "缺少子命令");
     const std::string &name = args.front();
+    if (name == "--version" && args.size() == 1) {
+        context.out << VersionText();
+        return kExitOk;
+    }
     if (name == "--help" || name == "-h" || name == "help") {
-        context.out << UsageText();
+        if (args.size() == 1) {
+            context.out << UsageText();
+            return kExitOk;
+        }
+        const std::string own = CommandUsageText(args[1]);
+        if (name != "help" || args.size() > 2 || own.empty())
+            return UsageError(context, name == "help" && args.size() == 2 ? "未知子命令：" + args[1] : "多余的参数");
+        context.out << own;
         return kExitOk;
     }
     for (const CliCommand &command : Commands()) {
         if (name != command.name)
             continue;
+        context.command = command.name;
         const ParsedArgs parsed =
             ParseArguments(std::vector<std::string>(args.begin() + 1, args.end()), command.options);
         if (parsed.Has("--help")) {
-            context.out << UsageText();
+            context.out << CommandUsageText(command.name);
             return kExitOk;
         }
         if (!parsed.error.empty())

@@ -34,6 +34,8 @@ struct CliContext {
     // looked in for the default template when the working directory has
     // none; empty: none.
     std::string shipped_data_dir = {};
+    // The subcommand being run, set by RunCli: a usage error shows its usage.
+    std::string command = {};
 };
 
 // `args` without the program name.
@@ -41,5 +43,10 @@ int RunCli(const std::vector<std::string> &args, CliContext &context);
 
 // The usage text (UTF-8), every subcommand with its synopsis.
 std::string UsageText();
+// One subcommand's usage: its synopsis, what it does, its operands and
+// options. Empty for a name that is no subcommand.
+std::string CommandUsageText(const std::string &name);
+// "rebound-cli VERSION".
+std::string VersionText();
 
 } // namespace rebound::cli

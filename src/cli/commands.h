@@ -9,12 +9,18 @@
 
 namespace rebound::cli {
 
+struct OptionHelp {
+    const char *option; // as written, with its value: "-o 输出.prj"
+    const char *text;
+};
+
 struct CliCommand {
     const char *name;
     const char *synopsis; // the arguments, as the usage text shows them
     const char *summary;  // one line
     OptionSpec options;
     int (*run)(const ParsedArgs &args, CliContext &context);
+    std::vector<OptionHelp> help = {}; // the command's own usage: its operands and options
 };
 
 // Every subcommand, in the order the usage text lists them.
@@ -27,10 +33,13 @@ int RunExport(const ParsedArgs &args, CliContext &context);
 int RunExportXlsx(const ParsedArgs &args, CliContext &context);
 int RunExportCsv(const ParsedArgs &args, CliContext &context);
 int RunReport(const ParsedArgs &args, CliContext &context);
+int RunSet(const ParsedArgs &args, CliContext &context);
+int RunSummary(const ParsedArgs &args, CliContext &context);
 
 // One line on stderr; kExitFailure.
 int Fail(CliContext &context, const std::string &message);
-// The problem and the usage text on stderr; kExitUsage.
+// The problem and the usage text on stderr (the running command's own, when
+// one runs); kExitUsage.
 int UsageError(CliContext &context, const std::string &message);
 // The value of a required option, or nullptr after reporting its absence.
 const std::string *RequiredOption(const ParsedArgs &args, const std::string &option, CliContext &context,

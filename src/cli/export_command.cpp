@@ -26,8 +26,8 @@ int RunExport(const ParsedArgs &args, CliContext &context)
     if (!read)
         return Fail(context, read.message);
     if (number > project.ComponentCount()) {
-        return UsageError(context, "--zone的值" + *zone_text + "超出范围：工程文件[" + input + "]只有" +
-                                       std::to_string(project.ComponentCount()) + "个测区");
+        return Fail(context, "--zone的值" + *zone_text + "超出范围：工程文件[" + input + "]只有" +
+                                 std::to_string(project.ComponentCount()) + "个测区");
     }
     const IoResult written = ExportZone(*project.GetComponent(number - 1), *output);
     if (!written)

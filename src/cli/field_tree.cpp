@@ -1,6 +1,8 @@
 #include "cli/field_tree.h"
 
-#include <charconv>
+#include "core/model/header_fields.h"
+#include "core/model/number_text.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -194,22 +196,11 @@ Node ProjectNode(const ReboundFile &project)
 {
     Node node;
     auto &f = node.fields;
-    f.push_back(Text("project_name", "工程名称", project.project_name));
-    f.push_back(Text("project_address", "工程地址", project.project_address));
-    f.push_back(Text("construction_date", "施工日期", project.construction_date));
-    f.push_back(Text("construction_unit", "施工单位", project.construction_unit));
-    f.push_back(Text("design_unit", "设计单位", project.design_unit));
-    f.push_back(Text("supervision_unit", "监理单位", project.supervision_unit));
-    f.push_back(Text("monitor_unit", "监督单位", project.monitor_unit));
-    f.push_back(Text("concrete_producer", "砂浆生产单位", project.concrete_producer));
-    f.push_back(Text("agent_unit", "委托单位", project.agent_unit));
-    f.push_back(Text("agent_date", "委托日期", project.agent_date));
-    f.push_back(Text("report_serial", "报告编号", project.report_serial));
-    f.push_back(Text("examine_serial", "检测编号", project.examine_serial));
-    f.push_back(Text("examine_reason", "检测原因", project.examine_reason));
-    f.push_back(Text("examine_basis", "检测依据", project.examine_basis));
-    f.push_back(Text("examine_condition", "检测环境", project.examine_condition));
-    f.push_back(Text("design_strength", "设计强度", project.design_strength));
+    // The texts of the extension block are in the file only when not empty.
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage == HeaderStorage::Record || !(project.*field.member).empty())
+            f.push_back(Text(field.key, field.label, project.*field.member));
+    }
     f.push_back(Integer("reserved", "保留字节", project.reserved));
     f.push_back(Float("assessed_strength", "砂浆强度评定值", project.assessed_strength));
     f.push_back(Float("strength_std_dev", "强度标准差", project.strength_std_dev));
@@ -223,16 +214,32 @@ Node ProjectNode(const ReboundFile &project)
     return node;
 }
 
+Node UnitResultsNode(const ReboundFile &project)
+{
+    Node node;
+    auto &f = node.fields;
+    f.push_back(Float("assessed_strength", "砂浆强度评定值", project.assessed_strength));
+    f.push_back(Float("strength_std_dev", "强度标准差", project.strength_std_dev));
+    f.push_back(Float("variation_coefficient", "变异系数", project.variation_coefficient));
+    f.push_back(Float("zone_strength_mean", "测区强度平均值", project.zone_strength_mean));
+    f.push_back(Float("zone_strength_min", "测区强度最小值", project.zone_strength_min));
+    f.push_back(Integer("project_class", "工程分类", project.project_class));
+    node.children_key = "components";
+    node.child_label = "测区";
+    node.count_label = "测区数目";
+    for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
+        const ComponentInfo &zone = *project.GetComponent(i);
+        Node child;
+        child.fields.push_back(Text("component_name", "测区编号", zone.component_name));
+        child.fields.push_back(Float("mean_strength", "砂浆强度平均值", zone.mean_strength));
+        node.children.push_back(std::move(child));
+    }
+    return node;
+}
+
 std::string FloatText(float value)
 {
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value < 0 ? "-inf" : "inf";
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)error; // 32 bytes hold any float
-    return std::string(buffer, end);
+    return ShortestText(value);
 }
 
 std::string RenderJson(const char *root_key, const Node &node)

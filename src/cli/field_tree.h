@@ -28,11 +28,14 @@ struct Node {
     std::vector<Node> children;
 };
 
-// The fields a project file stores.
+// The fields a project file stores (the extension texts when the file has them).
 Node ProjectNode(const ReboundFile &project);
 // The fields a zone record stores, or with `from_instrument` only those an
 // instrument file carries.
 Node ZoneNode(const ComponentInfo &zone, bool from_instrument);
+
+// The unit results of a calculation and each zone's strength.
+Node UnitResultsNode(const ReboundFile &project);
 
 // The shortest decimal that reads back to the same float; "nan", "inf",
 // "-inf" for the others.

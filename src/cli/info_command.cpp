@@ -23,6 +23,8 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
         const IoResult read = project.Load(path);
         if (!read)
             return Fail(context, read.message);
+        if (!read.notice.empty())
+            context.err << "rebound-cli：注意：" << read.notice << "\n";
         const Node node = ProjectNode(project);
         context.out << (json ? RenderJson("project", node) : RenderPlain(node));
         return kExitOk;

@@ -113,8 +113,8 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     if (project.ComponentCount() == 0)
         return Fail(context, "没有要打印的数据！");
     if (zone_number > project.ComponentCount()) {
-        return UsageError(context, "--zone的值" + std::to_string(zone_number) + "超出范围：工程文件[" + input +
-                                       "]只有" + std::to_string(project.ComponentCount()) + "个测区");
+        return Fail(context, "--zone的值" + std::to_string(zone_number) + "超出范围：工程文件[" + input + "]只有" +
+                                 std::to_string(project.ComponentCount()) + "个测区");
     }
 
     Rebound_Tester_Config config;

@@ -27,6 +27,8 @@ int RunSpreadsheet(const ParsedArgs &args, CliContext &context, const char *name
     const IoResult written = write(project, *output);
     if (!written)
         return Fail(context, written.message);
+    if (!written.notice.empty())
+        context.err << "rebound-cli：注意：" << written.notice << "\n";
     return kExitOk;
 }
 

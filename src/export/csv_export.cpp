@@ -22,15 +22,22 @@ std::string Quoted(const std::string &field)
 
 void AppendRow(std::string &out, const exporting::Row &row)
 {
+    out += exporting::CsvLine(row);
+}
+
+} // namespace
+
+std::string exporting::CsvLine(const Row &row)
+{
+    std::string out;
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i)
             out += ',';
         out += Quoted(row[i].Formatted());
     }
     out += "\r\n";
+    return out;
 }
-
-} // namespace
 
 std::string ProjectCsv(const ReboundFile &project)
 {

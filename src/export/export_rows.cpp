@@ -1,8 +1,10 @@
 #include "export/export_rows.h"
 
 #include "core/evaluation/strength.h"
+#include "core/model/header_fields.h"
+#include "core/model/number_text.h"
 
-#include <cstdio>
+#include <iterator>
 
 namespace rebound::exporting {
 
@@ -10,9 +12,7 @@ std::string Cell::Formatted() const
 {
     if (!is_number)
         return text;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, number);
-    return buffer;
+    return FixedText(number, decimals);
 }
 
 namespace {
@@ -40,25 +40,10 @@ Cell Carbonation(std::uint8_t code)
 std::vector<Row> ProjectRows(const ReboundFile &p)
 {
     const char *project_class = p.project_class == 0 ? "在建或新建砌体工程" : "既有砌体工程";
-    return {
-        {Cell::Text("工程名称"), Gbk(p.project_name)},
-        {Cell::Text("工程地址"), Gbk(p.project_address)},
-        {Cell::Text("施工日期"), Gbk(p.construction_date)},
-        {Cell::Text("施工单位"), Gbk(p.construction_unit)},
-        {Cell::Text("设计单位"), Gbk(p.design_unit)},
-        {Cell::Text("监理单位"), Gbk(p.supervision_unit)},
-        {Cell::Text("监督单位"), Gbk(p.monitor_unit)},
-        {Cell::Text("砂浆生产单位"), Gbk(p.concrete_producer)},
-        {Cell::Text("委托单位"), Gbk(p.agent_unit)},
-        {Cell::Text("委托日期"), Gbk(p.agent_date)},
-        {Cell::Text("报告编号"), Gbk(p.report_serial)},
-        {Cell::Text("检测编号"), Gbk(p.examine_serial)},
-        {Cell::Text("检测原因"), Gbk(p.examine_reason)},
-        {Cell::Text("检测依据"), Gbk(p.examine_basis)},
-        {Cell::Text("检测环境"), Gbk(p.examine_condition)},
-        {Cell::Text("设计强度"), Gbk(p.design_strength)},
-        {Cell::Text("原材料"), Gbk(p.raw_material)},
-        {Cell::Text("测试部位"), Gbk(p.test_part)},
+    std::vector<Row> rows;
+    for (const HeaderField &field : HeaderFields())
+        rows.push_back({Cell::Text(field.label), Gbk(p.*field.member)});
+    std::vector<Row> results = {
         {Cell::Text("工程分类"), Cell::Text(project_class)},
         {Cell::Text("测区数目"), Cell::Number(static_cast<double>(p.ComponentCount()), 0)},
         {Cell::Text("测区强度平均值(MPa)"), Float(p.zone_strength_mean, 2)},
@@ -67,6 +52,8 @@ std::vector<Row> ProjectRows(const ReboundFile &p)
         {Cell::Text("变异系数"), Float(p.variation_coefficient, 2)},
         {Cell::Text("砂浆强度评定值(MPa)"), Float(p.assessed_strength, 1)},
     };
+    rows.insert(rows.end(), std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
+    return rows;
 }
 
 Row ZoneHeader()

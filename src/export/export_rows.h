@@ -32,6 +32,8 @@ std::vector<Row> ZoneRows(const ReboundFile &project);
 // Column titles and one row per position: zone, position, twelve readings,
 // carbonation, average rebound, strength, zone strength.
 Row PositionHeader();
+// One CSV line (fields quoted where needed, CR LF at the end).
+std::string CsvLine(const Row &row);
 std::vector<Row> PositionRows(const ReboundFile &project);
 
 } // namespace rebound::exporting

@@ -4,6 +4,7 @@
 #include "core/evaluation/assessment.h"
 #include "core/io/binary_io.h"
 #include "core/io/zone_exchange.h"
+#include "core/model/number_text.h"
 #include "tests/support/test_support.h"
 
 #include <QJsonArray>
@@ -72,7 +73,7 @@ void WriteCalculable(const std::string &path, int zones)
 
 TEST(Cli, HelpAndUsageErrors)
 {
-    for (const auto &args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"info", "--help"}}) {
+    for (const auto &args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
         const Outcome run = RunTool(args);
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.out, UsageText());
@@ -103,14 +104,22 @@ TEST(Cli, HelpAndUsageErrors)
         {{"export", kProject, "--zone=abc", "-o", out}, "--zone的值“abc”不是从1数起的测区序号"},
         {{"export", kProject, "--zone", "1.5", "-o", out}, "--zone的值“1.5”不是从1数起的测区序号"},
         {{"export", kProject, "--zone", "99999999999", "-o", out}, "--zone的值“99999999999”不是从1数起的测区序号"},
-        {{"export", kProject, "--zone", "4", "-o", out}, "--zone的值4超出范围：工程文件[" + kProject + "]只有3个测区"},
     };
     for (const auto &c : cases) {
         const Outcome run = RunTool(c.args);
         EXPECT_EQ(run.code, 2) << c.problem;
-        EXPECT_EQ(run.err, "rebound-cli：" + c.problem + "\n\n" + UsageText());
+        // A command's usage error shows that command's usage alone.
+        const std::string usage =
+            c.args.empty() || c.args[0] == "frobnicate" ? UsageText() : CommandUsageText(c.args[0]);
+        EXPECT_EQ(run.err, "rebound-cli：" + c.problem + "\n\n" + usage);
         EXPECT_TRUE(run.out.empty());
     }
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    // A zone the project does not have is bad input, not wrong usage.
+    const Outcome past = RunTool({"export", kProject, "--zone", "4", "-o", out});
+    EXPECT_EQ(past.code, 1);
+    EXPECT_EQ(past.err, "rebound-cli：--zone的值4超出范围：工程文件[" + kProject + "]只有3个测区\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -385,4 +394,76 @@ TEST(CliArguments, Parsing)
     EXPECT_EQ(n, 4294967295ul);
     for (const char *bad : {"", "0", "4294967296", "+1", " 1", "1 ", "0x1"})
         EXPECT_FALSE(ParseZoneNumber(bad, n)) << bad;
+}
+
+// A memory card's folder: the good files imported in name order, a copy
+// skipped, a damaged file listed with its reason, and the exit status says
+// a file was refused.
+TEST(Cli, ImportTakesAFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "card");
+    const std::string kst = ReadFileBytes(kInstrument);
+    WriteFileBytes(dir / "card/b.kst", kst);
+    WriteFileBytes(dir / "card/c.KST", kst);
+    WriteFileBytes(dir / "card/a.xcmp", ReadFileBytes(kZone));
+    WriteFileBytes(dir / "card/notes.txt", "not a zone");
+    const std::string out = dir / "out.prj";
+
+    const Outcome clean = RunTool({"import", dir / "card", "-o", out});
+    EXPECT_EQ(clean.code, 0) << clean.err;
+    EXPECT_EQ(clean.err, "以下文件的测区与工程中已有的测区相同（测区编号和各测位回弹值都相同），已跳过：\n" +
+                             (dir / "card/c.KST") + "\n");
+    ReboundFile made(kToday);
+    ASSERT_TRUE(made.Load(out));
+    ASSERT_EQ(made.ComponentCount(), 2u);
+    EXPECT_EQ(GbkToUtf8(made.GetComponent(0)->component_name), "一层墙A轴");
+    EXPECT_EQ(made.GetComponent(1)->component_name, "A1");
+
+    WriteFileBytes(dir / "card/b2.kst", kst.substr(0, 84 + 24));
+    const Outcome damaged = RunTool({"import", dir / "card", "-o", out});
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_EQ(damaged.err.rfind("[" + (dir / "card/b2.kst") + "]测区导入失败！", 0), 0u) << damaged.err;
+    ASSERT_TRUE(made.Load(out));
+    EXPECT_EQ(made.ComponentCount(), 2u);
+
+    const Outcome missing = RunTool({"import", dir / "card", dir / "none.kst", "-o", out});
+    EXPECT_EQ(missing.code, 1);
+}
+
+TEST(Cli, SummaryHasOneRowPerProjectAndNamesFilesThatDoNotOpen)
+{
+    TempDir dir;
+    WriteCalculable(dir / "one.prj", 6);
+    ASSERT_EQ(RunTool({"calc", dir / "one.prj", "-o", dir / "one.prj"}).code, 0);
+    WriteFileBytes(dir / "bad.prj", "short");
+    const std::string csv = dir / "sum.csv";
+    const Outcome run = RunTool({"summary", dir / "one.prj", dir / "bad.prj", kProject, "-o", csv});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("bad.prj"), std::string::npos) << run.err;
+    const std::string text = ReadFileBytes(csv);
+    std::vector<std::string> lines;
+    for (std::size_t start = 3, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(lines[0], "文件,工程名称,报告编号,工程分类,设计强度,测区数,测区强度平均值(MPa),测区强度最小值(MPa),"
+                        "强度标准差(MPa),变异系数,砂浆强度评定值(MPa),说明");
+    ReboundFile one(kToday);
+    ASSERT_TRUE(one.Load(dir / "one.prj"));
+    EXPECT_EQ(lines[1].rfind("one.prj,", 0), 0u);
+    EXPECT_NE(lines[1].find(",6," + FixedText(one.zone_strength_mean, 2) + "," + FixedText(one.zone_strength_min, 2) +
+                            "," + FixedText(one.strength_std_dev, 2) + "," + FixedText(one.variation_coefficient, 2) +
+                            "," + FixedText(one.assessed_strength, 1) + ","),
+              std::string::npos)
+        << lines[1];
+    EXPECT_EQ(lines[2].rfind("bad.prj,,,,,,,,,,,", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find("已损坏"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3].rfind("project_chinese_texts.prj,", 0), 0u);
+
+    // The spreadsheet holds the same rows; another extension is refused.
+    EXPECT_EQ(RunTool({"summary", dir / "one.prj", "-o", dir / "sum.xlsx"}).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "sum.xlsx"));
+    const Outcome wrong = RunTool({"summary", dir / "one.prj", "-o", dir / "sum.txt"});
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "sum.txt"));
 }

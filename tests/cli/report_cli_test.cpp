@@ -262,7 +262,7 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
         {"bad kind", {dir / "p.prj", "--kind", "all", "-o", out}, 2, "应为unit或zone"},
         {"zone with unit", {dir / "p.prj", "--kind", "unit", "--zone", "1", "-o", out}, 2, "--zone只用于--kind zone"},
         {"zone 0", {dir / "p.prj", "--kind", "zone", "--zone", "0", "-o", out}, 2, "不是从1数起的测区序号"},
-        {"zone past the end", {dir / "p.prj", "--kind", "zone", "--zone", "4", "-o", out}, 2, "只有3个测区"},
+        {"zone past the end", {dir / "p.prj", "--kind", "zone", "--zone", "4", "-o", out}, 1, "只有3个测区"},
         {"no output", {dir / "p.prj", "--kind", "unit"}, 2, "缺少选项-o"},
     };
     const std::string work = dir / "work";

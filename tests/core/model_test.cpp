@@ -141,8 +141,10 @@ TEST(ReboundFileModel, AddComponentMovesPositionsAndDropsMark)
     EXPECT_EQ(zone.AreaCount(), 0u);
 }
 
-TEST(ReboundFileModel, ResetKeepsUnstoredFields)
+TEST(ReboundFileModel, ResetLeavesNothingOfThePreviousProject)
 {
+    // Another project's 原材料, 测试部位 or unit mean and minimum on this
+    // project's report would be wrong: Reset clears them with the rest.
     ReboundFile project(kToday);
     project.AddDefaultZone();
     project.raw_material = "cement";
@@ -153,10 +155,10 @@ TEST(ReboundFileModel, ResetKeepsUnstoredFields)
     project.Reset();
     EXPECT_EQ(project.ComponentCount(), 0u);
     EXPECT_EQ(GbkToUtf8(project.project_name), "新工程");
-    EXPECT_EQ(project.raw_material, "cement");
-    EXPECT_EQ(project.test_part, "wall");
-    EXPECT_EQ(project.zone_strength_mean, 3.5f);
-    EXPECT_EQ(project.zone_strength_min, 1.5f);
+    EXPECT_EQ(project.raw_material, "");
+    EXPECT_EQ(project.test_part, "");
+    EXPECT_EQ(project.zone_strength_mean, 0.0f);
+    EXPECT_EQ(project.zone_strength_min, 0.0f);
 }
 
 TEST(ReboundFileModel, MortarKindTexts)

@@ -1,8 +1,11 @@
+#include "core/evaluation/assessment.h"
 #include "core/io/binary_io.h"
 #include "core/model/rebound_file.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace rebound;
 using namespace rebound::test;
@@ -161,7 +164,49 @@ TEST(ProjectFile, ReservedBBecomesZeroAndReservedASurvives)
     EXPECT_EQ(read.areas[0].reserved_b, 0);
 }
 
-TEST(ProjectFile, LoadKeepsUnstoredFieldsAndIgnoresTrailingBytes)
+TEST(ProjectFile, LoadSetsTheUnitMeanAndMinimumFromTheZones)
+{
+    // The open project's values are another project's: after Load the
+    // header panel, chart, reports and exports must show this file's.
+    TempDir dir;
+    const struct {
+        const char *what;
+        std::vector<float> zones;
+        float mean;
+        float minimum;
+    } cases[] = {
+        {"no zones", {}, 0.0f, 0.0f},
+        {"one zone", {6.25f}, 6.25f, 6.25f},
+        // The running sum is rounded to a float after every addition.
+        {"float sum", {0.1f, 0.2f, 0.3f}, ((0.0f + 0.1f) + 0.2f + 0.3f) / 3.0f, 0.1f},
+        {"minimum not first", {5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 4.5f}, 6.583333f, 4.5f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReboundFile saved(kToday);
+        for (float strength : c.zones) {
+            ComponentInfo zone = saved.NewZone();
+            zone.mean_strength = strength;
+            saved.AddComponent(zone);
+        }
+        ASSERT_TRUE(saved.Save(dir / "p.prj"));
+        OpenProject open;
+        ASSERT_TRUE(open.project.Load(dir / "p.prj"));
+        EXPECT_FLOAT_EQ(open.project.zone_strength_mean, c.mean);
+        EXPECT_EQ(open.project.zone_strength_min, c.minimum);
+        // Bit for bit what the unit assessment computes.
+        if (c.zones.size() >= 2) {
+            ReboundFile assessed(kToday);
+            ASSERT_TRUE(assessed.Load(dir / "p.prj"));
+            AssessUnit(assessed);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(open.project.zone_strength_mean),
+                      std::bit_cast<std::uint32_t>(assessed.zone_strength_mean));
+            EXPECT_EQ(open.project.zone_strength_min, assessed.zone_strength_min);
+        }
+    }
+}
+
+TEST(ProjectFile, LoadIgnoresTrailingBytesThatAreNoExtensionBlockAndSaysSo)
 {
     TempDir dir;
     ReboundFile saved(kToday);
@@ -174,10 +219,11 @@ TEST(ProjectFile, LoadKeepsUnstoredFieldsAndIgnoresTrailingBytes)
     const IoResult read = open.project.Load(dir / "p.prj");
     ASSERT_TRUE(read) << read.message;
     ExpectSameStoredProject(saved, open.project);
-    EXPECT_EQ(open.project.raw_material, Gbk("水泥砂浆"));
-    EXPECT_EQ(open.project.test_part, Gbk("承重墙"));
-    EXPECT_EQ(open.project.zone_strength_mean, 4.5f);
-    EXPECT_EQ(open.project.zone_strength_min, 4.0f);
+    // The file carries no 原材料 or 测试部位: the open project's are gone.
+    EXPECT_EQ(open.project.raw_material, "");
+    EXPECT_EQ(open.project.test_part, "");
+    EXPECT_EQ(read.notice.rfind("文件[" + (dir / "p.prj") + "]：", 0), 0u) << read.notice;
+    EXPECT_NE(read.notice.find("16字节无法识别"), std::string::npos) << read.notice;
 }
 
 TEST(ProjectFile, TextIsCutAtItsFirstNul)

@@ -64,3 +64,27 @@ TEST(RandomReadings, ZeroSpanGivesLowEverywhere)
     for (auto r : area.readings)
         EXPECT_EQ(r, 70);
 }
+
+TEST(RandomReadings, WidestSpanAndARangeThatReachesTheTop)
+{
+    // Spans 0 and 10 alone let a draw from 0 to 100, a span + 1 or a divisor
+    // of 99 through; these ranges do not. Draws: 0 3 86 20 27 67 31 16 37 42 8 47.
+    const struct {
+        const char *what;
+        ReadingRange range;
+        std::array<std::uint8_t, 12> readings;
+    } cases[] = {
+        // Entering −1 and 0: the widest span.
+        {"0 to 255", {0, 255}, {0, 7, 219, 51, 68, 170, 79, 40, 94, 107, 20, 119}},
+        {"200 to 255", {200, 55}, {200, 201, 247, 211, 214, 236, 217, 208, 220, 223, 204, 225}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RandomGenerator generator;
+        EXPECT_EQ(MakeRandomPosition(generator, c.range).readings, c.readings);
+    }
+    ReadingRange widest;
+    ASSERT_TRUE(ParseReadingRange("-1", "0", widest));
+    EXPECT_EQ(widest.low, 0);
+    EXPECT_EQ(widest.span, 255);
+}

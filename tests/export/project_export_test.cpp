@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace rebound;
 namespace fs = std::filesystem;
@@ -120,4 +125,112 @@ TEST_F(ProjectExport, UnwritableTargetFailsAndLeavesNoPartialFile)
     EXPECT_FALSE(ExportXlsx(project_, missing.string()).ok);
     EXPECT_FALSE(ExportCsv(project_, (dir_ / "no-such-dir" / "out.csv").string()).ok);
     EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+namespace {
+
+std::string Repeated(const std::string &piece, std::size_t times)
+{
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+std::string AllSheets(const fs::path &path)
+{
+    return Unzip(path, "xl/worksheets/sheet1.xml") + Unzip(path, "xl/worksheets/sheet2.xml") +
+           Unzip(path, "xl/worksheets/sheet3.xml");
+}
+
+} // namespace
+
+TEST_F(ProjectExport, XlsxHasNoNumericCellThatIsNotAFiniteNumber)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    project_.assessed_strength = -nan;
+    project_.strength_std_dev = inf;
+    project_.GetComponent(1)->mean_strength = -inf;
+    project_.GetComponent(2)->areas[1].strength = nan;
+    const fs::path path = dir_ / "odd.xlsx";
+    const IoResult result = ExportXlsx(project_, path.string());
+    ASSERT_TRUE(result.ok) << result.message;
+
+    // Every numeric cell's value reads as a finite number.
+    const std::string sheets = AllSheets(path);
+    const std::regex numeric_value("<c r=\"[A-Z]+[0-9]+\"( s=\"[0-9]+\")?><v>([^<]*)</v>");
+    int numbers = 0;
+    for (auto it = std::sregex_iterator(sheets.begin(), sheets.end(), numeric_value); it != std::sregex_iterator();
+         ++it) {
+        const std::string value = (*it)[2];
+        char *end = nullptr;
+        const double parsed = std::strtod(value.c_str(), &end);
+        EXPECT_TRUE(end == value.c_str() + value.size() && std::isfinite(parsed)) << value;
+        ++numbers;
+    }
+    EXPECT_GT(numbers, 50);
+    EXPECT_EQ(sheets.find("NAN"), std::string::npos);
+    EXPECT_EQ(sheets.find("INF"), std::string::npos);
+    // They are the texts info writes.
+    const std::string strings = Unzip(path, "xl/sharedStrings.xml");
+    for (const char *text : {">nan<", ">inf<", ">-inf<"})
+        EXPECT_NE(strings.find(text), std::string::npos) << text;
+}
+
+TEST_F(ProjectExport, XlsxCutsATextTooLongForItsCellAndSaysWhere)
+{
+    project_.project_name = Utf8ToGbk(Repeated("砌", 40000)).bytes;
+    project_.GetComponent(1)->component_name = Utf8ToGbk(Repeated("b", 32767)).bytes;
+    project_.GetComponent(2)->component_name = Utf8ToGbk("c" + Repeated("墙", 32767)).bytes;
+    const fs::path path = dir_ / "long.xlsx";
+    const IoResult result = ExportXlsx(project_, path.string());
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_NE(result.notice.find("工程的“工程名称”超过32767个字符"), std::string::npos) << result.notice;
+    EXPECT_NE(result.notice.find("第3个测区的“测区编号”"), std::string::npos) << result.notice;
+    EXPECT_NE(result.notice.find("第3个测区第2个测位的“测区编号”"), std::string::npos) << result.notice;
+    // A text of exactly 32767 characters fits.
+    EXPECT_EQ(result.notice.find("第2个测区"), std::string::npos) << result.notice;
+
+    const std::string strings = Unzip(path, "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find(">" + Repeated("砌", 32767) + "<"), std::string::npos);
+    EXPECT_EQ(strings.find(Repeated("砌", 32768)), std::string::npos);
+    EXPECT_NE(strings.find(">c" + Repeated("墙", 32766) + "<"), std::string::npos);
+    EXPECT_NE(strings.find(">" + Repeated("b", 32767) + "<"), std::string::npos);
+}
+
+TEST_F(ProjectExport, XlsxReplacesTheTargetLikeEveryOtherOutput)
+{
+    // An existing file keeps its mode, a link stays a link to the replaced
+    // file, and nothing else is left in the directory.
+    const fs::path real = dir_ / "real.xlsx";
+    const fs::path link = dir_ / "link.xlsx";
+    {
+        std::ofstream(real) << "old";
+    }
+    ::chmod(real.c_str(), 0640);
+    fs::create_symlink(real.filename(), link);
+    const IoResult result = ExportXlsx(project_, link.string());
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(Unzip(real, "xl/workbook.xml").find("工程"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(dir_))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST_F(ProjectExport, XlsxFailureIsOneChineseMessageAndNothingOnStderr)
+{
+    const fs::path missing = dir_ / "no-such-dir" / "out.xlsx";
+    testing::internal::CaptureStderr();
+    const IoResult result = ExportXlsx(project_, missing.string());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(printed, "");
+    EXPECT_NE(result.message.find("[" + missing.string() + "]"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("文件或目录不存在"), std::string::npos) << result.message;
 }

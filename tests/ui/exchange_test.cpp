@@ -6,6 +6,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/gbk_text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -98,7 +99,7 @@ private slots:
         QVERIFY(f.prompter.messages.isEmpty());
     }
 
-    void importStopsAtTheFirstFileItCannotRead_data()
+    void importGoesPastFilesItCannotRead_data()
     {
         QTest::addColumn<QString>("bad");
         QTest::newRow("unknown extension") << "notes.dat";
@@ -107,12 +108,13 @@ private slots:
         QTest::newRow("empty file") << "empty.xcmp";
         QTest::newRow("truncated instrument file") << "cut.kst";
     }
-    void importStopsAtTheFirstFileItCannotRead()
+    void importGoesPastFilesItCannotRead()
     {
         QFETCH(QString, bad);
         Fixture f;
         f.prompter.save_answers << f.path("good");
         f.trigger("act_export_component");
+        f.project().GetComponent(0)->component_name = "other";
         for (const QString &name :
              {QStringLiteral("notes.dat"), QStringLiteral("dev.Kst"), QStringLiteral("empty.xcmp")}) {
             QFile file(f.path(name));
@@ -133,9 +135,53 @@ private slots:
         QCOMPARE(f.prompter.messages.size(), 1);
         const QStringList lines = f.prompter.messages.front().split('\n');
         QCOMPARE(lines[0], QStringLiteral("[%1]测区导入失败！").arg(f.path(bad)));
-        // The reader's reason follows on a line of its own.
-        QCOMPARE(lines.size(), 2);
+        // The reader's reason follows on a line of its own, then the file
+        // skipped because its zone was imported just before.
+        QCOMPARE(lines.size(), 4);
         QVERIFY(!lines[1].isEmpty());
+        QVERIFY(lines[2].endsWith(QStringLiteral("已跳过：")));
+        QCOMPARE(lines[3], f.path("good.xcmp"));
+    }
+
+    void folderImportTakesEveryZoneFileInNameOrder()
+    {
+        Fixture f;
+        QDir(f.path(QString())).mkdir(QStringLiteral("card"));
+        const QString card = f.path(QStringLiteral("card"));
+        QVERIFY(QFile::copy(DataFile("instrument_two_positions.kst"), card + "/b.kst"));
+        QVERIFY(QFile::copy(DataFile("instrument_two_positions.kst"), card + "/d.KST"));
+        QVERIFY(QFile::copy(DataFile("zone_chinese_texts.xcmp"), card + "/a.xcmp"));
+        {
+            QFile whole(DataFile("instrument_two_positions.kst"));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            QFile cut(card + "/c.kst");
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(whole.read(84 + 24));
+            QFile notes(card + "/notes.txt");
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+        }
+        f.prompter.directory_answers << card;
+        f.trigger("act_import_folder");
+        QCOMPARE(f.project().ComponentCount(), 3u);
+        QCOMPARE(f.listCell(1, 1), QStringLiteral("一层墙A轴"));
+        QCOMPARE(f.listCell(2, 1), QStringLiteral("A1"));
+        QCOMPARE(f.window().current_item(), 2);
+        QCOMPARE(f.prompter.messages.size(), 1);
+        const QStringList lines = f.prompter.messages.front().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QStringLiteral("[%1/c.kst]测区导入失败！").arg(card));
+        QCOMPARE(lines[3], card + "/d.KST");
+
+        // The whole folder is one step.
+        f.trigger("EditUndo1");
+        QCOMPARE(f.project().ComponentCount(), 1u);
+
+        // A folder without zone files says so.
+        f.prompter.directory_answers << f.path("nothing");
+        QDir(f.path(QString())).mkdir(QStringLiteral("nothing"));
+        f.trigger("act_import_folder");
+        QCOMPARE(f.prompter.messages.last(),
+                 QStringLiteral("文件夹[%1]中没有设备文件(.kst)或测区文件(.xcmp)。").arg(f.path("nothing")));
     }
 
     void instrumentFileIsDatedByTheFileItself()

@@ -196,6 +196,43 @@ private slots:
         QVERIFY(!f.window().HasUnsavedChanges());
     }
 
+    void newAndOpenShowOnlyTheirOwnProject()
+    {
+        // Another project's unit mean and minimum, 原材料 or 测试部位 next to
+        // this project's assessed value would be a wrong report.
+        Fixture f;
+        f.project().GetComponent(0)->mean_strength = 23.5f;
+        f.project().AddDefaultZone();
+        f.project().GetComponent(1)->mean_strength = 16.0f;
+        auto *raw = f.window().findChild<QLineEdit *>("Edit_Yuanliao");
+        auto *part = f.window().findChild<QLineEdit *>("Edit_CeshiBuwei");
+        TypeText(raw, QStringLiteral("水泥砂浆"));
+        TypeText(part, QStringLiteral("一层墙体"));
+        f.prompter.save_answers << f.path("two.prj");
+        f.trigger("FileSave1");
+
+        const auto shown = [&f](const char *name) { return f.window().findChild<QLineEdit *>(name)->text(); };
+        f.project().zone_strength_mean = 76.36f;
+        f.project().zone_strength_min = 0.52f;
+        f.prompter.answers << Answer::No;
+        f.trigger("FileNew1");
+        QCOMPARE(shown("Edit_CequPinjun"), QStringLiteral("0.00"));
+        QCOMPARE(shown("Edit_MinCequ"), QStringLiteral("0.00"));
+        QCOMPARE(raw->text(), QString());
+        QCOMPARE(part->text(), QString());
+        QVERIFY(f.project().raw_material.empty());
+
+        f.project().zone_strength_mean = 76.36f;
+        f.project().zone_strength_min = 0.52f;
+        f.prompter.open_answers << f.path("two.prj");
+        f.trigger("FileOpen1");
+        QCOMPARE(shown("Edit_CequPinjun"), QStringLiteral("19.75"));
+        QCOMPARE(shown("Edit_MinCequ"), QStringLiteral("16.00"));
+        QCOMPARE(raw->text(), QStringLiteral("水泥砂浆"));
+        QCOMPARE(part->text(), QStringLiteral("一层墙体"));
+        QVERIFY(!f.window().HasUnsavedChanges());
+    }
+
     void failedOpenKeepsTheProjectAndItsName_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
@@ -307,6 +344,36 @@ private slots:
         Fixture f;
         f.trigger("FileExit1");
         QVERIFY(!f.window().isVisible());
+    }
+
+    void summaryOfManyProjectsNamesTheOnesThatDoNotOpen()
+    {
+        Fixture f;
+        f.prompter.save_answers << f.path("a.prj");
+        f.trigger("FileSave1");
+        QFile bad(f.path("bad.prj"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("short");
+        bad.close();
+
+        f.prompter.open_many_answers << QStringList{f.path("a.prj"), f.path("bad.prj")};
+        f.prompter.save_answers << f.path("sum.csv");
+        f.trigger("act_project_summary");
+        QFile csv(f.path("sum.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].startsWith(QStringLiteral("a.prj,新工程,,在建或新建砌体工程,,1,")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("bad.prj,,,")));
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QVERIFY(f.prompter.messages.front().contains(f.path("bad.prj")));
+
+        // Without an extension the summary is a spreadsheet.
+        f.prompter.open_many_answers << QStringList{f.path("a.prj")};
+        f.prompter.save_answers << f.path("sum");
+        f.trigger("act_project_summary");
+        QVERIFY(QFile::exists(f.path("sum.xlsx")));
+        QCOMPARE(f.prompter.messages.size(), 1);
     }
 };
 

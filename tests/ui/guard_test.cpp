@@ -62,6 +62,8 @@ private slots:
         Fixture f;
         f.prompter.save_answers << f.path("z");
         f.trigger("act_export_component");
+        // Not the zone just exported, which would be skipped as already there.
+        f.project().GetComponent(0)->component_name = "other";
         QFile dat(f.path("x.dat"));
         QVERIFY(dat.open(QIODevice::WriteOnly));
         dat.close();

@@ -23,6 +23,7 @@ public:
     QStringList unanswered;
     QStringList open_answers; // empty string: cancelled
     QList<QStringList> open_many_answers;
+    QStringList directory_answers;      // empty string: cancelled
     QStringList save_answers;           // empty string: cancelled
     bool save_dialog_confirmed = false; // the dialog asked about replacing
     // How a shown dialog is handled; by default it is accepted.
@@ -64,6 +65,13 @@ public:
         ++file_dialogs;
         filters << filter;
         return open_many_answers.isEmpty() ? QStringList() : open_many_answers.takeFirst();
+    }
+
+    QString openDirectory() override
+    {
+        failIfAsked();
+        ++file_dialogs;
+        return directory_answers.isEmpty() ? QString() : directory_answers.takeFirst();
     }
 
     QString saveFile(const QString &filter, bool &confirmed) override

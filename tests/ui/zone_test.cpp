@@ -8,6 +8,8 @@
 #include "ui/widgets/gbk_text.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 using namespace uitest;
@@ -146,6 +148,25 @@ private slots:
         TypeText(name, QStringLiteral("b"));
         QCOMPARE(f.project().GetComponent(1)->component_name, rebound::TansyString("Z2b"));
         QCOMPARE(f.project().GetComponent(1)->examine_date, rebound::TansyString("31.02.x"));
+    }
+
+    void dateColumnShowsWholeDatesAlsoWithAScrollBar()
+    {
+        Fixture f;
+        NameZones(f, 60); // more rows than the list shows: a scroll bar
+        f.project().GetComponent(0)->examine_date = "2026/12/12";
+        f.project().GetComponent(1)->examine_date = "2016-03-05 (second visit)";
+        f.window().RefreshAll();
+        Flush();
+        QTableView *list = f.list();
+        QVERIFY(list->verticalScrollBar()->isVisible());
+        const QFontMetrics metrics(list->font());
+        for (int row : {0, 1}) {
+            const QString date = f.listCell(row, 3);
+            QVERIFY2(list->columnWidth(3) > metrics.horizontalAdvance(date), qPrintable(date));
+        }
+        // The whole column is inside the visible part of the list.
+        QVERIFY(list->columnViewportPosition(3) + list->columnWidth(3) <= list->viewport()->width());
     }
 };
 

@@ -54,9 +54,12 @@ std::string RecalcMessage(const RecalcOutcome &outcome)
     return {};
 }
 
-void AssessUnit(ReboundFile &project)
+ZoneStrengthSummary SummarizeZoneStrengths(const ReboundFile &project)
 {
     const std::size_t n = project.ComponentCount();
+    if (n == 0)
+        return {};
+    // The running sum is a float, rounded after every addition.
     float sum = 0.0f;
     float minimum = project.GetComponent(0)->mean_strength;
     for (std::size_t i = 0; i < n; ++i) {
@@ -65,7 +68,22 @@ void AssessUnit(ReboundFile &project)
         if (z < minimum)
             minimum = z;
     }
-    const float mean = sum / static_cast<float>(n);
+    return {sum / static_cast<float>(n), minimum};
+}
+
+void SetZoneStrengthSummary(ReboundFile &project)
+{
+    const ZoneStrengthSummary summary = SummarizeZoneStrengths(project);
+    project.zone_strength_mean = summary.mean;
+    project.zone_strength_min = summary.minimum;
+}
+
+void AssessUnit(ReboundFile &project)
+{
+    const std::size_t n = project.ComponentCount();
+    const ZoneStrengthSummary summary = SummarizeZoneStrengths(project);
+    const float mean = summary.mean;
+    const float minimum = summary.minimum;
 
     float squares = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {

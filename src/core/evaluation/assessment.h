@@ -33,6 +33,18 @@ RecalcOutcome RecalculateProject(ReboundFile &project);
 // The user's message for a refusal (UTF-8); empty when done.
 std::string RecalcMessage(const RecalcOutcome &outcome);
 
+// The unit's mean and minimum of the zone strengths (`mean_strength` of
+// every zone), by exactly the steps of the unit assessment; 0 and 0 for a
+// project without zones.
+struct ZoneStrengthSummary {
+    float mean = 0.0f;
+    float minimum = 0.0f;
+};
+ZoneStrengthSummary SummarizeZoneStrengths(const ReboundFile &project);
+// Sets zone_strength_mean and zone_strength_min from the zones: a project
+// just loaded or made new shows its own mean and minimum, never another's.
+void SetZoneStrengthSummary(ReboundFile &project);
+
 // Precondition: at least two zones.
 void AssessUnit(ReboundFile &project);
 // "较好", "一般" or "差" (UTF-8)

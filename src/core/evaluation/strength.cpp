@@ -1,7 +1,8 @@
 #include "core/evaluation/strength.h"
 
+#include "core/model/number_text.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace rebound {
 
@@ -20,9 +21,7 @@ std::string CarbonationText(std::uint8_t code)
         return "> 3.0";
     if (code == 0)
         return "0.0";
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(code) * 0.5);
-    return text;
+    return FixedText(static_cast<double>(code) * 0.5, 2);
 }
 
 float AverageRebound(const std::array<std::uint8_t, 12> &readings)

@@ -10,9 +10,13 @@ namespace rebound {
 struct [[nodiscard]] IoResult {
     bool ok = true;
     std::string message;
+    // On success, what the reader set aside and a person should hear of
+    // (UTF-8, naming the file); empty when nothing was.
+    std::string notice = {};
 
     static IoResult Success() { return {}; }
     static IoResult Failure(std::string why) { return {false, std::move(why)}; }
+    static IoResult Notice(std::string note) { return {true, {}, std::move(note)}; }
     explicit operator bool() const { return ok; }
 };
 

@@ -1,11 +1,16 @@
 // The project file and the zone record: a flat little-endian dump of the
 // stored fields, texts as a uint32 length followed by their GBK bytes.
 
+#include "core/evaluation/assessment.h"
 #include "core/io/atomic_file.h"
 #include "core/io/binary_io.h"
+#include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rebound {
 
@@ -14,6 +19,62 @@ namespace {
 std::string Ordinal(std::size_t number, const char *what)
 {
     return "第" + std::to_string(number) + "个" + what;
+}
+
+// The extension block after the last zone: tag, version, then each text of
+// the extension rows of the header table as a uint32 length and its GBK bytes.
+constexpr std::string_view kExtensionTag = "RBND.EXT";
+constexpr std::uint32_t kExtensionVersion = 1;
+
+bool HasExtensionTexts(const ReboundFile &project)
+{
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage == HeaderStorage::Extension && !(project.*field.member).empty())
+            return true;
+    }
+    return false;
+}
+
+void WriteExtension(const ReboundFile &project, BinaryWriter &out)
+{
+    out.WriteBytes(kExtensionTag);
+    out.WriteU32(kExtensionVersion);
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage == HeaderStorage::Extension)
+            out.WriteText(project.*field.member);
+    }
+}
+
+// Reads the block that fills the rest of `in` into `project`. On a failure
+// the texts are left empty and the reason comes back.
+IoResult ReadExtension(ReboundFile &project, BinaryReader &in)
+{
+    const std::size_t start = in.offset();
+    std::string_view tag;
+    if (!in.ReadBytes(kExtensionTag.size(), tag) || tag != kExtensionTag) {
+        return IoResult::Failure("最后一个测区之后有" + std::to_string(in.remaining() + tag.size()) +
+                                 "字节无法识别（偏移" + std::to_string(start) + "）");
+    }
+    std::uint32_t version = 0;
+    if (!in.ReadU32(version))
+        return in.ShortRead("扩展块的版本号", 4);
+    if (version != kExtensionVersion)
+        return IoResult::Failure("扩展块的版本" + std::to_string(version) + "无法识别");
+    std::vector<std::pair<TansyString ReboundFile::*, TansyString>> read;
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage != HeaderStorage::Extension)
+            continue;
+        TansyString text;
+        const IoResult result = in.ReadText(text, std::string("扩展块中的") + field.label);
+        if (!result)
+            return result;
+        read.emplace_back(field.member, std::move(text));
+    }
+    if (!in.AtEnd())
+        return IoResult::Failure("扩展块之后还有" + std::to_string(in.remaining()) + "字节");
+    for (auto &[member, text] : read)
+        project.*member = std::move(text);
+    return IoResult::Success();
 }
 
 } // namespace
@@ -120,11 +181,10 @@ IoResult ComponentInfo::ReadRecord(BinaryReader &in)
 
 void ReboundFile::WriteTo(BinaryWriter &out) const
 {
-    for (const TansyString *text :
-         {&project_name, &project_address, &construction_date, &construction_unit, &design_unit, &supervision_unit,
-          &monitor_unit, &concrete_producer, &agent_unit, &agent_date, &report_serial, &examine_serial, &examine_reason,
-          &examine_basis, &examine_condition, &design_strength})
-        out.WriteText(*text);
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage == HeaderStorage::Record)
+            out.WriteText(this->*field.member);
+    }
     out.WriteU8(reserved);
     out.WriteF32(assessed_strength);
     out.WriteF32(strength_std_dev);
@@ -133,24 +193,18 @@ void ReboundFile::WriteTo(BinaryWriter &out) const
     out.WriteU32(static_cast<std::uint32_t>(components_.size()));
     for (const auto &zone : components_)
         zone->WriteRecord(out);
+    // A project without these texts stays byte for byte the established format.
+    if (HasExtensionTexts(*this))
+        WriteExtension(*this, out);
 }
 
 IoResult ReboundFile::ReadFrom(BinaryReader &in)
 {
     Reset();
-    const struct {
-        TansyString *field;
-        const char *label;
-    } texts[] = {
-        {&project_name, "工程名称"},      {&project_address, "工程地址"},       {&construction_date, "施工日期"},
-        {&construction_unit, "施工单位"}, {&design_unit, "设计单位"},           {&supervision_unit, "监理单位"},
-        {&monitor_unit, "监督单位"},      {&concrete_producer, "砂浆生产单位"}, {&agent_unit, "委托单位"},
-        {&agent_date, "委托日期"},        {&report_serial, "报告编号"},         {&examine_serial, "检测编号"},
-        {&examine_reason, "检测原因"},    {&examine_basis, "检测依据"},         {&examine_condition, "检测环境"},
-        {&design_strength, "设计强度"},
-    };
-    for (const auto &text : texts)
-        REBOUND_TRY(in.ReadText(*text.field, text.label));
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage == HeaderStorage::Record)
+            REBOUND_TRY(in.ReadText(this->*field.member, field.label));
+    }
     REBOUND_TRY(in.ReadU8(reserved, "保留字节"));
     REBOUND_TRY(in.ReadF32(assessed_strength, "砂浆强度评定值"));
     REBOUND_TRY(in.ReadF32(strength_std_dev, "强度标准差"));
@@ -172,6 +226,11 @@ IoResult ReboundFile::ReadFrom(BinaryReader &in)
             return IoResult::Failure(Ordinal(i + 1, "测区的") + read.message);
         components_.push_back(std::move(zone));
     }
+    if (in.AtEnd())
+        return IoResult::Success();
+    const IoResult extension = ReadExtension(*this, in);
+    if (!extension)
+        return IoResult::Notice(extension.message + "，已忽略：原材料和测试部位为空");
     return IoResult::Success();
 }
 
@@ -194,6 +253,9 @@ IoResult ReboundFile::Load(const std::string &path)
     if (!read)
         return IoResult::Failure("文件[" + path + "]已损坏：" + read.message);
     TakeStoredFieldsFrom(fresh);
+    SetZoneStrengthSummary(*this);
+    if (!read.notice.empty())
+        return IoResult::Notice("文件[" + path + "]：" + read.notice);
     return IoResult::Success();
 }
 

@@ -1,5 +1,8 @@
 #include "core/model/rebound_file.h"
 
+#include "core/model/header_fields.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace rebound {
@@ -128,30 +131,19 @@ ReboundFile::ReboundFile(const DateProvider &dates) : dates_(&dates)
 
 void ReboundFile::Reset()
 {
-    const TansyString today = dates_->Today();
-    project_name = "\xD0\xC2\xB9\xA4\xB3\xCC"; // 新工程 in GBK
-    project_address.clear();
-    construction_date = today;
-    construction_unit.clear();
-    design_unit.clear();
-    supervision_unit.clear();
-    monitor_unit.clear();
-    concrete_producer.clear();
-    agent_unit.clear();
-    agent_date = today;
-    report_serial.clear();
-    examine_serial.clear();
-    examine_reason.clear();
-    examine_basis.clear();
-    examine_condition.clear();
-    design_strength.clear();
-    // raw_material, test_part and the two unstored results are not touched.
+    // Every header text, those of the extension block too: a new or loaded
+    // project must not show another project's 原材料 or 测试部位.
+    for (const HeaderField &field : HeaderFields())
+        this->*field.member = HeaderResetText(field, *dates_);
     reserved = 0;
     assessed_strength = 0.0f;
     strength_std_dev = 0.0f;
     variation_coefficient = 0.0f;
     project_class = 0;
     components_.clear();
+    // No zones, so no zone strengths to average.
+    zone_strength_mean = 0.0f;
+    zone_strength_min = 0.0f;
 }
 
 ComponentInfo &ReboundFile::AddComponent(ComponentInfo &zone)
@@ -167,6 +159,14 @@ void ReboundFile::RemoveComponent(std::size_t index)
     if (index >= components_.size())
         return;
     components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+ComponentInfo &ReboundFile::InsertComponent(std::size_t index)
+{
+    index = std::min(index, components_.size());
+    auto zone = std::make_unique<ComponentInfo>(*dates_);
+    zone->areas.clear();
+    return **components_.insert(components_.begin() + static_cast<std::ptrdiff_t>(index), std::move(zone));
 }
 
 ComponentInfo *ReboundFile::GetComponent(std::size_t index)
@@ -188,22 +188,8 @@ ComponentInfo &ReboundFile::AddDefaultZone()
 
 void ReboundFile::TakeStoredFieldsFrom(ReboundFile &other)
 {
-    project_name = std::move(other.project_name);
-    project_address = std::move(other.project_address);
-    construction_date = std::move(other.construction_date);
-    construction_unit = std::move(other.construction_unit);
-    design_unit = std::move(other.design_unit);
-    supervision_unit = std::move(other.supervision_unit);
-    monitor_unit = std::move(other.monitor_unit);
-    concrete_producer = std::move(other.concrete_producer);
-    agent_unit = std::move(other.agent_unit);
-    agent_date = std::move(other.agent_date);
-    report_serial = std::move(other.report_serial);
-    examine_serial = std::move(other.examine_serial);
-    examine_reason = std::move(other.examine_reason);
-    examine_basis = std::move(other.examine_basis);
-    examine_condition = std::move(other.examine_condition);
-    design_strength = std::move(other.design_strength);
+    for (const HeaderField &field : HeaderFields())
+        this->*field.member = std::move(other.*field.member);
     reserved = other.reserved;
     assessed_strength = other.assessed_strength;
     strength_std_dev = other.strength_std_dev;

@@ -137,6 +137,8 @@ public:
     void Reset();
     ComponentInfo &AddComponent(ComponentInfo &zone);
     void RemoveComponent(std::size_t index);
+    // A fresh default zone (no positions) at `index` (at most the count).
+    ComponentInfo &InsertComponent(std::size_t index);
     ComponentInfo *GetComponent(std::size_t index);
     const ComponentInfo *GetComponent(std::size_t index) const;
     std::size_t ComponentCount() const { return components_.size(); }
@@ -148,20 +150,26 @@ public:
     // the new-project command do.
     ComponentInfo &AddDefaultZone();
 
-    // Moves the stored fields and the zones of `other` into this project;
-    // the fields a project file does not carry keep this project's values.
+    // Moves the header texts, the stored values and the zones of `other`
+    // into this project; the two unstored results keep this project's values.
     void TakeStoredFieldsFrom(ReboundFile &other);
 
     // Project file. Save writes atomically: the old file stays intact when
     // anything fails. Load reads into a fresh project and changes this one
-    // only on success; bytes after the last zone are ignored. Messages name
-    // the file, and for a damaged file the zone, the field, the length and
-    // the bytes that remained.
+    // only on success, then sets the unit's mean and minimum from the zones.
+    // Messages name the file, and for a damaged file the zone, the field, the
+    // length and the bytes that remained.
+    //
+    // After the last zone an extension block may follow, holding the header
+    // texts the established record has no place for (原材料, 测试部位); it is
+    // written only when one of them is not empty. A block that does not check
+    // out (tag, version, lengths against the bytes left) is ignored: the
+    // project reads as one without it and the result's notice says so.
     IoResult Save(const std::string &path) const;
     IoResult Load(const std::string &path);
     void WriteTo(BinaryWriter &out) const;
-    // Resets the project, then reads a whole project; on failure it holds
-    // what was read so far.
+    // Resets the project, then reads a whole project and the extension
+    // block; on failure it holds what was read so far.
     IoResult ReadFrom(BinaryReader &in);
 
     const DateProvider &dates() const { return *dates_; }

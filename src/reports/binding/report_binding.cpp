@@ -1,11 +1,13 @@
 #include "reports/binding/report_binding.h"
 
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/config/report_config.h"
 #include "core/evaluation/assessment.h"
 #include "core/evaluation/strength.h"
+#include "core/model/header_fields.h"
+#include "core/model/number_text.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
 
@@ -74,13 +76,9 @@ const std::array<ReportFieldRow, kReportFieldCount> kTable = {{
     {"页脚", Kind::Both, Level::Page},                // 55
 }};
 
-// A single-precision value widened to double and formatted as C's printf
-// does (so NaN and infinities read "nan", "-nan", "inf", "-inf").
 QString Fixed(float value, int decimals)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
-    return QString::fromLatin1(text);
+    return QString::fromStdString(FixedText(value, decimals));
 }
 
 QString Count(std::size_t n)
@@ -125,6 +123,15 @@ const std::array<ReportFieldRow, kReportFieldCount> &ReportFieldTable()
     return kTable;
 }
 
+std::size_t UnitRowOf(const char *report_name)
+{
+    for (std::size_t row = field_row::kUnitFirst; row <= field_row::kUnitLast; ++row) {
+        if (std::strcmp(kTable[row].name, report_name) == 0)
+            return row;
+    }
+    return kReportFieldCount;
+}
+
 void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report)
 {
     BindRows(tagGridReportFieldPtr, report, field_row::kUnitFirst, field_row::kUnitLast);
@@ -146,6 +153,8 @@ public:
     explicit Delivery(const ReportFieldHandles &fields) : fields_(fields) {}
     void Text(std::size_t row, const QString &text) const
     {
+        if (row >= fields_.size())
+            return;
         if (const report::FieldHandle &field = fields_[row])
             field->SetText(text);
     }
@@ -208,38 +217,23 @@ void ReportFetcher::FetchUnitRecord(bool &eof)
     DeliverPageTexts();
 
     const ComponentInfo &zone = *project_.GetComponent(static_cast<std::size_t>(k));
-    out.Integer(25, k + 1);
-    out.Text(26, FromGbk(zone.component_name));
-    out.Text(27, Count(zone.AreaCount()));
-    out.Text(28, Fixed(zone.mean_strength, 2));
+    out.Integer(field_row::kUnitRecordNumber, k + 1);
+    out.Text(field_row::kUnitZoneName, FromGbk(zone.component_name));
+    out.Text(field_row::kUnitPositionCount, Count(zone.AreaCount()));
+    out.Text(field_row::kUnitZoneStrength, Fixed(zone.mean_strength, 2));
 
     if (k == 0) {
         const ReboundFile &p = project_;
-        out.Text(0, FromGbk(p.project_name));
-        out.Text(1, FromGbk(p.project_address));
-        out.Text(2, FromGbk(p.construction_date));
-        out.Text(3, FromGbk(p.construction_unit));
-        out.Text(4, FromGbk(p.design_unit));
-        out.Text(5, FromGbk(p.supervision_unit));
-        out.Text(6, FromGbk(p.monitor_unit));
-        out.Text(7, FromGbk(p.concrete_producer));
-        out.Text(8, FromGbk(p.agent_unit));
-        out.Text(9, FromGbk(p.agent_date));
-        out.Text(10, FromGbk(p.report_serial));
-        out.Text(11, FromGbk(p.examine_serial));
-        out.Text(12, FromGbk(p.examine_reason));
-        out.Text(13, FromGbk(p.examine_basis));
-        out.Text(14, FromGbk(p.examine_condition));
-        out.Text(15, FromGbk(p.design_strength));
-        out.Text(16, p.project_class == 0 ? QStringLiteral("在建或新建砌体工程") : QStringLiteral("既有砌体工程"));
-        out.Text(17, FromGbk(p.test_part));
-        out.Text(18, FromGbk(p.raw_material));
-        out.Text(19, Count(n));
-        out.Text(20, Fixed(p.zone_strength_mean, 2));
-        out.Text(21, Fixed(p.zone_strength_min, 2));
-        out.Text(22, Fixed(p.assessed_strength, 1)); // one decimal in the unit report
-        out.Text(23, Fixed(p.strength_std_dev, 2));
-        out.Text(24, Fixed(p.variation_coefficient, 2));
+        for (const HeaderField &field : HeaderFields())
+            out.Text(UnitRowOf(field.report_name), FromGbk(p.*field.member));
+        out.Text(field_row::kProjectClass,
+                 p.project_class == 0 ? QStringLiteral("在建或新建砌体工程") : QStringLiteral("既有砌体工程"));
+        out.Text(field_row::kZoneCount, Count(n));
+        out.Text(field_row::kZoneStrengthMean, Fixed(p.zone_strength_mean, 2));
+        out.Text(field_row::kZoneStrengthMin, Fixed(p.zone_strength_min, 2));
+        out.Text(field_row::kAssessedStrength, Fixed(p.assessed_strength, 1)); // one decimal in the unit report
+        out.Text(field_row::kUnitStdDev, Fixed(p.strength_std_dev, 2));
+        out.Text(field_row::kUnitVariation, Fixed(p.variation_coefficient, 2));
     }
     // Rows 29-32 are bound but never given a value.
     eof = false;
@@ -262,30 +256,30 @@ void ReportFetcher::FetchZoneRecord(bool &eof)
     DeliverPageTexts();
 
     const AreaData &area = zone.areas[static_cast<std::size_t>(k)];
-    out.Integer(48, k + 1);
-    out.Text(49, ReadingsText(area));
-    out.Text(50, FromUtf8(CarbonationText(area.carbonation_code)));
-    out.Text(51, Fixed(area.avg_rebound, 2));
-    out.Text(52, Fixed(area.corrected_rebound, 2));
-    out.Text(53, Fixed(area.strength, 2));
+    out.Integer(field_row::kPositionNumber, k + 1);
+    out.Text(field_row::kReadings, ReadingsText(area));
+    out.Text(field_row::kCarbonation, FromUtf8(CarbonationText(area.carbonation_code)));
+    out.Text(field_row::kAvgRebound, Fixed(area.avg_rebound, 2));
+    out.Text(field_row::kCorrectedRebound, Fixed(area.corrected_rebound, 2));
+    out.Text(field_row::kStrength, Fixed(area.strength, 2));
 
     if (k == 0) {
-        out.Text(33, FromGbk(zone.component_name));
-        out.Text(34, FromGbk(zone.examine_date));
-        out.Text(35, FromGbk(zone.device_version));
-        out.Text(36, FromGbk(zone.device_type));
-        out.Text(37, FromGbk(zone.device_serial));
-        out.Text(38, FromGbk(zone.check_num));
-        out.Text(39, Count(n));
+        out.Text(field_row::kZoneName, FromGbk(zone.component_name));
+        out.Text(field_row::kZoneDate, FromGbk(zone.examine_date));
+        out.Text(field_row::kDeviceVersion, FromGbk(zone.device_version));
+        out.Text(field_row::kDeviceType, FromGbk(zone.device_type));
+        out.Text(field_row::kDeviceSerial, FromGbk(zone.device_serial));
+        out.Text(field_row::kCheckNum, FromGbk(zone.check_num));
+        out.Text(field_row::kPositionCount, Count(n));
         // An index past the kind table prints as its number.
-        out.Text(40, FromUtf8(MortarKindText(zone.mortar_kind)));
-        out.Text(41, FromUtf8(CarbonationText(zone.carbonation_code)));
-        out.Text(42, Fixed(zone.k1, 2));
-        out.Text(43, Fixed(zone.k2, 2));
-        out.Text(44, Fixed(zone.mean_strength, 2)); // two decimals in the zone report
-        out.Text(45, Fixed(zone.strength_std_dev, 2));
-        out.Text(46, Fixed(zone.variation_coefficient, 2));
-        out.Text(47, QString::fromUtf8(HomogeneityRating(zone.variation_coefficient)));
+        out.Text(field_row::kMortarKind, FromUtf8(MortarKindText(zone.mortar_kind)));
+        out.Text(field_row::kZoneCarbonation, FromUtf8(CarbonationText(zone.carbonation_code)));
+        out.Text(field_row::kK1, Fixed(zone.k1, 2));
+        out.Text(field_row::kK2, Fixed(zone.k2, 2));
+        out.Text(field_row::kZoneStrength, Fixed(zone.mean_strength, 2)); // two decimals in the zone report
+        out.Text(field_row::kZoneStdDev, Fixed(zone.strength_std_dev, 2));
+        out.Text(field_row::kZoneVariation, Fixed(zone.variation_coefficient, 2));
+        out.Text(field_row::kHomogeneity, QString::fromUtf8(HomogeneityRating(zone.variation_coefficient)));
     }
     eof = false;
 }

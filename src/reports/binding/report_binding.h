@@ -45,7 +45,48 @@ inline constexpr std::size_t kZoneFirst = 33;
 inline constexpr std::size_t kZoneLast = 53;
 inline constexpr std::size_t kPageHeader = 54;
 inline constexpr std::size_t kPageFooter = 55;
+
+// The unit report. Rows 0-15, 17 and 18 print the header texts; the
+// binding finds them by name through the header field table.
+inline constexpr std::size_t kProjectClass = 16;
+inline constexpr std::size_t kZoneCount = 19;
+inline constexpr std::size_t kZoneStrengthMean = 20;
+inline constexpr std::size_t kZoneStrengthMin = 21;
+inline constexpr std::size_t kAssessedStrength = 22;
+inline constexpr std::size_t kUnitStdDev = 23;
+inline constexpr std::size_t kUnitVariation = 24;
+inline constexpr std::size_t kUnitRecordNumber = 25;
+inline constexpr std::size_t kUnitZoneName = 26;
+inline constexpr std::size_t kUnitPositionCount = 27;
+inline constexpr std::size_t kUnitZoneStrength = 28;
+
+// The zone report.
+inline constexpr std::size_t kZoneName = 33;
+inline constexpr std::size_t kZoneDate = 34;
+inline constexpr std::size_t kDeviceVersion = 35;
+inline constexpr std::size_t kDeviceType = 36;
+inline constexpr std::size_t kDeviceSerial = 37;
+inline constexpr std::size_t kCheckNum = 38;
+inline constexpr std::size_t kPositionCount = 39;
+inline constexpr std::size_t kMortarKind = 40;
+inline constexpr std::size_t kZoneCarbonation = 41;
+inline constexpr std::size_t kK1 = 42;
+inline constexpr std::size_t kK2 = 43;
+inline constexpr std::size_t kZoneStrength = 44;
+inline constexpr std::size_t kZoneStdDev = 45;
+inline constexpr std::size_t kZoneVariation = 46;
+inline constexpr std::size_t kHomogeneity = 47;
+inline constexpr std::size_t kPositionNumber = 48;
+inline constexpr std::size_t kReadings = 49;
+inline constexpr std::size_t kCarbonation = 50;
+inline constexpr std::size_t kAvgRebound = 51;
+inline constexpr std::size_t kCorrectedRebound = 52;
+inline constexpr std::size_t kStrength = 53;
 } // namespace field_row
+
+// The unit report row that prints a header text (by its report name), or
+// kReportFieldCount when none does.
+std::size_t UnitRowOf(const char *report_name);
 
 // One handle per row of ReportFieldTable(); empty where the template bound
 // last for that row has no field of the name.

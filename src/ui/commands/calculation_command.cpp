@@ -1,15 +1,16 @@
 #include "ui/commands/calculation_command.h"
 
 #include "core/evaluation/assessment.h"
+#include "core/model/rebound_file.h"
+#include "ui/commands/command_context.h"
 #include "ui/dialogs/prompter.h"
-#include "ui/window/main_window.h"
 
 namespace rebound {
 
 void CalculationCommand::act_single_caculateExecute()
 {
-    ReboundFile &project = window_.project();
-    Prompter &prompter = window_.prompter();
+    ReboundFile &project = context_.project();
+    Prompter &prompter = context_.prompter();
     // Too few zones, or a zone without positions (whose strength would be
     // 0 ÷ 0): refused before anything changes.
     const RecalcOutcome check = CheckRecalculation(project);
@@ -19,7 +20,7 @@ void CalculationCommand::act_single_caculateExecute()
     }
     if (prompter.ask(QStringLiteral("是否要对整个单元进行重新计算？"), Buttons::YesNo) != Answer::Yes)
         return;
-    const int row = window_.current_item();
+    const int row = context_.current_item();
     if (row < 0)
         return;
     const RecalcOutcome done = RecalculateProject(project);
@@ -28,9 +29,9 @@ void CalculationCommand::act_single_caculateExecute()
         return;
     }
     // Results only: header text the user typed and has not saved stays.
-    window_.RefreshProjectResults();
-    window_.RefreshComponentList();
-    window_.SelectZoneRow(row, MainWindow::PositionSelection::Keep);
+    context_.RefreshProjectResults();
+    context_.RefreshComponentList();
+    context_.SelectZoneRow(row, CommandContext::PositionSelection::Keep);
 }
 
 } // namespace rebound

@@ -3,16 +3,16 @@
 
 namespace rebound {
 
-class MainWindow;
+class CommandContext;
 
 class CalculationCommand {
 public:
-    explicit CalculationCommand(MainWindow &window) : window_(window) {}
+    explicit CalculationCommand(CommandContext &context) : context_(context) {}
 
     void act_single_caculateExecute();
 
 private:
-    MainWindow &window_;
+    CommandContext &context_;
 };
 
 } // namespace rebound

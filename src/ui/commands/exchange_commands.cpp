@@ -1,16 +1,18 @@
 #include "ui/commands/exchange_commands.h"
 
+#include "core/io/zone_batch.h"
 #include "core/io/zone_exchange.h"
+#include "core/model/rebound_file.h"
 #include "platform/locale_dates.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_guard.h"
 #include "ui/commands/file_commands.h"
 #include "ui/dialogs/prompter.h"
-#include "ui/models/zone_list_model.h"
 #include "ui/widgets/gbk_text.h"
 #include "ui/window/app_texts.h"
-#include "ui/window/main_window.h"
 #include "ui/window/trace.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace rebound {
@@ -22,25 +24,22 @@ QString WithReason(const QString &headline, const std::string &why)
     return why.empty() ? headline : headline + QLatin1Char('\n') + QString::fromStdString(why);
 }
 
-// The reader's message starts with the fixed headline; the reason goes on a
-// line of its own.
-QString ImportFailureText(const QString &path, const std::string &message)
+// Each refusal starts with the fixed headline "[PATH]测区导入失败！"; in a
+// message box its reason goes on a line of its own.
+QString ImportReportText(const std::string &report)
 {
-    const QString headline = QStringLiteral("[%1]测区导入失败！").arg(path);
-    QString text = QString::fromStdString(message);
-    if (text.startsWith(headline))
-        text.remove(0, headline.size());
-    text = text.trimmed();
-    return text.isEmpty() ? headline : headline + QLatin1Char('\n') + text;
+    static const QRegularExpression headline(QStringLiteral("^(\\[.*\\]测区导入失败！)(?!$)"),
+                                             QRegularExpression::MultilineOption);
+    return QString::fromStdString(report).replace(headline, QStringLiteral("\\1\n"));
 }
 
 } // namespace
 
 void ExchangeCommands::act_export_componentExecute()
 {
-    Prompter &prompter = window_.prompter();
+    Prompter &prompter = context_.prompter();
     // Nothing to export: say so before asking for a file name.
-    const ComponentInfo *zone = window_.currentZone();
+    const ComponentInfo *zone = context_.currentZone();
     if (!zone) {
         prompter.inform(QStringLiteral("未选择测区"));
         return;
@@ -48,7 +47,7 @@ void ExchangeCommands::act_export_componentExecute()
     const QString path = AskSavePath(prompter, ZoneFilter(), QStringLiteral(".xcmp"));
     if (path.isEmpty())
         return;
-    zone = window_.currentZone();
+    zone = context_.currentZone();
     if (!zone) {
         prompter.inform(QStringLiteral("未选择测区"));
         return;
@@ -60,7 +59,7 @@ void ExchangeCommands::act_export_componentExecute()
 
 void ExchangeCommands::act_import_componentExecute()
 {
-    const QStringList paths = window_.prompter().openFiles(DeviceFilter());
+    const QStringList paths = context_.prompter().openFiles(DeviceFilter());
     if (paths.isEmpty())
         return;
     ImportFiles(paths);
@@ -71,35 +70,54 @@ void ExchangeCommands::ImportFiles(const QStringList &paths)
     try {
         importFiles(paths);
     } catch (const std::bad_alloc &) {
-        window_.prompter().inform(QStringLiteral("测区导入失败！\n") + FailureText(std::current_exception()));
+        context_.prompter().inform(QStringLiteral("测区导入失败！\n") + FailureText(std::current_exception()));
     } catch (...) {
-        window_.prompter().inform(QStringLiteral("测区导入失败！"));
+        context_.prompter().inform(QStringLiteral("测区导入失败！"));
     }
+}
+
+void ExchangeCommands::act_import_folderExecute()
+{
+    const QString dir = context_.prompter().openDirectory();
+    if (dir.isEmpty())
+        return;
+    std::vector<std::string> files;
+    if (const IoResult listed = ZoneFilesIn(dir.toStdString(), files); !listed) {
+        context_.prompter().inform(QString::fromStdString(listed.message));
+        return;
+    }
+    if (files.empty()) {
+        context_.prompter().inform(QStringLiteral("文件夹[%1]中没有设备文件(.kst)或测区文件(.xcmp)。").arg(dir));
+        return;
+    }
+    QStringList paths;
+    for (const std::string &file : files)
+        paths << QString::fromStdString(file);
+    ImportFiles(paths);
 }
 
 void ExchangeCommands::importFiles(const QStringList &paths)
 {
-    ReboundFile &project = window_.project();
-    const LocaleDates &dates = window_.dates();
-    for (const QString &path : paths) {
-        const std::string file = path.toStdString();
-        ComponentInfo zone = project.NewZone();
-        // An instrument file's zone is dated by the file's creation, whatever
-        // date the instrument wrote into it.
-        TansyString test_date;
-        if (ZoneFileKindOf(file) == ZoneFileKind::Instrument)
-            test_date = EditedBytes(dates.formatShort(FileCreationDate(path, QDate::currentDate())), {});
-        const IoResult read = ImportZoneFile(file, test_date, zone, [](std::string_view line) {
-            trace("%.*s", static_cast<int>(line.size()), line.data());
-        });
-        if (!read.ok) {
-            window_.prompter().inform(ImportFailureText(path, read.message));
-            return;
-        }
-        project.AddComponent(zone);
-        window_.RefreshComponentList();
-        window_.SelectZoneRow(window_.zoneListModel()->rowCount() - 1);
+    ReboundFile &project = context_.project();
+    std::vector<std::string> files;
+    for (const QString &path : paths)
+        files.push_back(path.toStdString());
+    const LocaleDates &dates = dates_;
+    // An instrument file's zone is dated by the file's creation, whatever
+    // date the instrument wrote into it.
+    const ZoneBatchResult result = ImportZoneFiles(
+        project, files,
+        [&dates](const std::string &file) {
+            return EditedBytes(dates.formatShort(FileCreationDate(QString::fromStdString(file), QDate::currentDate())),
+                               {});
+        },
+        [](std::string_view line) { trace("%.*s", static_cast<int>(line.size()), line.data()); });
+    if (result.imported > 0) {
+        context_.RefreshComponentList();
+        context_.SelectZoneRow(static_cast<int>(project.ComponentCount()) - 1);
     }
+    if (const std::string report = result.Report(); !report.empty())
+        context_.prompter().inform(ImportReportText(report));
 }
 
 } // namespace rebound

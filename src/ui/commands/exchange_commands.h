@@ -6,16 +6,21 @@
 
 namespace rebound {
 
-class MainWindow;
+class CommandContext;
+class LocaleDates;
 
 class ExchangeCommands {
 public:
-    explicit ExchangeCommands(MainWindow &window) : window_(window) {}
+    ExchangeCommands(CommandContext &context, const LocaleDates &dates) : context_(context), dates_(dates) {}
 
     void act_export_componentExecute();
-    // Appends one zone per chosen file, in the dialog's order; the first
-    // file that cannot be imported stops the import with a message.
+    // Appends one zone per chosen file, in the dialog's order. A zone the
+    // project already has is skipped and a file that cannot be read is
+    // refused; one message lists both, and neither stops the others.
     void act_import_componentExecute();
+    // The same for every .kst, .KST and .xcmp file of a chosen folder, in
+    // name order.
+    void act_import_folderExecute();
     // The import once the files are known (the dialog's, or files dropped
     // on the window).
     void ImportFiles(const QStringList &paths);
@@ -23,7 +28,8 @@ public:
 private:
     void importFiles(const QStringList &paths);
 
-    MainWindow &window_;
+    CommandContext &context_;
+    const LocaleDates &dates_;
 };
 
 } // namespace rebound

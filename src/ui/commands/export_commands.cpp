@@ -1,10 +1,11 @@
 #include "ui/commands/export_commands.h"
 
+#include "core/model/rebound_file.h"
 #include "export/project_export.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/file_commands.h"
 #include "ui/dialogs/prompter.h"
 #include "ui/widgets/strength_chart.h"
-#include "ui/window/main_window.h"
 
 namespace rebound {
 
@@ -19,7 +20,7 @@ QString ExportFailure(const QString &headline, const std::string &why)
 
 QString ExportCommands::askPath(const QString &filter, const QString &extension)
 {
-    return AskSavePath(window_.prompter(), filter, extension);
+    return AskSavePath(context_.prompter(), filter, extension);
 }
 
 void ExportCommands::act_export_xlsxExecute()
@@ -28,10 +29,12 @@ void ExportCommands::act_export_xlsxExecute()
     if (path.isEmpty())
         return;
     // What the header panel shows is what the file gets, as for a save.
-    window_.CommitProjectPanel();
-    const IoResult written = ExportXlsx(window_.project(), path.toStdString());
+    context_.CommitProjectPanel();
+    const IoResult written = ExportXlsx(context_.project(), path.toStdString());
     if (!written.ok)
-        window_.prompter().inform(ExportFailure(QStringLiteral("文件[%1]导出失败！").arg(path), written.message));
+        context_.prompter().inform(ExportFailure(QStringLiteral("文件[%1]导出失败！").arg(path), written.message));
+    else if (!written.notice.empty())
+        context_.prompter().inform(QString::fromStdString(written.notice)); // a text cut to fit its cell
 }
 
 void ExportCommands::act_export_csvExecute()
@@ -39,10 +42,10 @@ void ExportCommands::act_export_csvExecute()
     const QString path = askPath(QStringLiteral("CSV文件(*.csv)"), QStringLiteral(".csv"));
     if (path.isEmpty())
         return;
-    window_.CommitProjectPanel();
-    const IoResult written = ExportCsv(window_.project(), path.toStdString());
+    context_.CommitProjectPanel();
+    const IoResult written = ExportCsv(context_.project(), path.toStdString());
     if (!written.ok)
-        window_.prompter().inform(ExportFailure(QStringLiteral("文件[%1]导出失败！").arg(path), written.message));
+        context_.prompter().inform(ExportFailure(QStringLiteral("文件[%1]导出失败！").arg(path), written.message));
 }
 
 void ExportCommands::act_export_chartExecute()
@@ -50,9 +53,9 @@ void ExportCommands::act_export_chartExecute()
     const QString path = askPath(QStringLiteral("PNG图片(*.png)"), QStringLiteral(".png"));
     if (path.isEmpty())
         return;
-    const IoResult written = window_.strengthChart()->savePng(path);
+    const IoResult written = chart_.savePng(path);
     if (!written.ok)
-        window_.prompter().inform(ExportFailure(QStringLiteral("文件[%1]导出失败！").arg(path), written.message));
+        context_.prompter().inform(ExportFailure(QStringLiteral("文件[%1]导出失败！").arg(path), written.message));
 }
 
 } // namespace rebound

@@ -6,11 +6,12 @@ class QString;
 
 namespace rebound {
 
-class MainWindow;
+class CommandContext;
+class StrengthChart;
 
 class ExportCommands {
 public:
-    explicit ExportCommands(MainWindow &window) : window_(window) {}
+    ExportCommands(CommandContext &context, StrengthChart &chart) : context_(context), chart_(chart) {}
 
     void act_export_xlsxExecute();
     void act_export_csvExecute();
@@ -21,7 +22,8 @@ private:
     // when the user cancelled.
     QString askPath(const QString &filter, const QString &extension);
 
-    MainWindow &window_;
+    CommandContext &context_;
+    StrengthChart &chart_;
 };
 
 } // namespace rebound

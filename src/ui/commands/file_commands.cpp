@@ -1,11 +1,13 @@
 #include "ui/commands/file_commands.h"
 
+#include "core/evaluation/assessment.h"
 #include "core/io/file_names.h"
 #include "core/io/io_result.h"
+#include "core/model/rebound_file.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_guard.h"
 #include "ui/dialogs/prompter.h"
 #include "ui/window/app_texts.h"
-#include "ui/window/main_window.h"
 
 #include <QFileInfo>
 
@@ -37,9 +39,9 @@ QString AskSavePath(Prompter &prompter, const QString &filter, const QString &ex
 
 bool FileCommands::offerToSave()
 {
-    switch (window_.prompter().ask(QStringLiteral("是否保存当前工程？"), Buttons::YesNoCancel)) {
+    switch (context_.prompter().ask(QStringLiteral("是否保存当前工程？"), Buttons::YesNoCancel)) {
     case Answer::Yes: {
-        window_.CommitProjectPanel();
+        context_.CommitProjectPanel();
         QString failure;
         const SaveOutcome outcome = SaveProject(failure);
         if (outcome == SaveOutcome::Failed)
@@ -56,35 +58,35 @@ bool FileCommands::offerToSave()
 
 void FileCommands::reportSaveFailure(const QString &failure)
 {
-    window_.prompter().inform(failure.isEmpty() ? QStringLiteral("工程文件保存失败！")
-                                                : QStringLiteral("工程文件保存失败！\n") + failure);
+    context_.prompter().inform(failure.isEmpty() ? QStringLiteral("工程文件保存失败！")
+                                                 : QStringLiteral("工程文件保存失败！\n") + failure);
 }
 
 FileCommands::SaveOutcome FileCommands::writeTo(QString &failure)
 {
-    const IoResult written = window_.project().Save(window_.file_name().toStdString());
+    const IoResult written = context_.project().Save(context_.file_name().toStdString());
     if (!written.ok) {
         failure = QString::fromStdString(written.message);
         return SaveOutcome::Failed;
     }
-    window_.MarkSaved();
+    context_.MarkSaved();
     return SaveOutcome::Saved;
 }
 
 FileCommands::SaveOutcome FileCommands::SaveProject(QString &failure)
 {
-    if (window_.file_name().isEmpty())
+    if (context_.file_name().isEmpty())
         return SaveProjectAs(failure);
     return writeTo(failure);
 }
 
 FileCommands::SaveOutcome FileCommands::SaveProjectAs(QString &failure)
 {
-    const QString path = AskSavePath(window_.prompter(), ProjectFilter(), QStringLiteral(".prj"));
+    const QString path = AskSavePath(context_.prompter(), ProjectFilter(), QStringLiteral(".prj"));
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
     // The name stays, whether or not the write succeeds.
-    window_.setFileName(path);
+    context_.setFileName(path);
     return writeTo(failure);
 }
 
@@ -93,19 +95,22 @@ void FileCommands::FileNew1Execute()
     // New asks every time, changed or not.
     if (!offerToSave())
         return;
-    ReboundFile &project = window_.project();
+    ReboundFile &project = context_.project();
     project.Reset();
-    window_.setFileName(QString());
+    context_.setFileName(QString());
     project.AddDefaultZone();
-    window_.RefreshAll();
-    window_.MarkSaved();
+    // The unit's mean and minimum are this project's, not the last one's.
+    SetZoneStrengthSummary(project);
+    context_.RefreshAll();
+    context_.MarkSaved();
+    context_.StartHistory();
 }
 
 void FileCommands::FileOpen1Execute()
 {
-    if (window_.HasUnsavedChanges() && !offerToSave())
+    if (context_.HasUnsavedChanges() && !offerToSave())
         return;
-    const QString path = window_.prompter().openFile(ProjectFilter());
+    const QString path = context_.prompter().openFile(ProjectFilter());
     if (path.isEmpty())
         return;
     load(path);
@@ -113,7 +118,7 @@ void FileCommands::FileOpen1Execute()
 
 bool FileCommands::OpenProjectFile(const QString &path)
 {
-    if (window_.HasUnsavedChanges() && !offerToSave())
+    if (context_.HasUnsavedChanges() && !offerToSave())
         return false;
     return load(path);
 }
@@ -122,20 +127,21 @@ bool FileCommands::load(const QString &path)
 {
     // The reader changes the project only when the whole file has been read:
     // a failure leaves the open project and its name as they were.
-    const IoResult loaded = window_.project().Load(path.toStdString());
+    const IoResult loaded = context_.project().Load(path.toStdString());
     if (!loaded.ok) {
-        window_.prompter().inform(Reason(QStringLiteral("工程文件[%1]导入失败！").arg(path), loaded.message));
+        context_.prompter().inform(Reason(QStringLiteral("工程文件[%1]导入失败！").arg(path), loaded.message));
         return false;
     }
-    window_.setFileName(path);
-    window_.RefreshAll();
-    window_.MarkSaved();
+    context_.setFileName(path);
+    context_.RefreshAll();
+    context_.MarkSaved();
+    context_.StartHistory();
     return true;
 }
 
 void FileCommands::FileSave1Execute()
 {
-    window_.CommitProjectPanel();
+    context_.CommitProjectPanel();
     QString failure;
     SaveOutcome outcome = SaveOutcome::Failed;
     try {
@@ -149,7 +155,7 @@ void FileCommands::FileSave1Execute()
 
 void FileCommands::FileSaveAs1Execute()
 {
-    window_.CommitProjectPanel();
+    context_.CommitProjectPanel();
     QString failure;
     SaveOutcome outcome = SaveOutcome::Failed;
     try {
@@ -163,12 +169,12 @@ void FileCommands::FileSaveAs1Execute()
 
 void FileCommands::FileExit1Execute()
 {
-    window_.close();
+    close_window_();
 }
 
 bool FileCommands::MayClose()
 {
-    return !window_.HasUnsavedChanges() || offerToSave();
+    return !context_.HasUnsavedChanges() || offerToSave();
 }
 
 } // namespace rebound

@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace rebound {
 
-class MainWindow;
+class CommandContext;
 class Prompter;
 
 // Asks for a file name to save to. The name gets `extension` appended unless
@@ -17,7 +19,11 @@ QString AskSavePath(Prompter &prompter, const QString &filter, const QString &ex
 
 class FileCommands {
 public:
-    explicit FileCommands(MainWindow &window) : window_(window) {}
+    // `close_window` closes the window (Exit), which asks about unsaved work
+    // through MayClose.
+    FileCommands(CommandContext &context, std::function<void()> close_window)
+        : context_(context), close_window_(std::move(close_window))
+    {}
 
     void FileNew1Execute();
     void FileOpen1Execute();
@@ -45,7 +51,8 @@ private:
     bool offerToSave();
     void reportSaveFailure(const QString &failure);
 
-    MainWindow &window_;
+    CommandContext &context_;
+    std::function<void()> close_window_;
 };
 
 } // namespace rebound

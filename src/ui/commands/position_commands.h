@@ -6,11 +6,15 @@
 
 namespace rebound {
 
-class MainWindow;
+class CommandContext;
+class RandomSeedDialog;
 
 class PositionCommands {
 public:
-    explicit PositionCommands(MainWindow &window) : window_(window) {}
+    explicit PositionCommands(CommandContext &context) : context_(context) {}
+
+    // The seed dialog, created after the main window at start-up.
+    void attachSeedDialog(RandomSeedDialog *seed) { seed_ = seed; }
 
     void act_create_areaExecute();
     void act_remove_areaExecute();
@@ -22,7 +26,8 @@ private:
     // Shows the changed zone again: grid, count, list, and the same row.
     void showChangedZone(int row);
 
-    MainWindow &window_;
+    CommandContext &context_;
+    RandomSeedDialog *seed_ = nullptr;
     // The program's one generator: never seeded, so every run draws the
     // same sequence.
     RandomGenerator generator_;

@@ -1,13 +1,14 @@
 #include "ui/commands/report_commands.h"
 
 #include "core/config/report_config.h"
+#include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/report_printer.h"
 #include "ui/dialogs/prompter.h"
 #include "ui/dialogs/report_print_preview.h"
 #include "ui/dialogs/report_setting_form.h"
 #include "ui/widgets/gbk_text.h"
-#include "ui/window/main_window.h"
 
 #include <QFileInfo>
 
@@ -15,7 +16,11 @@
 
 namespace rebound {
 
-ReportCommands::ReportCommands(MainWindow &window) : window_(window), printer_(std::make_unique<QtReportPrinter>()) {}
+ReportCommands::ReportCommands(CommandContext &context, Rebound_Tester_Config &config, ReportFieldHandles &fields,
+                               QWidget &dialog_parent)
+    : context_(context), config_(config), fields_(fields), dialog_parent_(dialog_parent),
+      printer_(std::make_unique<QtReportPrinter>())
+{}
 
 ReportCommands::~ReportCommands() = default;
 
@@ -26,43 +31,43 @@ void ReportCommands::setPrinter(std::unique_ptr<ReportPrinter> printer)
 
 bool ReportCommands::ZoneReports() const
 {
-    return window_.config().GetReportKind() != 0;
+    return config_.GetReportKind() != 0;
 }
 
 bool ReportCommands::Prepare(ReportKind kind)
 {
     // The typed header goes into the project even when the report stops.
-    window_.CommitProjectPanel();
-    ReboundFile &project = window_.project();
+    context_.CommitProjectPanel();
+    ReboundFile &project = context_.project();
     if (project.ComponentCount() == 0) {
-        window_.prompter().inform(QStringLiteral("没有要打印的数据！"));
+        context_.prompter().inform(QStringLiteral("没有要打印的数据！"));
         return false;
     }
-    TReport_Print_Preview *preview = window_.printPreview();
+    TReport_Print_Preview *preview = preview_;
     if (!preview)
         return false;
-    const Rebound_Tester_Config &config = window_.config();
+    const Rebound_Tester_Config &config = config_;
     const bool unit = kind == ReportKind::Unit;
     const TansyString &name = unit ? config.GetUnitTemplate() : config.GetZoneTemplate();
     const QString path = QString::fromStdString(TemplatePath(config.GetBaseDir(), kind, GbkToUtf8(name)));
     if (!QFileInfo(path).isFile()) {
         const QString text = unit ? QStringLiteral("构件打印模版[%1]不存在，请在[报表设置]中选择其他模版。")
                                   : QStringLiteral("测区打印模版[%1]不存在，请在[报表设置]中选择其他模版。");
-        window_.prompter().inform(text.arg(DisplayText(name)));
+        context_.prompter().inform(text.arg(DisplayText(name)));
         return false;
     }
     // A template that does not load would leave the previous template and
     // its bindings in place and print the wrong report: say why and stop.
     const report::LoadResult loaded = preview->Grid_Report().LoadFromFile(path);
     if (!loaded.ok) {
-        window_.prompter().inform(loaded.message);
+        context_.prompter().inform(loaded.message);
         return false;
     }
     preview->Rewind();
     if (unit)
-        BindUnitReportFields(window_.tagGridReportFieldPtr(), preview->Grid_Report());
+        BindUnitReportFields(fields_, preview->Grid_Report());
     else
-        BindZoneReportFields(window_.tagGridReportFieldPtr(), preview->Grid_Report());
+        BindZoneReportFields(fields_, preview->Grid_Report());
     return true;
 }
 
@@ -78,12 +83,12 @@ bool ReportCommands::PrepareZoneReport()
 
 void ReportCommands::act_print_previewExecute()
 {
-    TReport_Print_Preview *preview = window_.printPreview();
+    TReport_Print_Preview *preview = preview_;
     if (!ZoneReports()) {
         if (!PrepareUnitReport())
             return;
         preview->SetFetchMode(ReportFetcher::kUnitRecords);
-        window_.prompter().runDialog(*preview);
+        context_.prompter().runDialog(*preview);
         return;
     }
     if (!PrepareZoneReport())
@@ -91,17 +96,17 @@ void ReportCommands::act_print_previewExecute()
     preview->SetFetchMode(ReportFetcher::kZoneRecords);
     // One preview per zone, in project order; the next opens when the user
     // closes the one before.
-    ReboundFile &project = window_.project();
+    ReboundFile &project = context_.project();
     for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
         preview->SetComponent(project.GetComponent(i));
-        window_.prompter().runDialog(*preview);
+        context_.prompter().runDialog(*preview);
     }
     preview->SetComponent(nullptr);
 }
 
 void ReportCommands::act_printExecute()
 {
-    TReport_Print_Preview *preview = window_.printPreview();
+    TReport_Print_Preview *preview = preview_;
     QList<std::shared_ptr<const report::Document>> docs;
     QString error;
     if (!ZoneReports()) {
@@ -110,7 +115,7 @@ void ReportCommands::act_printExecute()
         preview->SetFetchMode(ReportFetcher::kUnitRecords);
         auto doc = preview->GenerateDocument(&error);
         if (!doc) {
-            window_.prompter().inform(error);
+            context_.prompter().inform(error);
             return;
         }
         docs << doc;
@@ -118,13 +123,13 @@ void ReportCommands::act_printExecute()
         if (!PrepareZoneReport())
             return;
         preview->SetFetchMode(ReportFetcher::kZoneRecords);
-        ReboundFile &project = window_.project();
+        ReboundFile &project = context_.project();
         for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
             preview->SetComponent(project.GetComponent(i));
             auto doc = preview->GenerateDocument(&error);
             if (!doc) {
                 preview->SetComponent(nullptr);
-                window_.prompter().inform(error);
+                context_.prompter().inform(error);
                 return;
             }
             docs << doc;
@@ -142,12 +147,12 @@ void ReportCommands::PrintDocuments(const QList<std::shared_ptr<const report::Do
     for (const auto &doc : docs)
         pages = std::max(pages, doc->PageCount());
     // The printer is chosen once; every report is a job of its own.
-    if (!printer_->choosePrinter(&window_, *docs.front(), pages))
+    if (!printer_->choosePrinter(&dialog_parent_, *docs.front(), pages))
         return;
     for (const auto &doc : docs) {
         QString error;
         if (!printer_->printJob(*doc, &error)) {
-            window_.prompter().inform(error);
+            context_.prompter().inform(error);
             return;
         }
     }
@@ -155,8 +160,8 @@ void ReportCommands::PrintDocuments(const QList<std::shared_ptr<const report::Do
 
 void ReportCommands::T1Click()
 {
-    if (TReport_Setting_Form *settings = window_.settingsDialog())
-        window_.prompter().runDialog(*settings);
+    if (TReport_Setting_Form *settings = settings_)
+        context_.prompter().runDialog(*settings);
 }
 
 } // namespace rebound

@@ -5,6 +5,7 @@
 // of its fields. Which report they produce (the unit report, or one zone
 // report per test zone) is the configuration's report kind.
 
+#include "reports/binding/report_binding.h"
 #include "reports/binding/template_paths.h"
 #include "reports/engine/page_model.h"
 
@@ -12,15 +13,30 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace rebound {
 
-class MainWindow;
+class CommandContext;
+class Rebound_Tester_Config;
+class TReport_Print_Preview;
+class TReport_Setting_Form;
 class ReportPrinter;
 
 class ReportCommands {
 public:
-    explicit ReportCommands(MainWindow &window);
+    // `fields` are the handles the last template load bound; `dialog_parent`
+    // the window the printer dialog belongs to.
+    ReportCommands(CommandContext &context, Rebound_Tester_Config &config, ReportFieldHandles &fields,
+                   QWidget &dialog_parent);
     ~ReportCommands();
+
+    // The report windows, created after the main window at start-up.
+    void attachWindows(TReport_Print_Preview *preview, TReport_Setting_Form *settings)
+    {
+        preview_ = preview;
+        settings_ = settings;
+    }
 
     void act_printExecute();
     void act_print_previewExecute();
@@ -40,7 +56,12 @@ private:
     bool ZoneReports() const;
     void PrintDocuments(const QList<std::shared_ptr<const report::Document>> &docs);
 
-    MainWindow &window_;
+    CommandContext &context_;
+    Rebound_Tester_Config &config_;
+    ReportFieldHandles &fields_;
+    QWidget &dialog_parent_;
+    TReport_Print_Preview *preview_ = nullptr;
+    TReport_Setting_Form *settings_ = nullptr;
     std::unique_ptr<ReportPrinter> printer_;
 };
 

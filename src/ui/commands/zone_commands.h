@@ -3,11 +3,11 @@
 
 namespace rebound {
 
-class MainWindow;
+class CommandContext;
 
 class ZoneCommands {
 public:
-    explicit ZoneCommands(MainWindow &window) : window_(window) {}
+    explicit ZoneCommands(CommandContext &context) : context_(context) {}
 
     // Appends a default zone holding one default position and selects it.
     void act_create_componentExecute();
@@ -16,7 +16,7 @@ public:
     void act_remove_componentExecute();
 
 private:
-    MainWindow &window_;
+    CommandContext &context_;
 };
 
 } // namespace rebound

@@ -25,6 +25,8 @@ public:
     // result means the user cancelled.
     virtual QString openFile(const QString &filter) = 0;
     virtual QStringList openFiles(const QString &filter) = 0;
+    // A folder to read from; empty when cancelled.
+    virtual QString openDirectory() = 0;
     // `dialog_confirmed_overwrite` is set when the dialog itself asked
     // whether to replace the file at the returned path.
     virtual QString saveFile(const QString &filter, bool &dialog_confirmed_overwrite) = 0;

@@ -62,6 +62,18 @@ QStringList QtPrompter::openFiles(const QString &filter)
     return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, filter);
 }
 
+QString QtPrompter::openDirectory()
+{
+    // Qt's own dialog like the others, so it speaks Chinese and never reads
+    // a file's contents to guess its type.
+    const QStringList dirs = RunFileDialog(parent_, QStringLiteral("选择文件夹"), QFileDialog::AcceptOpen,
+                                           QFileDialog::Directory, last_dir_, QString());
+    if (dirs.isEmpty())
+        return QString();
+    last_dir_ = dirs.front();
+    return dirs.front();
+}
+
 QString QtPrompter::saveFile(const QString &filter, bool &dialog_confirmed_overwrite)
 {
     dialog_confirmed_overwrite = false;

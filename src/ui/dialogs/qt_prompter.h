@@ -18,6 +18,7 @@ public:
     Answer ask(const QString &text, Buttons buttons) override;
     QString openFile(const QString &filter) override;
     QStringList openFiles(const QString &filter) override;
+    QString openDirectory() override;
     QString saveFile(const QString &filter, bool &dialog_confirmed_overwrite) override;
     int runDialog(QDialog &dialog) override;
 

@@ -2,6 +2,7 @@
 
 #include "core/evaluation/random_readings.h"
 #include "core/evaluation/strength.h"
+#include "core/model/number_text.h"
 #include "ui/commands/command_guard.h"
 
 #include <QBrush>
@@ -82,9 +83,9 @@ QVariant PositionGridModel::data(const QModelIndex &index, int role) const
     if (column == kCarbonationColumn)
         return QString::fromStdString(CarbonationText(position->carbonation_code));
     if (column == kReboundColumn)
-        return QString::asprintf("%.1f", static_cast<double>(position->avg_rebound));
+        return QString::fromStdString(FixedText(position->avg_rebound, 1, Ties::AwayFromZero));
     if (column == kStrengthColumn)
-        return QString::asprintf("%.1f", static_cast<double>(position->strength));
+        return QString::fromStdString(FixedText(position->strength, 1, Ties::AwayFromZero));
     return {};
 }
 

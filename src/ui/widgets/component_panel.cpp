@@ -1,5 +1,6 @@
 #include "ui/widgets/component_panel.h"
 
+#include "core/model/number_text.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/gbk_text.h"
 #include "ui/window/app_texts.h"
@@ -92,7 +93,7 @@ void ComponentPanel::fill(const ComponentInfo &zone)
     showPositionCount(zone.AreaCount());
     txt_device_type_->showText(DisplayText(zone.device_type));
     txt_CheckNum_->setText(DisplayText(zone.check_num));
-    Edit_FNI_->setText(QString::asprintf("%.2f", static_cast<double>(zone.mean_strength)));
+    Edit_FNI_->setText(QString::fromStdString(FixedText(zone.mean_strength, 2, Ties::AwayFromZero)));
     txt_device_serial_->setText(DisplayText(zone.device_serial));
     txt_dev_vision_->setText(DisplayText(zone.device_version));
     dt_examine_date_->showStoredText(zone.examine_date);

@@ -1,5 +1,7 @@
 #include "ui/widgets/project_panel.h"
 
+#include "core/model/header_fields.h"
+#include "core/model/number_text.h"
 #include "platform/locale_dates.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/gbk_text.h"
@@ -11,47 +13,81 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cstring>
 #include <map>
 
 namespace rebound {
 
 namespace {
 
-// Every field by its place in the header: its label and its control.
-struct Row {
-    int number;
+// The results and the class: their controls and labels. The header texts
+// take theirs from the header field table.
+struct Result {
+    const char *control;
     const char *label;
 };
 
-constexpr Row kRows[] = {
-    {1, "工程名称："},  {2, "工程地址："},        {3, "施工日期："},        {4, "施工单位："},
-    {5, "设计单位："},  {6, "监理单位："},        {7, "监督单位："},        {8, "砂浆生产单位："},
-    {9, "委托单位："},  {10, "委托日期："},       {11, "报告编号："},       {12, "检测编号："},
-    {13, "检测原因："}, {14, "检测依据："},       {15, "检测环境："},       {16, "设计强度："},
-    {17, "原材料："},   {18, "测试部位："},       {19, "砂浆强度评定值："}, {20, "强度标准差："},
-    {21, "变异系数："}, {22, "测区强度平均值："}, {23, "测区强度最小值："}, {24, "测区数目："},
-    {25, "工程分类："},
+constexpr Result kResults[] = {
+    {"txt_Fn", "砂浆强度评定值："},          {"txt_sfcu", "强度标准差："},         {"txt_Cv", "变异系数："},
+    {"Edit_CequPinjun", "测区强度平均值："}, {"Edit_MinCequ", "测区强度最小值："}, {"Edit_AreaNum", "测区数目："},
+    {"ComboBox_ProjectClass", "工程分类："},
 };
 
-// The six lines of the panel, as rows of the table above.
-constexpr int kLines[5][4] = {
-    {1, 11, 4, 3}, {12, 13, 14, 15}, {9, 10, 2, 5}, {6, 7, 8, 16}, {17, 18, 24, 25},
+// The six lines of the panel, by control: five of four label/field pairs,
+// then the results in one row.
+constexpr const char *kLines[5][4] = {
+    {"txt_project_name", "txt_report_serial", "txt_constructor", "dt_construction_date"},
+    {"txt_examine_serial", "txt_examine_reason", "txt_examine_basis", "txt_examine_condition"},
+    {"txt_agent_unit", "dt_agent_date", "txt_project_address", "txt_design_unit"},
+    {"txt_supervision_unit", "txt_monitor", "txt_concrete_producer", "Edit_DesignPower"},
+    {"Edit_Yuanliao", "Edit_CeshiBuwei", "Edit_AreaNum", "ComboBox_ProjectClass"},
 };
-constexpr int kLastLine[5] = {22, 23, 19, 20, 21};
-constexpr int kTabOrder[] = {1, 11, 12, 13, 14, 15, 4, 3, 9, 10, 2, 5, 6, 7, 8, 16, 19, 21, 20, 25, 24, 17, 18, 23, 22};
+constexpr const char *kLastLine[5] = {"Edit_CequPinjun", "Edit_MinCequ", "txt_Fn", "txt_sfcu", "txt_Cv"};
+constexpr const char *kTabOrder[] = {
+    "txt_project_name",
+    "txt_report_serial",
+    "txt_examine_serial",
+    "txt_examine_reason",
+    "txt_examine_basis",
+    "txt_examine_condition",
+    "txt_constructor",
+    "dt_construction_date",
+    "txt_agent_unit",
+    "dt_agent_date",
+    "txt_project_address",
+    "txt_design_unit",
+    "txt_supervision_unit",
+    "txt_monitor",
+    "txt_concrete_producer",
+    "Edit_DesignPower",
+    "txt_Fn",
+    "txt_Cv",
+    "txt_sfcu",
+    "ComboBox_ProjectClass",
+    "Edit_AreaNum",
+    "Edit_Yuanliao",
+    "Edit_CeshiBuwei",
+    "Edit_MinCequ",
+    "Edit_CequPinjun",
+};
 
-const char *LabelOf(int number)
+// The label shown before a control.
+QString LabelOf(const char *control)
 {
-    for (const Row &row : kRows) {
-        if (row.number == number)
-            return row.label;
+    for (const HeaderField &field : HeaderFields()) {
+        if (std::strcmp(field.control, control) == 0)
+            return QString::fromUtf8(field.label) + QStringLiteral("：");
     }
-    return "";
+    for (const Result &result : kResults) {
+        if (std::strcmp(result.control, control) == 0)
+            return QString::fromUtf8(result.label);
+    }
+    return {};
 }
 
-QString Format(const char *pattern, double value)
+QString Format(double value, int decimals)
 {
-    return QString::asprintf(pattern, value);
+    return QString::fromStdString(FixedText(value, decimals, Ties::AwayFromZero));
 }
 
 } // namespace
@@ -59,24 +95,15 @@ QString Format(const char *pattern, double value)
 ProjectPanel::ProjectPanel(const LocaleDates &dates, QWidget *parent) : QWidget(parent), dates_(dates)
 {
     setObjectName(QStringLiteral("ProjectPanel"));
-    addText("txt_project_name", &ReboundFile::project_name);
-    addText("txt_project_address", &ReboundFile::project_address);
-    addDate("dt_construction_date", &ReboundFile::construction_date);
-    addText("txt_constructor", &ReboundFile::construction_unit);
-    addText("txt_design_unit", &ReboundFile::design_unit);
-    addText("txt_supervision_unit", &ReboundFile::supervision_unit);
-    addText("txt_monitor", &ReboundFile::monitor_unit);
-    addText("txt_concrete_producer", &ReboundFile::concrete_producer, 142);
-    addText("txt_agent_unit", &ReboundFile::agent_unit);
-    addDate("dt_agent_date", &ReboundFile::agent_date);
-    addText("txt_report_serial", &ReboundFile::report_serial);
-    addText("txt_examine_serial", &ReboundFile::examine_serial);
-    addText("txt_examine_reason", &ReboundFile::examine_reason);
-    addText("txt_examine_basis", &ReboundFile::examine_basis);
-    addText("txt_examine_condition", &ReboundFile::examine_condition);
-    addText("Edit_DesignPower", &ReboundFile::design_strength);
-    addText("Edit_Yuanliao", &ReboundFile::raw_material);
-    addText("Edit_CeshiBuwei", &ReboundFile::test_part);
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.is_date) {
+            addDate(field.control, field.member);
+        } else {
+            // The producer's edit is narrower, to keep its line as wide as the others.
+            const bool narrow = field.member == &ReboundFile::concrete_producer;
+            addText(field.control, field.member, narrow ? 142 : 168);
+        }
+    }
     txt_Fn_ = addResult("txt_Fn", 54);
     txt_sfcu_ = addResult("txt_sfcu", 58);
     txt_Cv_ = addResult("txt_Cv", 59);
@@ -105,6 +132,7 @@ GbkLineEdit *ProjectPanel::addText(const char *name, TansyString ReboundFile::*m
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFixedWidth(width);
     connect(edit, &GbkLineEdit::refused, this, &ProjectPanel::textRefused);
+    connect(edit, &GbkLineEdit::edited, this, &ProjectPanel::fieldEdited);
     texts_.push_back({member, edit});
     return edit;
 }
@@ -114,6 +142,7 @@ DatePicker *ProjectPanel::addDate(const char *name, TansyString ReboundFile::*me
     auto *picker = new DatePicker(dates_, this);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setFixedWidth(168);
+    connect(picker, &DatePicker::datePicked, this, &ProjectPanel::fieldEdited);
     date_fields_.push_back({member, picker});
     return picker;
 }
@@ -133,43 +162,38 @@ QLineEdit *ProjectPanel::addResult(const char *name, int width)
 
 void ProjectPanel::layOut()
 {
-    std::map<int, QWidget *> field_of;
-    const int text_rows[] = {1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18};
-    for (std::size_t i = 0; i < texts_.size(); ++i)
-        field_of[text_rows[i]] = texts_[i].edit;
-    field_of[3] = date_fields_[0].picker;
-    field_of[10] = date_fields_[1].picker;
-    field_of[19] = txt_Fn_;
-    field_of[20] = txt_sfcu_;
-    field_of[21] = txt_Cv_;
-    field_of[22] = Edit_CequPinjun_;
-    field_of[23] = Edit_MinCequ_;
-    field_of[24] = Edit_AreaNum_;
-    field_of[25] = ComboBox_ProjectClass_;
+    std::map<std::string, QWidget *> field_of;
+    for (const TextField &field : texts_)
+        field_of[field.edit->objectName().toStdString()] = field.edit;
+    for (const DateField &field : date_fields_)
+        field_of[field.picker->objectName().toStdString()] = field.picker;
+    for (QWidget *result : std::initializer_list<QWidget *>{txt_Fn_, txt_sfcu_, txt_Cv_, Edit_CequPinjun_,
+                                                            Edit_MinCequ_, Edit_AreaNum_, ComboBox_ProjectClass_})
+        field_of[result->objectName().toStdString()] = result;
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(5);
-    const auto label = [this](int number) {
-        auto *text = new QLabel(QString::fromUtf8(LabelOf(number)), this);
+    const auto label = [this](const char *control) {
+        auto *text = new QLabel(LabelOf(control), this);
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return text;
     };
     for (int line = 0; line < 5; ++line) {
         for (int pair = 0; pair < 4; ++pair) {
-            const int number = kLines[line][pair];
-            QLabel *text = label(number);
-            text->setBuddy(field_of[number]);
+            const char *control = kLines[line][pair];
+            QLabel *text = label(control);
+            text->setBuddy(field_of[control]);
             grid->addWidget(text, line, pair * 2);
-            grid->addWidget(field_of[number], line, pair * 2 + 1, Qt::AlignLeft);
+            grid->addWidget(field_of[control], line, pair * 2 + 1, Qt::AlignLeft);
         }
     }
     auto *last = new QHBoxLayout;
     last->setSpacing(4);
-    for (int number : kLastLine) {
-        last->addWidget(label(number));
-        last->addWidget(field_of[number]);
+    for (const char *control : kLastLine) {
+        last->addWidget(label(control));
+        last->addWidget(field_of[control]);
         last->addSpacing(10);
     }
     last->addStretch(1);
@@ -178,10 +202,10 @@ void ProjectPanel::layOut()
     grid->setRowStretch(6, 1);
 
     QWidget *previous = nullptr;
-    for (int number : kTabOrder) {
+    for (const char *control : kTabOrder) {
         if (previous)
-            setTabOrder(previous, field_of[number]);
-        previous = field_of[number];
+            setTabOrder(previous, field_of[control]);
+        previous = field_of[control];
     }
 }
 
@@ -198,11 +222,11 @@ void ProjectPanel::refresh(const ReboundFile &project)
 
 void ProjectPanel::refreshResults(const ReboundFile &project)
 {
-    txt_Fn_->setText(Format("%.1f", project.assessed_strength));
-    txt_sfcu_->setText(Format("%.2f", project.strength_std_dev));
-    txt_Cv_->setText(Format("%.2f", project.variation_coefficient));
-    Edit_CequPinjun_->setText(Format("%.2f", project.zone_strength_mean));
-    Edit_MinCequ_->setText(Format("%.2f", project.zone_strength_min));
+    txt_Fn_->setText(Format(project.assessed_strength, 1));
+    txt_sfcu_->setText(Format(project.strength_std_dev, 2));
+    txt_Cv_->setText(Format(project.variation_coefficient, 2));
+    Edit_CequPinjun_->setText(Format(project.zone_strength_mean, 2));
+    Edit_MinCequ_->setText(Format(project.zone_strength_min, 2));
     Edit_AreaNum_->setText(QString::number(project.ComponentCount()));
     // Any class but 0 is existing masonry, as the calculation treats it; the
     // stored value stays until the user picks an entry.

@@ -36,6 +36,8 @@ public:
 
 signals:
     void projectClassPicked(int index);
+    // The user changed a text or a date.
+    void fieldEdited();
     void textRefused(const QString &character);
 
 private:

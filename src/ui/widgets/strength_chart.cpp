@@ -1,6 +1,7 @@
 #include "ui/widgets/strength_chart.h"
 
 #include "core/io/atomic_file.h"
+#include "core/model/number_text.h"
 #include "ui/widgets/gbk_text.h"
 
 #include <QBarCategoryAxis>
@@ -42,7 +43,7 @@ double LineValue(float value)
 
 QString Fixed(double value, int decimals)
 {
-    return QString::asprintf("%.*f", decimals, value);
+    return QString::fromStdString(FixedText(value, decimals, Ties::AwayFromZero));
 }
 
 // Every zone has its number under its bar while they fit; beyond that the

@@ -116,8 +116,12 @@ void FileDrop::handle(const QStringList &paths)
     }
     if (!files.project.isEmpty() && !window_.fileCommands().OpenProjectFile(files.project))
         return;
-    if (!files.zones.isEmpty())
+    if (!files.zones.isEmpty()) {
+        // The dropped zones are one step, as the menu's import is.
+        window_.BeginChange();
         window_.exchangeCommands().ImportFiles(files.zones);
+        window_.EndChange(QStringLiteral("导入测区"));
+    }
 }
 
 } // namespace rebound

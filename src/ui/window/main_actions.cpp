@@ -55,11 +55,18 @@ MainActions::MainActions(QMainWindow &window)
     act_print = MakeAction(window, "act_print", "打印(&P)", "打印", "print", QKeySequence(QStringLiteral("Ctrl+P")));
     act_print_preview = MakeAction(window, "act_print_preview", "打印预览(&V)", "打印预览", "preview");
     T1 = MakeAction(window, "T1", "报表设置(&T)", "报表设置", "settings");
+    EditUndo1 = MakeAction(window, "EditUndo1", "撤销(&U)", "撤销", "undo", QKeySequence(QStringLiteral("Ctrl+Z")));
+    EditRedo1 = MakeAction(window, "EditRedo1", "重做(&R)", "重做", "redo");
+    EditRedo1->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     EditCut1 = MakeAction(window, "EditCut1", "剪切(&T)", "剪切", "cut", QKeySequence(QStringLiteral("Ctrl+X")));
     EditCopy1 = MakeAction(window, "EditCopy1", "复制(&C)", "拷贝", "copy", QKeySequence(QStringLiteral("Ctrl+C")));
     EditPaste1 = MakeAction(window, "EditPaste1", "粘贴(&P)", "粘贴", "paste", QKeySequence(QStringLiteral("Ctrl+V")));
     act_create_component = MakeAction(window, "act_create_component", "新建构件(&C)", "新建构件", "zone_new");
     act_import_component = MakeAction(window, "act_import_component", "导入构件(&I)", "导入构件", "import");
+    act_import_folder =
+        MakeAction(window, "act_import_folder", "导入文件夹…", "导入文件夹中的全部设备文件和测区文件", nullptr);
+    act_project_summary =
+        MakeAction(window, "act_project_summary", "多工程汇总…", "把多个工程的单元结果汇总成一张表", nullptr);
     act_export_component = MakeAction(window, "act_export_component", "导出构件(&E)", "导出构件", "export");
     act_remove_component = MakeAction(window, "act_remove_component", "删除构件(&D)", "删除构件", "zone_delete");
     act_create_area = MakeAction(window, "act_create_area", "新建测区(&A)", "新建测区", "area_new");
@@ -74,29 +81,34 @@ MainActions::MainActions(QMainWindow &window)
     HelpAbout1 = MakeAction(window, "HelpAbout1", "关于(&A)", "关于", "about");
 
     QMenuBar *bar = window.menuBar();
-    QMenu *file = bar->addMenu(QStringLiteral("文件(&F)"));
+    QMenu *file = File1 = bar->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("File1"));
     file->menuAction()->setStatusTip(QStringLiteral("File related commands"));
     file->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
+    file->addSeparator();
+    file->addAction(act_project_summary);
     file->addSeparator();
     file->addActions({act_print, T1, act_print_preview});
     file->addSeparator();
     file->addAction(FileExit1);
 
-    QMenu *edit = bar->addMenu(QStringLiteral("编辑(&E)"));
+    QMenu *edit = Edit1 = bar->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->menuAction()->setStatusTip(QStringLiteral("Edit commands"));
+    edit->addActions({EditUndo1, EditRedo1});
+    edit->addSeparator();
     edit->addActions({EditCut1, EditCopy1, EditPaste1});
 
-    QMenu *data = bar->addMenu(QStringLiteral("数据(&D)"));
+    QMenu *data = Data1 = bar->addMenu(QStringLiteral("数据(&D)"));
     data->setObjectName(QStringLiteral("Data1"));
-    data->addActions({act_create_component, act_import_component, act_export_component, act_remove_component});
+    data->addActions(
+        {act_create_component, act_import_component, act_import_folder, act_export_component, act_remove_component});
     data->addSeparator();
     data->addActions({act_create_area, act_remove_area, act_create_random_area});
     data->addSeparator();
     data->addAction(act_single_caculate);
 
-    QMenu *help = bar->addMenu(QStringLiteral("帮助(&H)"));
+    QMenu *help = Help1 = bar->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
     help->menuAction()->setStatusTip(QStringLiteral("Help topics"));
     help->addActions({HelpGuide1, HelpAbout1});
@@ -116,6 +128,8 @@ MainActions::MainActions(QMainWindow &window)
     tool(FileNew1, "新建工程文件");
     tool(FileOpen1, "打开工程文件");
     tool(FileSave1, "保存工程文件");
+    toolBar->addSeparator();
+    toolBar->addActions({EditUndo1, EditRedo1});
     toolBar->addSeparator();
     tool(act_print, "打印");
     tool(act_print_preview, "打印预览");

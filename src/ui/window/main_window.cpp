@@ -2,12 +2,14 @@
 
 #include "core/io/binary_io.h"
 #include "platform/locale_dates.h"
+#include "ui/commands/action_binding.h"
 #include "ui/commands/calculation_command.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/commands/file_commands.h"
 #include "ui/commands/position_commands.h"
 #include "ui/commands/report_commands.h"
 #include "ui/commands/report_printer.h"
+#include "ui/commands/summary_command.h"
 #include "ui/commands/zone_commands.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/prompter.h"
@@ -20,11 +22,15 @@
 #include "ui/widgets/component_panel.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/gbk_text.h"
+#include "ui/widgets/grid_entry.h"
 #include "ui/widgets/position_grid_view.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/widgets/strength_chart.h"
 #include "ui/window/app_texts.h"
 #include "ui/window/edit_actions.h"
+#include "ui/window/file_drop.h"
+#include "ui/window/recent_files.h"
+#include "ui/window/status_indicators.h"
 #include "ui/window/trace.h"
 #include "ui/window/window_extras.h"
 
@@ -41,6 +47,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 
@@ -83,12 +90,13 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     actions_ = std::make_unique<MainActions>(*this);
     buildLayout();
 
-    file_commands_ = std::make_unique<FileCommands>(*this);
+    file_commands_ = std::make_unique<FileCommands>(*this, [this] { close(); });
     zone_commands_ = std::make_unique<ZoneCommands>(*this);
     position_commands_ = std::make_unique<PositionCommands>(*this);
     calculation_ = std::make_unique<CalculationCommand>(*this);
-    exchange_ = std::make_unique<ExchangeCommands>(*this);
-    reports_ = std::make_unique<ReportCommands>(*this);
+    exchange_ = std::make_unique<ExchangeCommands>(*this, dates_);
+    reports_ = std::make_unique<ReportCommands>(*this, config_, tagGridReportFieldPtr_, *this);
+    summary_ = std::make_unique<SummaryCommand>(*this, dates_);
     bindCommands();
 
     // The report settings come from their file before anything is shown; a
@@ -98,7 +106,8 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     project_.AddDefaultZone();
     RefreshAll();
     MarkSaved();
-    extras_ = std::make_unique<WindowExtras>(*this);
+    StartHistory();
+    addParts();
 }
 
 MainWindow::~MainWindow()
@@ -117,12 +126,14 @@ void MainWindow::attachDialogs(AboutBox *about, RandomSeedDialog *seed)
 {
     about_ = about;
     seed_ = seed;
+    position_commands_->attachSeedDialog(seed);
 }
 
 void MainWindow::attachReportWindows(TReport_Print_Preview *preview, TReport_Setting_Form *settings)
 {
     preview_ = preview;
     settings_ = settings;
+    reports_->attachWindows(preview, settings);
 }
 
 void MainWindow::setReportPrinter(std::unique_ptr<ReportPrinter> printer)
@@ -152,7 +163,6 @@ void MainWindow::buildLayout()
     lvComponents_->setColumnWidth(0, 40);
     lvComponents_->setColumnWidth(1, 70);
     lvComponents_->setColumnWidth(2, 60);
-    lvComponents_->setColumnWidth(3, 75);
     lvComponents_->horizontalHeader()->setStretchLastSection(true);
     lvComponents_->setContextMenuPolicy(Qt::CustomContextMenu);
     lvComponents_->setStatusTip(QStringLiteral("测区列表"));
@@ -230,14 +240,7 @@ void MainWindow::buildLayout()
 void MainWindow::bindCommands()
 {
     const MainActions &a = *actions_;
-    const auto bind = [this](QAction *action, auto handler) {
-        connect(action, &QAction::triggered, this, [this, handler] {
-            run([this, handler] {
-                CommitCellEditor();
-                handler();
-            });
-        });
-    };
+    const auto bind = [this](QAction *action, auto handler) { BindAction(action, this, *this, handler); };
     bind(a.FileNew1, [this] { file_commands_->FileNew1Execute(); });
     bind(a.FileOpen1, [this] { file_commands_->FileOpen1Execute(); });
     bind(a.FileSave1, [this] { file_commands_->FileSave1Execute(); });
@@ -249,12 +252,16 @@ void MainWindow::bindCommands()
     bind(a.act_create_component, [this] { zone_commands_->act_create_componentExecute(); });
     bind(a.act_remove_component, [this] { zone_commands_->act_remove_componentExecute(); });
     bind(a.act_import_component, [this] { exchange_->act_import_componentExecute(); });
+    bind(a.act_project_summary, [this] { summary_->act_project_summaryExecute(); });
+    bind(a.act_import_folder, [this] { exchange_->act_import_folderExecute(); });
     bind(a.act_export_component, [this] { exchange_->act_export_componentExecute(); });
     bind(a.act_create_area, [this] { position_commands_->act_create_areaExecute(); });
     bind(a.act_remove_area, [this] { position_commands_->act_remove_areaExecute(); });
     bind(a.act_create_random_area, [this] { position_commands_->act_create_random_areaExecute(); });
     bind(a.act_single_caculate, [this] { calculation_->act_single_caculateExecute(); });
     bind(a.HelpGuide1, [this] { ShowUserGuide(prompter_, this, InstalledUserGuide()); });
+    connect(a.EditUndo1, &QAction::triggered, this, [this] { run([this] { Undo(); }); });
+    connect(a.EditRedo1, &QAction::triggered, this, [this] { run([this] { Redo(); }); });
     bind(a.HelpAbout1, [this] {
         if (about_)
             prompter_.runDialog(*about_);
@@ -269,6 +276,14 @@ void MainWindow::bindCommands()
     });
     connect(sg_areas_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { run([this, current] { sg_areasSelectCell(current); }); });
+    // A reading or carbonation stored by its cell is one step.
+    connect(grid_model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &at) {
+        run([this, at] {
+            recordStep(at.column() == PositionGridModel::kCarbonationColumn ? QStringLiteral("选择碳化深度")
+                                                                            : QStringLiteral("输入回弹值"),
+                       {current_item_, at.row(), at.column()});
+        });
+    });
     connect(sg_areas_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { actions_->PopupMenu_AreaData->popup(sg_areas_->viewport()->mapToGlobal(at)); });
     // The grid reports refused readings after its editor has closed.
@@ -284,13 +299,52 @@ void MainWindow::bindCommands()
             [this](const QDate &date) { run([this, date] { dt_examine_dateChange(date); }); });
     connect(component_panel_, &ComponentPanel::textRefused, this, &MainWindow::showTextRefused);
     connect(project_panel_, &ProjectPanel::textRefused, this, &MainWindow::showTextRefused);
+    // Typed header text reaches the project only by a commit; until then
+    // it is what Undo takes back first.
+    connect(project_panel_, &ProjectPanel::fieldEdited, this, &MainWindow::updateUndoActions);
     connect(project_panel_, &ProjectPanel::projectClassPicked, this,
             [this](int index) { run([this, index] { ComboBox_ProjectClassChange(index); }); });
+}
+
+void MainWindow::addParts()
+{
+    // The chart shows what the header panel shows.
+    strength_chart_->showProject(project_);
+    connect(this, &MainWindow::resultsShown, this, [this] { strength_chart_->showProject(project_); });
+
+    data_exports_ = std::make_unique<DataExports>(*actions_->Data1, *this, *strength_chart_);
+    recent_projects_ = std::make_unique<RecentProjects>(
+        *actions_->File1, actions_->FileExit1, QString::fromStdString(config_.setting_dir), *this,
+        [this](const QString &path) { file_commands_->OpenProjectFile(path); });
+    connect(this, &MainWindow::markedSaved, recent_projects_.get(), &RecentProjects::rememberFile);
+
+    file_drop_ = std::make_unique<FileDrop>(*this);
+    status_ = std::make_unique<StatusIndicators>(*this);
+
+    paste_ = std::make_unique<GridPaste>(*sg_areas_, prompter_, actions_->EditPaste1);
+    const auto paste = [this] {
+        run([this] {
+            BeginChange();
+            paste_->pasteClipboard();
+            EndChange(QStringLiteral("粘贴"));
+        });
+    };
+    connect(static_cast<PositionGridView *>(sg_areas_), &PositionGridView::pasteRequested, paste_.get(), paste);
+    connect(actions_->EditPaste1, &QAction::triggered, paste_.get(), [this, paste] {
+        if (paste_->gridHasFocus())
+            paste();
+    });
 }
 
 ComponentInfo *MainWindow::currentZone()
 {
     return current_item_ < 0 ? nullptr : project_.GetComponent(static_cast<std::size_t>(current_item_));
+}
+
+int MainWindow::selectedZoneRow() const
+{
+    const QModelIndexList selected = lvComponents_->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 // ------------------------------------------------------------ refreshing
@@ -302,15 +356,35 @@ void MainWindow::RefreshComponentList()
     // selected again they name none.
     grid_model_->showZone(-1);
     zone_model_->refill();
+    // The date column is as wide as the longest date shown, and never
+    // narrower than "yyyy/MM/dd".
+    const QFontMetrics metrics(lvComponents_->font());
+    int date_width = std::max(metrics.horizontalAdvance(QStringLiteral("0000/00/00")),
+                              metrics.horizontalAdvance(zone_model_->headerData(3, Qt::Horizontal).toString()));
     for (std::size_t i = 0; i < project_.ComponentCount(); ++i) {
         const ComponentInfo *zone = project_.GetComponent(i);
         trace("%s", GbkToUtf8(zone->component_name).c_str());
         trace("%s", GbkToUtf8(zone->examine_date).c_str());
+        if (zone->examine_date.size() > 10)
+            date_width = std::max(date_width, metrics.horizontalAdvance(DisplayText(zone->examine_date)));
     }
+    fitZoneList(date_width + 16);
     if (project_.ComponentCount() == 0) {
         component_panel_->clearAndDisable();
         selected_area_ = -1;
     }
+}
+
+void MainWindow::fitZoneList(int date_width)
+{
+    lvComponents_->setColumnWidth(3, date_width);
+    // The list is never so narrow that the date column is cut, scroll bar
+    // and frame included.
+    int columns = 0;
+    for (int column = 0; column < zone_model_->columnCount(); ++column)
+        columns += column == 3 ? date_width : lvComponents_->columnWidth(column);
+    const int scroll_bar = lvComponents_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    lvComponents_->setMinimumWidth(columns + scroll_bar + 2 * lvComponents_->frameWidth() + 2);
 }
 
 void MainWindow::RefreshAreaGrid()
@@ -441,6 +515,7 @@ void MainWindow::txt_component_nameChange(const QString &text)
         return;
     zone->component_name = EditedBytes(text, zone->component_name);
     zone_model_->rowChanged(current_item_);
+    recordStep(QStringLiteral("编辑测区编号"), currentPlace(), QStringLiteral("zone-name"));
 }
 
 void MainWindow::txt_device_typeChange(const QString &text)
@@ -449,6 +524,7 @@ void MainWindow::txt_device_typeChange(const QString &text)
     if (!zone || zone_loading_)
         return;
     zone->device_type = EditedBytes(text, zone->device_type);
+    recordStep(QStringLiteral("编辑仪器型号"), currentPlace(), QStringLiteral("zone-device"));
 }
 
 void MainWindow::dt_examine_dateChange(const QDate &date)
@@ -458,12 +534,14 @@ void MainWindow::dt_examine_dateChange(const QDate &date)
         return;
     zone->examine_date = EditedBytes(dates_.formatPicked(date), zone->examine_date);
     zone_model_->rowChanged(current_item_);
+    recordStep(QStringLiteral("修改检测日期"), currentPlace(), QStringLiteral("zone-date"));
 }
 
 void MainWindow::ComboBox_ProjectClassChange(int index)
 {
     if (index >= 0)
         project_.project_class = static_cast<std::uint8_t>(index);
+    recordStep(QStringLiteral("修改工程分类"), currentPlace());
 }
 
 void MainWindow::showTextRefused(const QString &character)
@@ -489,6 +567,91 @@ void MainWindow::MarkSaved()
 bool MainWindow::HasUnsavedChanges() const
 {
     return snapshot() != saved_snapshot_ || project_panel_->hasUncommittedChanges(project_);
+}
+
+// ------------------------------------------------------------ undo and redo
+
+HistoryPlace MainWindow::currentPlace() const
+{
+    return {current_item_, selected_area_, selected_column_};
+}
+
+void MainWindow::BeginChange()
+{
+    if (change_depth_++ == 0)
+        change_place_ = currentPlace();
+}
+
+void MainWindow::EndChange(const QString &label)
+{
+    if (change_depth_ > 0 && --change_depth_ > 0)
+        return;
+    recordStep(label, change_place_);
+}
+
+void MainWindow::StartHistory()
+{
+    history_.Start(project_);
+    updateUndoActions();
+}
+
+void MainWindow::recordStep(const QString &label, const HistoryPlace &place, const QString &merge_key)
+{
+    if (closing_ || change_depth_ > 0)
+        return;
+    // A zone's text step names its zone: typing into another zone is
+    // another step.
+    const QString key = merge_key.isEmpty() ? QString() : merge_key + QLatin1Char(':') + QString::number(place.zone);
+    if (history_.Record(project_, label.toStdString(), place, key.toStdString()))
+        updateUndoActions();
+}
+
+void MainWindow::Undo()
+{
+    // Anything changed and not yet recorded (typed header text included) is
+    // a step of its own first.
+    CommitProjectPanel();
+    recordStep(QStringLiteral("编辑工程信息"), currentPlace());
+    if (history_.CanUndo())
+        showPlace(history_.Undo(project_));
+}
+
+void MainWindow::Redo()
+{
+    CommitProjectPanel();
+    recordStep(QStringLiteral("编辑"), currentPlace());
+    if (history_.CanRedo())
+        showPlace(history_.Redo(project_));
+}
+
+void MainWindow::showPlace(const HistoryPlace &place)
+{
+    RefreshComponentList();
+    RefreshProjectPanel();
+    const int rows = zone_model_->rowCount();
+    if (rows > 0) {
+        selected_area_ = place.position;
+        selected_column_ = place.column >= 0 ? place.column : 1;
+        SelectZoneRow(std::clamp(place.zone, 0, rows - 1), PositionSelection::Keep);
+        if (selected_area_ >= grid_model_->rowCount())
+            selected_area_ = -1;
+    }
+    updateUndoActions();
+}
+
+void MainWindow::updateUndoActions()
+{
+    const auto show = [](QAction *action, bool enabled, const char *verb, const std::string &label) {
+        action->setEnabled(enabled);
+        const QString hint = enabled ? QString::fromUtf8(verb) + QLatin1Char(' ') + QString::fromStdString(label)
+                                     : QString::fromUtf8(verb);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    };
+    const bool typed = project_panel_->hasUncommittedChanges(project_);
+    show(actions_->EditUndo1, history_.CanUndo() || typed, "撤销",
+         typed ? std::string("编辑工程信息") : history_.UndoLabel());
+    show(actions_->EditRedo1, history_.CanRedo(), "重做", history_.RedoLabel());
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -1,11 +1,14 @@
 #pragma once
 // The main window: owns the one project for the whole run, the window state
 // every command shares (file_name, current_item, selected_area) and the
-// refresh operations; lays out the header panel, zone list, zone panel and
-// position grid. The commands themselves live in small handler classes.
+// refresh operations, which the commands see as a CommandContext; lays out
+// the header panel, zone list, zone panel and position grid. The commands
+// themselves live in small handler classes.
 
+#include "core/model/project_history.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
+#include "ui/commands/command_context.h"
 #include "ui/window/main_actions.h"
 
 #include <QMainWindow>
@@ -20,27 +23,32 @@ namespace rebound {
 
 class AboutBox;
 class CalculationCommand;
+class DataExports;
 class ComponentPanel;
 class EditActions;
 class ExchangeCommands;
+class FileDrop;
 class FileCommands;
+class GridPaste;
 class LocaleDates;
 class PositionCommands;
 class PositionGridModel;
 class ProjectPanel;
 class Prompter;
 class RandomSeedDialog;
+class RecentProjects;
 class Rebound_Tester_Config;
 class ReportCommands;
 class ReportPrinter;
+class StatusIndicators;
+class SummaryCommand;
 class StrengthChart;
 class TReport_Print_Preview;
 class TReport_Setting_Form;
-class WindowExtras;
 class ZoneCommands;
 class ZoneListModel;
 
-class MainWindow final : public QMainWindow {
+class MainWindow final : public QMainWindow, public CommandContext {
     Q_OBJECT
 public:
     MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tester_Config &config, QWidget *parent = nullptr);
@@ -55,51 +63,49 @@ public:
     TReport_Print_Preview *printPreview() const { return preview_; }
     TReport_Setting_Form *settingsDialog() const { return settings_; }
 
-    // ---- state the commands share
-    ReboundFile &project() { return project_; }
-    const QString &file_name() const { return file_name_; }
-    void setFileName(const QString &name)
+    // ---- the commands' context
+    ReboundFile &project() override { return project_; }
+    const QString &file_name() const override { return file_name_; }
+    void setFileName(const QString &name) override
     {
         file_name_ = name;
         emit fileNameChanged();
     }
-    // The zone list row whose zone the panel and the grid show; −1 for none.
-    int current_item() const { return current_item_; }
-    ComponentInfo *currentZone();
-    // The position of the grid row selected last in the current zone; −1 for none.
-    int selected_area() const { return selected_area_; }
+    int current_item() const override { return current_item_; }
+    ComponentInfo *currentZone() override;
+    int selected_area() const override { return selected_area_; }
+    int selectedZoneRow() const override;
+    Prompter &prompter() override { return prompter_; }
+
+    void RefreshComponentList() override;
+    void RefreshAreaGrid() override;
+    void RefreshProjectResults() override;
+    void RefreshAll() override;
+    void ShowPositionCount() override;
+    void SelectZoneRow(int row, PositionSelection positions = PositionSelection::Reset) override;
+
+    void StoreComponentMarks() override;
+    void CommitProjectPanel() override;
+    void CommitCellEditor() override;
+    void MarkSaved() override;
+    bool HasUnsavedChanges() const override;
+    void BeginChange() override;
+    void EndChange(const QString &label) override;
+    void StartHistory() override;
+
+    // ---- undo and redo
+    // Each puts the project back one step and selects where it happened.
+    void Undo();
+    void Redo();
+    const ProjectHistory &history() const { return history_; }
+
+    // ---- the rest of the window's state
+    void RefreshProjectPanel();
     bool closing() const { return closing_; }
-    Prompter &prompter() { return prompter_; }
     const LocaleDates &dates() const { return dates_; }
     Rebound_Tester_Config &config() { return config_; }
     // The report field handles the last template loads bound; empty at start.
     ReportFieldHandles &tagGridReportFieldPtr() { return tagGridReportFieldPtr_; }
-
-    // ---- refresh operations
-    void RefreshComponentList();
-    void RefreshAreaGrid();
-    void RefreshProjectPanel();
-    // The unit results, the zone count and the class only; typed header
-    // text stays in the panel.
-    void RefreshProjectResults();
-    void CommitProjectPanel();
-    void RefreshAll();
-    void StoreComponentMarks();
-    // Selecting a zone row fills the zone panel and the grid. Selecting
-    // another zone forgets the selected position; commands that select the
-    // same zone again after changing its positions keep it.
-    enum class PositionSelection { Reset, Keep };
-    void SelectZoneRow(int row, PositionSelection positions = PositionSelection::Reset);
-    // txt_area_number := the current zone's position count.
-    void ShowPositionCount();
-    // Stores what the grid's open cell editor holds, as Enter would: a
-    // command (a tool button takes no focus) must not miss a typed reading.
-    void CommitCellEditor();
-
-    // ---- unsaved work
-    // The project as it is now is what its file holds (after New, Open, Save).
-    void MarkSaved();
-    bool HasUnsavedChanges() const;
 
     // ---- parts, for the command handlers and the tests
     ReportCommands &reportCommands() const { return *reports_; }
@@ -115,6 +121,11 @@ public:
     StrengthChart *strengthChart() const { return strength_chart_; }
     FileCommands &fileCommands() { return *file_commands_; }
     ExchangeCommands &exchangeCommands() { return *exchange_; }
+    DataExports &dataExports() { return *data_exports_; }
+    RecentProjects &recentProjects() { return *recent_projects_; }
+    FileDrop &fileDrop() { return *file_drop_; }
+    StatusIndicators &statusIndicators() { return *status_; }
+    GridPaste &gridPaste() { return *paste_; }
 
     // Runs a command so that no failure escapes into the event loop.
     template <typename Command>
@@ -135,6 +146,7 @@ protected:
 private:
     void buildLayout();
     void bindCommands();
+    void addParts();
     void lvComponentsSelectItem();
     void lvComponentsChange(int row, bool ticked);
     void sg_areasSelectCell(const QModelIndex &current);
@@ -143,6 +155,14 @@ private:
     void dt_examine_dateChange(const QDate &date);
     void ComboBox_ProjectClassChange(int index);
     void showTextRefused(const QString &character);
+    HistoryPlace currentPlace() const;
+    // Records what changed since the last step (nothing when a command is
+    // running: its end records).
+    void recordStep(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
+    void showPlace(const HistoryPlace &place);
+    void updateUndoActions();
+    // Widens the date column to `date_width` and the list to show it whole.
+    void fitZoneList(int date_width);
     std::string snapshot() const;
 
     const LocaleDates &dates_;
@@ -157,6 +177,9 @@ private:
     bool closing_ = false;
     PositionSelection pending_position_selection_ = PositionSelection::Reset;
     std::string saved_snapshot_;
+    ProjectHistory history_;
+    int change_depth_ = 0;
+    HistoryPlace change_place_;
 
     AboutBox *about_ = nullptr;
     RandomSeedDialog *seed_ = nullptr;
@@ -182,9 +205,15 @@ private:
     std::unique_ptr<CalculationCommand> calculation_;
     std::unique_ptr<ExchangeCommands> exchange_;
     std::unique_ptr<ReportCommands> reports_;
-    // Chart, spreadsheet export, recent files, drops, status widgets, grid
-    // paste; last, so it goes first.
-    std::unique_ptr<WindowExtras> extras_;
+    std::unique_ptr<SummaryCommand> summary_;
+    // Parts added once the window stands: exports, recent projects, drops,
+    // status widgets, grid paste. Last, so they go first, while the project
+    // and the views they watch still exist.
+    std::unique_ptr<DataExports> data_exports_;
+    std::unique_ptr<RecentProjects> recent_projects_;
+    std::unique_ptr<FileDrop> file_drop_;
+    std::unique_ptr<StatusIndicators> status_;
+    std::unique_ptr<GridPaste> paste_;
 };
 
 } // namespace rebound

@@ -1,55 +1,65 @@
 #pragma once
-// What the main window offers beyond its basic commands, wired in one
-// place: the strength chart's refresh, spreadsheet, CSV and chart export in
-// the 数据 menu, the recent files in the File menu, files dropped on the
-// window, the status bar's permanent widgets and pasting readings into the
-// grid.
+// Two parts of the main window that add items to its menus: the exports of
+// the 数据 menu (spreadsheet, CSV, chart picture) and the recent projects in
+// the 文件 menu.
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QAction;
+class QMenu;
 
 namespace rebound {
 
+class CommandContext;
 class ExportCommands;
-class FileDrop;
-class GridPaste;
-class MainWindow;
 class RecentFiles;
 class RecentFilesMenu;
-class StatusIndicators;
+class StrengthChart;
 
-class WindowExtras final : public QObject {
+// 数据: the exports after the calculation.
+class DataExports final : public QObject {
     Q_OBJECT
 public:
-    explicit WindowExtras(MainWindow &window);
-    ~WindowExtras() override;
+    DataExports(QMenu &data_menu, CommandContext &context, StrengthChart &chart, QObject *parent = nullptr);
+    ~DataExports() override;
 
     QAction *exportXlsxAction() const { return act_export_xlsx_; }
     QAction *exportCsvAction() const { return act_export_csv_; }
     QAction *exportChartAction() const { return act_export_chart_; }
-    RecentFiles &recentFiles() { return *recent_; }
-    RecentFilesMenu &recentFilesMenu() { return *recent_menu_; }
-    FileDrop &fileDrop() { return *drop_; }
-    StatusIndicators &statusIndicators() { return *status_; }
-    GridPaste &gridPaste() { return *paste_; }
 
 private:
-    void openRecent(const QString &path);
-    void rememberFile();
-
-    MainWindow &window_;
     std::unique_ptr<ExportCommands> exports_;
-    std::unique_ptr<RecentFiles> recent_;
     QAction *act_export_xlsx_ = nullptr;
     QAction *act_export_csv_ = nullptr;
     QAction *act_export_chart_ = nullptr;
-    RecentFilesMenu *recent_menu_ = nullptr;
-    FileDrop *drop_ = nullptr;
-    StatusIndicators *status_ = nullptr;
-    GridPaste *paste_ = nullptr;
+};
+
+// 文件: the projects opened or saved last, above 退出; the list lives in the
+// settings directory.
+class RecentProjects final : public QObject {
+    Q_OBJECT
+public:
+    // `open` opens a listed project that still exists (the unsaved-work
+    // question first).
+    RecentProjects(QMenu &file_menu, QAction *exit, const QString &setting_dir, CommandContext &context,
+                   std::function<void(const QString &path)> open, QObject *parent = nullptr);
+    ~RecentProjects() override;
+
+    RecentFiles &recentFiles() { return *recent_; }
+    RecentFilesMenu &recentFilesMenu() { return *menu_; }
+    // The project's file joins the list (after a save or an open).
+    void rememberFile();
+
+private:
+    void openRecent(const QString &path);
+
+    CommandContext &context_;
+    std::function<void(const QString &path)> open_;
+    std::unique_ptr<RecentFiles> recent_;
+    RecentFilesMenu *menu_ = nullptr;
 };
 
 } // namespace rebound

@@ -12,6 +12,7 @@
 
 #include "core/config/report_config.h"
 #include "core/evaluation/assessment.h"
+#include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
 #include "tests/reports/test_support.h"
@@ -382,6 +383,68 @@ TEST(ReportBinding, BindingOneKindKeepsTheOthersHandles)
     EXPECT_EQ(env.Unit().size(), 2);
     for (std::size_t row = 33; row <= 53; ++row)
         EXPECT_EQ(env.fields[row], zone[row]) << row;
+}
+
+TEST(ReportBinding, EveryHeaderTextPrintsInTheUnitReportUnderItsOwnName)
+{
+    for (const HeaderField &field : HeaderFields()) {
+        const std::size_t row = UnitRowOf(field.report_name);
+        ASSERT_LE(row, field_row::kUnitLast) << field.key;
+        EXPECT_EQ(ReportFieldTable()[row].level, ReportFieldLevel::Summary) << field.key;
+    }
+    // Each text names its field, so a text delivered to another field shows.
+    Env env;
+    for (const HeaderField &field : HeaderFields())
+        env.project.*field.member = field.key;
+    const QList<Record> records = env.Unit();
+    ASSERT_FALSE(records.isEmpty());
+    for (const HeaderField &field : HeaderFields())
+        EXPECT_EQ(records[0][QString::fromUtf8(field.report_name)], QString::fromUtf8(field.key));
+}
+
+TEST(ReportBinding, NamedRowsHoldTheFieldsTheirNamesSay)
+{
+    const struct {
+        std::size_t row;
+        const char *name;
+    } rows[] = {
+        {field_row::kProjectClass, "工程分类"},
+        {field_row::kZoneCount, "测区数目"},
+        {field_row::kZoneStrengthMean, "测区强度平均值"},
+        {field_row::kZoneStrengthMin, "测区强度最小值"},
+        {field_row::kAssessedStrength, "砂浆强度评定值"},
+        {field_row::kUnitStdDev, "标准差"},
+        {field_row::kUnitVariation, "变异系数"},
+        {field_row::kUnitRecordNumber, "序号"},
+        {field_row::kUnitZoneName, "测区编号"},
+        {field_row::kUnitPositionCount, "测位数目"},
+        {field_row::kUnitZoneStrength, "测区平均强度值"},
+        {field_row::kZoneName, "构件名称"},
+        {field_row::kZoneDate, "检测日期"},
+        {field_row::kDeviceVersion, "版本号"},
+        {field_row::kDeviceType, "仪器型号"},
+        {field_row::kDeviceSerial, "仪器编号"},
+        {field_row::kCheckNum, "标定号"},
+        {field_row::kPositionCount, "测区数"},
+        {field_row::kMortarKind, "砂浆种类"},
+        {field_row::kZoneCarbonation, "碳化深度平均值"},
+        {field_row::kK1, "回弹干湿修正系数"},
+        {field_row::kK2, "强度干湿修正系数"},
+        {field_row::kZoneStrength, "砂浆强度评定值"},
+        {field_row::kZoneStdDev, "强度标准差"},
+        {field_row::kZoneVariation, "变异系数"},
+        {field_row::kHomogeneity, "砂浆匀质性"},
+        {field_row::kPositionNumber, "序号"},
+        {field_row::kReadings, "强度数据"},
+        {field_row::kCarbonation, "碳化深度"},
+        {field_row::kAvgRebound, "平均回弹"},
+        {field_row::kCorrectedRebound, "修正后回弹"},
+        {field_row::kStrength, "砂浆强度"},
+        {field_row::kPageHeader, "页眉"},
+        {field_row::kPageFooter, "页脚"},
+    };
+    for (const auto &r : rows)
+        EXPECT_STREQ(ReportFieldTable()[r.row].name, r.name) << r.row;
 }
 
 } // namespace

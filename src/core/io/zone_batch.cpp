@@ -1,0 +1,90 @@
+#include "core/io/zone_batch.h"
+
+#include "core/io/atomic_file.h"
+#include "core/io/zone_exchange.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace rebound {
+
+IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files)
+{
+    namespace fs = std::filesystem;
+    files.clear();
+    std::error_code error;
+    fs::directory_iterator it(fs::path(dir), error);
+    if (error)
+        return IoResult::Failure("无法读取文件夹[" + dir + "]：" + SystemErrorText(error.value()));
+    for (const fs::directory_entry &entry : it) {
+        std::error_code ignored;
+        if (!entry.is_regular_file(ignored))
+            continue;
+        const std::string path = entry.path().string();
+        if (ZoneFileKindOf(path) != ZoneFileKind::Unknown)
+            files.push_back(path);
+    }
+    std::sort(files.begin(), files.end(), [](const std::string &a, const std::string &b) {
+        return fs::path(a).filename().string() < fs::path(b).filename().string();
+    });
+    return IoResult::Success();
+}
+
+bool SameZone(const ComponentInfo &a, const ComponentInfo &b)
+{
+    if (a.component_name != b.component_name || a.areas.size() != b.areas.size())
+        return false;
+    for (std::size_t i = 0; i < a.areas.size(); ++i) {
+        if (a.areas[i].readings != b.areas[i].readings)
+            return false;
+    }
+    return true;
+}
+
+std::string ZoneBatchResult::Report() const
+{
+    std::string text;
+    const auto line = [&text](const std::string &part) {
+        if (!text.empty())
+            text += '\n';
+        text += part;
+    };
+    for (const Refusal &refusal : refused)
+        line(refusal.message);
+    if (!duplicates.empty()) {
+        line("以下文件的测区与工程中已有的测区相同（测区编号和各测位回弹值都相同），已跳过：");
+        for (const std::string &path : duplicates)
+            line(path);
+    }
+    return text;
+}
+
+ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::string> &paths,
+                                const InstrumentDate &instrument_date, const TraceSink &trace)
+{
+    ZoneBatchResult result;
+    for (const std::string &path : paths) {
+        TansyString test_date;
+        if (ZoneFileKindOf(path) == ZoneFileKind::Instrument && instrument_date)
+            test_date = instrument_date(path);
+        ComponentInfo zone = project.NewZone();
+        const IoResult read = ImportZoneFile(path, test_date, zone, trace);
+        if (!read) {
+            result.refused.push_back({path, read.message});
+            continue;
+        }
+        bool known = false;
+        for (std::size_t i = 0; i < project.ComponentCount() && !known; ++i)
+            known = SameZone(*project.GetComponent(i), zone);
+        if (known) {
+            result.duplicates.push_back(path);
+            continue;
+        }
+        project.AddComponent(zone);
+        ++result.imported;
+    }
+    return result;
+}
+
+} // namespace rebound

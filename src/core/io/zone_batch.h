@@ -1,0 +1,47 @@
+#pragma once
+// Many zone files at once (a folder of instrument files, or several files
+// picked together): a file whose zone is already in the project is skipped,
+// a file that cannot be read is refused with its reason, and neither stops
+// the others. Used by the window and the command-line tool.
+
+#include "core/io/io_result.h"
+#include "core/io/trace_sink.h"
+#include "core/model/rebound_file.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rebound {
+
+// The exchange and instrument files (.xcmp, .kst, .KST) directly in `dir`,
+// in name order. A folder that cannot be listed gives an IoResult naming
+// it and the reason.
+IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files);
+
+// Two zones are the same zone when their names and the readings of every
+// position are equal.
+bool SameZone(const ComponentInfo &a, const ComponentInfo &b);
+
+struct ZoneBatchResult {
+    int imported = 0;
+    std::vector<std::string> duplicates; // files whose zone was already there
+    struct Refusal {
+        std::string path;
+        std::string message; // names the file and the reason
+    };
+    std::vector<Refusal> refused;
+
+    // One message (UTF-8): the refused files with their reasons, then the
+    // skipped duplicates; empty when every file was imported.
+    std::string Report() const;
+};
+
+// The test date an instrument file's zone gets (its file's creation date).
+using InstrumentDate = std::function<TansyString(const std::string &path)>;
+
+// Appends the zone of every file in `paths`, in order, to `project`.
+ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::string> &paths,
+                                const InstrumentDate &instrument_date, const TraceSink &trace = {});
+
+} // namespace rebound

@@ -1,0 +1,282 @@
+#include "core/model/project_history.h"
+
+#include "core/io/binary_io.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace rebound {
+
+namespace {
+
+// Every header text, stored or not. A new header text belongs here too, or
+// undo would leave it as it is.
+constexpr TansyString ReboundFile::*kHeaderTexts[] = {
+    &ReboundFile::project_name,      &ReboundFile::project_address,   &ReboundFile::construction_date,
+    &ReboundFile::construction_unit, &ReboundFile::design_unit,       &ReboundFile::supervision_unit,
+    &ReboundFile::monitor_unit,      &ReboundFile::concrete_producer, &ReboundFile::agent_unit,
+    &ReboundFile::agent_date,        &ReboundFile::report_serial,     &ReboundFile::examine_serial,
+    &ReboundFile::examine_reason,    &ReboundFile::examine_basis,     &ReboundFile::examine_condition,
+    &ReboundFile::design_strength,   &ReboundFile::raw_material,      &ReboundFile::test_part,
+};
+
+constexpr float ReboundFile::*kHeaderNumbers[] = {
+    &ReboundFile::assessed_strength,  &ReboundFile::strength_std_dev,  &ReboundFile::variation_coefficient,
+    &ReboundFile::zone_strength_mean, &ReboundFile::zone_strength_min,
+};
+
+void RestoreHeader(ReboundFile &project, const std::string &bytes)
+{
+    // The bytes are the history's own: a read cannot fail short of a fault
+    // in this file, and then the fields keep what they had.
+    BinaryReader in(bytes);
+    for (TansyString ReboundFile::*text : kHeaderTexts)
+        (void)in.ReadText(project.*text, "header");
+    (void)in.ReadU8(project.reserved);
+    (void)in.ReadU8(project.project_class);
+    for (float ReboundFile::*number : kHeaderNumbers)
+        (void)in.ReadF32(project.*number);
+}
+
+void RestoreZone(ComponentInfo &zone, const std::string &bytes)
+{
+    BinaryReader in(bytes);
+    (void)zone.ReadRecord(in);
+    std::uint8_t marked = 0;
+    (void)in.ReadU8(marked);
+    zone.marked = marked != 0;
+}
+
+std::size_t StringBytes(const std::string &text)
+{
+    return sizeof(std::string) + (text.capacity() > 15 ? text.capacity() + 1 : 0);
+}
+
+std::size_t RecordsBytes(const ProjectRecords &records)
+{
+    std::size_t bytes = StringBytes(records.header) + records.zones.capacity() * sizeof(std::string);
+    for (const std::string &zone : records.zones)
+        bytes += StringBytes(zone) - sizeof(std::string);
+    return bytes;
+}
+
+} // namespace
+
+std::string CaptureHeader(const ReboundFile &project)
+{
+    BinaryWriter out;
+    for (TansyString ReboundFile::*text : kHeaderTexts)
+        out.WriteText(project.*text);
+    out.WriteU8(project.reserved);
+    out.WriteU8(project.project_class);
+    for (float ReboundFile::*number : kHeaderNumbers)
+        out.WriteF32(project.*number);
+    return std::move(out.data());
+}
+
+std::string CaptureZone(const ComponentInfo &zone)
+{
+    BinaryWriter out;
+    zone.WriteRecord(out);
+    out.WriteU8(zone.marked ? 1 : 0);
+    return std::move(out.data());
+}
+
+ProjectRecords CaptureRecords(const ReboundFile &project)
+{
+    ProjectRecords records;
+    records.header = CaptureHeader(project);
+    records.zones.reserve(project.ComponentCount());
+    for (std::size_t i = 0; i < project.ComponentCount(); ++i)
+        records.zones.push_back(CaptureZone(*project.GetComponent(i)));
+    return records;
+}
+
+void ProjectHistory::Start(const ReboundFile &project)
+{
+    steps_.clear();
+    done_ = 0;
+    steps_bytes_ = 0;
+    mergeable_ = false;
+    current_ = CaptureRecords(project);
+    current_bytes_ = RecordsBytes(current_);
+}
+
+ProjectHistory::Step ProjectHistory::Difference(const ReboundFile &project) const
+{
+    // Zones are compared through one reused buffer; only the changed run
+    // is kept as new strings.
+    std::string scratch;
+    const auto same = [&](std::size_t index, const std::string &record) {
+        scratch.clear();
+        BinaryWriter out;
+        out.data().swap(scratch);
+        const ComponentInfo &zone = *project.GetComponent(index);
+        zone.WriteRecord(out);
+        out.WriteU8(zone.marked ? 1 : 0);
+        out.data().swap(scratch);
+        return scratch == record;
+    };
+    Step step;
+    if (std::string header = CaptureHeader(project); header != current_.header) {
+        step.header_before = current_.header;
+        step.header_after = std::move(header);
+    }
+    const std::size_t n = current_.zones.size();
+    const std::size_t m = project.ComponentCount();
+    std::size_t prefix = 0;
+    while (prefix < n && prefix < m && same(prefix, current_.zones[prefix]))
+        ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix && same(m - 1 - suffix, current_.zones[n - 1 - suffix]))
+        ++suffix;
+    step.first = prefix;
+    step.zones_before.assign(current_.zones.begin() + static_cast<std::ptrdiff_t>(prefix),
+                             current_.zones.end() - static_cast<std::ptrdiff_t>(suffix));
+    for (std::size_t i = prefix; i < m - suffix; ++i)
+        step.zones_after.push_back(CaptureZone(*project.GetComponent(i)));
+    return step;
+}
+
+std::size_t ProjectHistory::CountBytes(const Step &step)
+{
+    std::size_t bytes = sizeof(Step) + StringBytes(step.label) + StringBytes(step.merge_key) +
+                        StringBytes(step.header_before) + StringBytes(step.header_after);
+    for (const auto *zones : {&step.zones_before, &step.zones_after}) {
+        bytes += zones->capacity() * sizeof(std::string);
+        for (const std::string &zone : *zones)
+            bytes += StringBytes(zone) - sizeof(std::string);
+    }
+    return bytes;
+}
+
+bool ProjectHistory::Record(const ReboundFile &project, const std::string &label, const HistoryPlace &place,
+                            const std::string &merge_key)
+{
+    Step step = Difference(project);
+    if (step.header_before.empty() && step.zones_before.empty() && step.zones_after.empty())
+        return false;
+    // The copy of the current state moves on to the project as it is now.
+    if (!step.header_after.empty())
+        current_.header = step.header_after;
+    const auto at = current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first);
+    current_.zones.erase(at, at + static_cast<std::ptrdiff_t>(step.zones_before.size()));
+    current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first), step.zones_after.begin(),
+                          step.zones_after.end());
+    current_bytes_ = RecordsBytes(current_);
+    while (steps_.size() > done_) {
+        steps_bytes_ -= steps_.back().bytes;
+        steps_.pop_back();
+    }
+    Step *top = steps_.empty() ? nullptr : &steps_.back();
+    const bool joins = mergeable_ && top && !merge_key.empty() && top->merge_key == merge_key &&
+                       top->first == step.first && top->zones_after == step.zones_before;
+    if (joins) {
+        // One step from the state before the previous one to now.
+        steps_bytes_ -= top->bytes;
+        if (!step.header_before.empty()) {
+            if (top->header_before.empty())
+                top->header_before = std::move(step.header_before);
+            top->header_after = std::move(step.header_after);
+        }
+        top->zones_after = std::move(step.zones_after);
+        top->place = place;
+        if (top->header_before == top->header_after) {
+            top->header_before.clear();
+            top->header_after.clear();
+        }
+        if (top->header_before.empty() && top->zones_before == top->zones_after) {
+            // Typed back to what it was: no step at all.
+            steps_.pop_back();
+            --done_;
+        } else {
+            top->bytes = CountBytes(*top);
+            steps_bytes_ += top->bytes;
+        }
+    } else {
+        step.label = label;
+        step.merge_key = merge_key;
+        step.place = place;
+        step.bytes = CountBytes(step);
+        steps_bytes_ += step.bytes;
+        steps_.push_back(std::move(step));
+        ++done_;
+    }
+    mergeable_ = true;
+    Trim();
+    return true;
+}
+
+void ProjectHistory::Trim()
+{
+    // The newest step stays, whatever it costs: the last change can always
+    // be taken back.
+    while (steps_.size() > 1 && done_ > 1 && steps_bytes_ + current_bytes_ > byte_limit_) {
+        steps_bytes_ -= steps_.front().bytes;
+        steps_.pop_front();
+        --done_;
+    }
+}
+
+const std::string &ProjectHistory::UndoLabel() const
+{
+    static const std::string none;
+    return CanUndo() ? steps_[done_ - 1].label : none;
+}
+
+const std::string &ProjectHistory::RedoLabel() const
+{
+    static const std::string none;
+    return CanRedo() ? steps_[done_].label : none;
+}
+
+void ProjectHistory::Splice(ReboundFile &project, std::size_t first, std::size_t remove,
+                            const std::vector<std::string> &insert, const std::string &header)
+{
+    if (!header.empty()) {
+        RestoreHeader(project, header);
+        current_.header = header;
+    }
+    // Zones replaced one for one keep their objects; the rest go and come.
+    const std::size_t same = std::min(remove, insert.size());
+    for (std::size_t i = 0; i < same; ++i) {
+        if (ComponentInfo *zone = project.GetComponent(first + i))
+            RestoreZone(*zone, insert[i]);
+        current_.zones[first + i] = insert[i];
+    }
+    for (std::size_t i = same; i < remove; ++i)
+        project.RemoveComponent(first + same);
+    const auto at = current_.zones.begin() + static_cast<std::ptrdiff_t>(first + same);
+    current_.zones.erase(at, at + static_cast<std::ptrdiff_t>(remove - same));
+    for (std::size_t i = same; i < insert.size(); ++i)
+        RestoreZone(project.InsertComponent(first + i), insert[i]);
+    current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(first + same),
+                          insert.begin() + static_cast<std::ptrdiff_t>(same), insert.end());
+    current_bytes_ = RecordsBytes(current_);
+    mergeable_ = false;
+}
+
+HistoryPlace ProjectHistory::Undo(ReboundFile &project)
+{
+    if (!CanUndo())
+        return {};
+    const Step &step = steps_[--done_];
+    Splice(project, step.first, step.zones_after.size(), step.zones_before, step.header_before);
+    return step.place;
+}
+
+HistoryPlace ProjectHistory::Redo(ReboundFile &project)
+{
+    if (!CanRedo())
+        return {};
+    const Step &step = steps_[done_++];
+    Splice(project, step.first, step.zones_before.size(), step.zones_after, step.header_after);
+    return step.place;
+}
+
+std::size_t ProjectHistory::Bytes() const
+{
+    return steps_bytes_ + current_bytes_;
+}
+
+} // namespace rebound

@@ -1,0 +1,105 @@
+#pragma once
+// The undo history of a project. Each step keeps only what it changed: the
+// header fields when they differ, and the run of zones between the first
+// and the last zone that differ (a typed reading keeps one zone, an import
+// the zones it added). The history knows the project as it was after the
+// last step as one record per zone, so finding what a command changed is a
+// comparison, whatever the command was. Fields the project file does not
+// carry (the zones' list marks, the unit's zone strength mean and minimum,
+// every header text) are kept too.
+//
+// Memory is bounded: past the byte limit the oldest steps go.
+
+#include "core/model/rebound_file.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace rebound {
+
+// Where a step happened: the zone list row, the grid row and column (−1 for
+// none). Undo and redo return there.
+struct HistoryPlace {
+    int zone = -1;
+    int position = -1;
+    int column = -1;
+    bool operator==(const HistoryPlace &) const = default;
+};
+
+// The project cut into records that compare cheaply.
+struct ProjectRecords {
+    std::string header;
+    std::vector<std::string> zones;
+};
+
+ProjectRecords CaptureRecords(const ReboundFile &project);
+std::string CaptureHeader(const ReboundFile &project);
+std::string CaptureZone(const ComponentInfo &zone);
+
+class ProjectHistory {
+public:
+    static constexpr std::size_t kDefaultByteLimit = 64u << 20;
+
+    explicit ProjectHistory(std::size_t byte_limit = kDefaultByteLimit) : byte_limit_(byte_limit) {}
+
+    // An empty history that starts from `project` as it is now (New, Open).
+    void Start(const ReboundFile &project);
+
+    // Records what changed in `project` since the last step as a new step
+    // named `label`; steps that could be redone are dropped. A step whose
+    // `merge_key` is not empty and equals the previous step's, with nothing
+    // undone in between, joins it (typing one field letter by letter is one
+    // step). False when nothing changed.
+    bool Record(const ReboundFile &project, const std::string &label, const HistoryPlace &place,
+                const std::string &merge_key = {});
+
+    bool CanUndo() const { return done_ > 0; }
+    bool CanRedo() const { return done_ < steps_.size(); }
+    const std::string &UndoLabel() const;
+    const std::string &RedoLabel() const;
+
+    // Puts `project` back as it was before the last step (after the next
+    // step, for Redo) and gives the step's place. The project must be as
+    // the history last saw it (Record first).
+    HistoryPlace Undo(ReboundFile &project);
+    HistoryPlace Redo(ReboundFile &project);
+
+    std::size_t StepCount() const { return steps_.size(); }
+    std::size_t UndoCount() const { return done_; }
+    // The bytes the steps and the copy of the current state hold.
+    std::size_t Bytes() const;
+
+private:
+    struct Step {
+        std::string label;
+        std::string merge_key;
+        HistoryPlace place;
+        std::string header_before; // both empty when the header did not change
+        std::string header_after;
+        std::size_t first = 0; // first zone of the changed run
+        std::vector<std::string> zones_before;
+        std::vector<std::string> zones_after;
+        std::size_t bytes = 0;
+    };
+
+    // What `project` holds that the copy of the current state does not.
+    Step Difference(const ReboundFile &project) const;
+    static std::size_t CountBytes(const Step &step);
+    // Replaces `remove` zones at `first` by `insert` in both the project and
+    // the copy of its records.
+    void Splice(ReboundFile &project, std::size_t first, std::size_t remove, const std::vector<std::string> &insert,
+                const std::string &header);
+    void Trim();
+
+    std::size_t byte_limit_;
+    ProjectRecords current_;
+    std::size_t current_bytes_ = 0;
+    std::deque<Step> steps_;
+    std::size_t done_ = 0;
+    std::size_t steps_bytes_ = 0;
+    bool mergeable_ = false;
+};
+
+} // namespace rebound

@@ -1,0 +1,30 @@
+#pragma once
+// A table across projects: one row per project file with its name, header
+// texts and unit results, in the program's decimals. A file that does not
+// open gets a row with its reason, and the others are still summarised.
+// Written as .xlsx (numbers as numbers) or CSV, by the output's extension.
+
+#include "core/io/io_result.h"
+#include "core/model/date_provider.h"
+#include "export/export_rows.h"
+
+#include <string>
+#include <vector>
+
+namespace rebound {
+
+exporting::Row SummaryHeader();
+// `failed` counts the files that did not open.
+std::vector<exporting::Row> SummaryRows(const std::vector<std::string> &paths, const DateProvider &dates,
+                                        int *failed = nullptr);
+
+std::string SummaryCsv(const std::vector<exporting::Row> &rows);
+// By the extension of `output` (.xlsx or .csv, any letter case); another
+// extension is refused with a message naming it.
+IoResult ExportSummary(const std::vector<exporting::Row> &rows, const std::string &output);
+
+// The header row and `rows` as the one sheet `sheet` of a new workbook.
+IoResult ExportTableXlsx(const std::string &sheet, const exporting::Row &header,
+                         const std::vector<exporting::Row> &rows, const std::string &path);
+
+} // namespace rebound

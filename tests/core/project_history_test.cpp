@@ -1,0 +1,228 @@
+#include "core/evaluation/assessment.h"
+#include "core/io/binary_io.h"
+#include "core/model/project_history.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace rebound;
+
+namespace {
+
+const FixedDateProvider kToday("2026/12/11");
+
+// Everything the project holds, the fields its file does not carry included.
+std::string Everything(const ReboundFile &project)
+{
+    const ProjectRecords records = CaptureRecords(project);
+    std::string all = records.header;
+    for (const std::string &zone : records.zones)
+        all += zone;
+    return all;
+}
+
+std::string FileBytes(const ReboundFile &project)
+{
+    BinaryWriter out;
+    project.WriteTo(out);
+    return out.data();
+}
+
+void AddZone(ReboundFile &project, const char *name, int positions, std::uint8_t first_reading)
+{
+    ComponentInfo zone = project.NewZone();
+    zone.component_name = name;
+    for (int p = 0; p < positions; ++p) {
+        AreaData area;
+        for (std::size_t r = 0; r < area.readings.size(); ++r)
+            area.readings[r] = static_cast<std::uint8_t>(first_reading + p + r % 3);
+        zone.AddArea(area);
+    }
+    project.AddComponent(zone);
+}
+
+// Five zones of three positions.
+void Fill(ReboundFile &project)
+{
+    for (int z = 0; z < 5; ++z)
+        AddZone(project, ("Z" + std::to_string(z)).c_str(), 3, static_cast<std::uint8_t>(30 + z));
+}
+
+struct Change {
+    const char *name;
+    std::function<void(ReboundFile &)> apply;
+};
+
+const Change kChanges[] = {
+    {"a reading", [](ReboundFile &p) { p.GetComponent(2)->areas[1].readings[4] = 55; }},
+    {"a carbonation code", [](ReboundFile &p) { p.GetComponent(0)->areas[0].carbonation_code = 7; }},
+    {"a zone text and date",
+     [](ReboundFile &p) {
+         p.GetComponent(4)->component_name = "renamed";
+         p.GetComponent(4)->examine_date = "2016/03/05";
+     }},
+    {"a header text", [](ReboundFile &p) { p.report_serial = "R-7"; }},
+    {"the header texts the file keeps elsewhere",
+     [](ReboundFile &p) {
+         p.raw_material = "sand";
+         p.test_part = "wall";
+     }},
+    {"a list mark", [](ReboundFile &p) { p.GetComponent(1)->marked = true; }},
+    {"a position added", [](ReboundFile &p) { p.GetComponent(3)->AddArea(AreaData()); }},
+    {"a position removed", [](ReboundFile &p) { p.GetComponent(3)->RemoveArea(0); }},
+    {"the first zone deleted", [](ReboundFile &p) { p.RemoveComponent(0); }},
+    {"a middle zone deleted", [](ReboundFile &p) { p.RemoveComponent(2); }},
+    {"every zone deleted",
+     [](ReboundFile &p) {
+         while (p.ComponentCount() > 0)
+             p.RemoveComponent(0);
+     }},
+    {"zones appended",
+     [](ReboundFile &p) {
+         AddZone(p, "new1", 2, 40);
+         AddZone(p, "new2", 1, 41);
+     }},
+    {"a zone inserted in the middle by delete and re-add",
+     [](ReboundFile &p) {
+         p.RemoveComponent(1);
+         AddZone(p, "Z1", 3, 31);
+     }},
+    {"the calculation", [](ReboundFile &p) { (void)RecalculateProject(p); }},
+    {"header and zones at once",
+     [](ReboundFile &p) {
+         p.project_name = "both";
+         p.RemoveComponent(4);
+         p.project_class = 2;
+     }},
+};
+
+} // namespace
+
+TEST(ProjectHistory, EachKindOfChangeIsUndoneAndRedoneExactly)
+{
+    for (const Change &change : kChanges) {
+        SCOPED_TRACE(change.name);
+        ReboundFile project(kToday);
+        Fill(project);
+        ProjectHistory history;
+        history.Start(project);
+        const std::string before = Everything(project);
+        const std::string before_file = FileBytes(project);
+
+        change.apply(project);
+        const std::string after = Everything(project);
+        ASSERT_TRUE(history.Record(project, change.name, HistoryPlace{1, 2, 3}));
+        EXPECT_EQ(history.UndoLabel(), change.name);
+
+        EXPECT_EQ(history.Undo(project), (HistoryPlace{1, 2, 3}));
+        EXPECT_EQ(Everything(project), before);
+        EXPECT_EQ(FileBytes(project), before_file);
+        EXPECT_FALSE(history.CanUndo());
+        ASSERT_TRUE(history.CanRedo());
+
+        history.Redo(project);
+        EXPECT_EQ(Everything(project), after);
+        // Undo again after the redo: the history followed its own splices.
+        history.Undo(project);
+        EXPECT_EQ(Everything(project), before);
+    }
+}
+
+TEST(ProjectHistory, StepsUndoInOrderAndANewChangeDropsTheRedoSteps)
+{
+    ReboundFile project(kToday);
+    Fill(project);
+    ProjectHistory history;
+    history.Start(project);
+    std::vector<std::string> states{Everything(project)};
+    for (const Change &change : kChanges) {
+        change.apply(project);
+        if (history.Record(project, change.name, {}))
+            states.push_back(Everything(project));
+    }
+    EXPECT_FALSE(history.Record(project, "nothing", {}));
+    ASSERT_EQ(history.UndoCount() + 1, states.size());
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        history.Undo(project);
+        ASSERT_EQ(Everything(project), states[i - 1]) << i;
+    }
+    history.Redo(project);
+    history.Redo(project);
+    EXPECT_EQ(Everything(project), states[2]);
+
+    project.examine_basis = "other";
+    ASSERT_TRUE(history.Record(project, "basis", {}));
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(history.StepCount(), 3u);
+    history.Undo(project);
+    EXPECT_EQ(Everything(project), states[2]);
+}
+
+TEST(ProjectHistory, TypingOneFieldIsOneStepAndTypingItBackIsNone)
+{
+    ReboundFile project(kToday);
+    Fill(project);
+    ProjectHistory history;
+    history.Start(project);
+    const std::string before = Everything(project);
+    for (const char *text : {"a", "ab", "abc"}) {
+        project.GetComponent(1)->component_name = text;
+        ASSERT_TRUE(history.Record(project, "name", {1, -1, -1}, "zone-name"));
+    }
+    EXPECT_EQ(history.StepCount(), 1u);
+    // Another field is another step.
+    project.GetComponent(1)->device_type = "T";
+    ASSERT_TRUE(history.Record(project, "type", {1, -1, -1}, "zone-type"));
+    EXPECT_EQ(history.StepCount(), 2u);
+    history.Undo(project);
+    history.Undo(project);
+    EXPECT_EQ(Everything(project), before);
+
+    // After an undo the next typing starts a step of its own.
+    history.Redo(project);
+    project.GetComponent(1)->component_name = "abcd";
+    ASSERT_TRUE(history.Record(project, "name", {}, "zone-name"));
+    EXPECT_EQ(history.StepCount(), 2u);
+
+    history.Start(project);
+    const std::string start = Everything(project);
+    project.report_serial = "x";
+    ASSERT_TRUE(history.Record(project, "serial", {}, "serial"));
+    project.report_serial.clear();
+    EXPECT_TRUE(history.Record(project, "serial", {}, "serial"));
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(Everything(project), start);
+}
+
+TEST(ProjectHistory, PastTheByteLimitTheOldestStepsGoButTheNewestStays)
+{
+    ReboundFile project(kToday);
+    Fill(project);
+    ProjectHistory unlimited;
+    unlimited.Start(project);
+    const std::size_t start_bytes = unlimited.Bytes();
+    project.GetComponent(0)->areas[0].readings[0] = 50;
+    unlimited.Record(project, "one", {});
+    const std::size_t step_bytes = unlimited.Bytes() - start_bytes;
+
+    ProjectHistory history(start_bytes + 3 * step_bytes + step_bytes / 2);
+    history.Start(project);
+    for (int i = 0; i < 10; ++i) {
+        project.GetComponent(0)->areas[0].readings[0] = static_cast<std::uint8_t>(20 + i);
+        ASSERT_TRUE(history.Record(project, "edit", {}));
+        EXPECT_LE(history.Bytes(), start_bytes + 3 * step_bytes + step_bytes / 2);
+    }
+    EXPECT_EQ(history.StepCount(), 3u);
+    while (history.CanUndo())
+        history.Undo(project);
+    // Three steps back from 29: the oldest kept step made 27 from 26.
+    EXPECT_EQ(project.GetComponent(0)->areas[0].readings[0], 26);
+
+    ProjectHistory tiny(1);
+    tiny.Start(project);
+    project.RemoveComponent(0);
+    ASSERT_TRUE(tiny.Record(project, "delete", {}));
+    EXPECT_TRUE(tiny.CanUndo());
+}

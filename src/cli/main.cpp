@@ -7,7 +7,6 @@
 #include "platform/locale_dates.h"
 
 #include <QDate>
-#include <QFile>
 #include <QGuiApplication>
 
 #include <iostream>
@@ -39,8 +38,8 @@ int main(int argc, char **argv)
     }
     const LocaleDates dates;
     cli::CliContext context{std::cout, std::cerr, dates, [&dates](const std::string &path) {
-                                const QDate created = FileCreationDate(
-                                    QFile::decodeName(QByteArray::fromStdString(path)), QDate::currentDate());
+                                // The name's bytes as given: a GBK name is no valid UTF-8.
+                                const QDate created = FileCreationDate(path, QDate::currentDate());
                                 const GbkEncoding text = Utf8ToGbk(dates.formatShort(created).toStdString());
                                 return text.ok ? text.bytes : TansyString(created.toString(Qt::ISODate).toStdString());
                             }};

@@ -88,7 +88,7 @@ void ExchangeCommands::importFiles(const QStringList &paths)
         // date the instrument wrote into it.
         TansyString test_date;
         if (ZoneFileKindOf(file) == ZoneFileKind::Instrument)
-            test_date = EditedBytes(dates.formatShort(FileCreationDate(path, QDate::currentDate())), {});
+            test_date = EditedBytes(dates.formatShort(FileCreationDate(file, QDate::currentDate())), {});
         const IoResult read = ImportZoneFile(file, test_date, zone, [](std::string_view line) {
             trace("%.*s", static_cast<int>(line.size()), line.data());
         });

@@ -239,7 +239,7 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
         const char *what;
         std::vector<std::string> args;
         int code;
-        const char *message;
+        std::string message;
     };
     ReboundFile empty(kToday);
     ASSERT_TRUE(empty.Save(dir / "empty.prj"));
@@ -263,6 +263,10 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
         {"zone 0", {dir / "p.prj", "--kind", "zone", "--zone", "0", "-o", out}, 2, "不是从1数起的测区序号"},
         {"zone past the end", {dir / "p.prj", "--kind", "zone", "--zone", "4", "-o", out}, 1, "只有3个测区"},
         {"no output", {dir / "p.prj", "--kind", "unit"}, 2, "缺少选项-o"},
+        {"output directory missing",
+         {dir / "p.prj", "--kind", "unit", "-o", dir / "none/out.pdf"},
+         1,
+         "无法保存文件[" + (dir / "none/out.pdf") + "]：文件或目录不存在"},
     };
     const std::string work = dir / "work";
     std::filesystem::create_directories(work + "/Setting");

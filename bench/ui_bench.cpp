@@ -81,8 +81,7 @@ void BM_OpenLargeProjectInWindow(benchmark::State &state)
         open->trigger();
         // Painting the list and the grid once belongs to "filled".
         QApplication::processEvents();
-        if (windows.main.project().ComponentCount() != 5000 ||
-            windows.main.componentList()->model()->rowCount() != 5000)
+        if (windows.main.project().ComponentCount() != 5000 || windows.main.zoneList()->model()->rowCount() != 5000)
             state.SkipWithError("the project did not open");
     }
     state.counters["rss_MB"] = ResidentMegabytes();

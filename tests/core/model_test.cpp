@@ -146,7 +146,7 @@ TEST(ReboundFileModel, ResetLeavesNothingOfThePreviousProject)
     // Another project's 原材料, 测试部位 or unit mean and minimum on this
     // project's report would be wrong: Reset clears them with the rest.
     ReboundFile project(kToday);
-    project.AddDefaultComponent();
+    project.AddDefaultZone();
     project.raw_material = "cement";
     project.test_part = "wall";
     project.zone_strength_mean = 3.5f;

@@ -103,8 +103,8 @@ void AreaData::WriteRecord(BinaryWriter &out) const
 
 IoResult AreaData::ReadRecord(BinaryReader &in)
 {
-    if (in.remaining() < kAreaRecordSize)
-        return in.ShortRead("测位记录", kAreaRecordSize);
+    if (in.remaining() < kPositionRecordSize)
+        return in.ShortRead("测位记录", kPositionRecordSize);
     for (std::uint8_t &reading : readings)
         in.ReadU8(reading);
     in.ReadU8(carbonation_code);
@@ -165,7 +165,7 @@ IoResult ComponentInfo::ReadRecord(BinaryReader &in)
     REBOUND_TRY(in.ReadF32(variation_coefficient, "变异系数"));
     std::uint32_t count = 0;
     REBOUND_TRY(in.ReadU32(count, "测位数"));
-    REBOUND_TRY(in.CheckCount("测位数", count, kAreaRecordSize));
+    REBOUND_TRY(in.CheckCount("测位数", count, kPositionRecordSize));
     areas.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         AreaData area;
@@ -212,9 +212,9 @@ IoResult ReboundFile::ReadFrom(BinaryReader &in)
     REBOUND_TRY(in.ReadU8(project_class, "工程分类"));
     std::uint32_t count = 0;
     REBOUND_TRY(in.ReadU32(count, "测区数"));
-    // Every zone record takes at least kMinComponentRecordSize bytes, so a
+    // Every zone record takes at least kMinZoneRecordSize bytes, so a
     // count the file cannot hold is refused before any zone is built.
-    REBOUND_TRY(in.CheckCount("测区数", count, kMinComponentRecordSize));
+    REBOUND_TRY(in.CheckCount("测区数", count, kMinZoneRecordSize));
     // Each zone is read straight into its place: the same zone the copy rule
     // of AddComponent would give (a fresh zone is unmarked and its positions
     // went through AddArea), without building every zone twice.

@@ -97,7 +97,7 @@ void FileCommands::FileNew1Execute()
     ReboundFile &project = window_.project();
     project.Reset();
     window_.setFileName(QString());
-    project.AddDefaultComponent();
+    project.AddDefaultZone();
     // The unit's mean and minimum are this project's, not the last one's.
     SetZoneStrengthSummary(project);
     window_.RefreshAll();

@@ -28,7 +28,7 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
         return code;
     const std::string &input = args.operands.front();
 
-    ReboundFile project(context.dates);
+    ReboundFile project(context.dates, kDatesFromFile);
     const IoResult read = project.Load(input);
     if (!read)
         return Fail(context, read.message);

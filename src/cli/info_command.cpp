@@ -19,7 +19,7 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
     for (char &c : ext)
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     if (ext == kProjectExtension) {
-        ReboundFile project(context.dates);
+        ReboundFile project(context.dates, kDatesFromFile);
         const IoResult read = project.Load(path);
         if (!read)
             return Fail(context, read.message);
@@ -31,7 +31,7 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
     const ZoneFileKind kind = ZoneFileKindOf(path);
     if (kind == ZoneFileKind::Unknown)
         return Fail(context, "文件[" + path + "]的扩展名无法识别：应为.prj、.xcmp、.kst或.KST");
-    ComponentInfo zone(context.dates);
+    ComponentInfo zone(context.dates, kDatesFromFile);
     const IoResult read = ReadZoneFile(path, zone);
     if (!read)
         return Fail(context, read.message);

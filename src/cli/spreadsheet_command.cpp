@@ -20,7 +20,7 @@ int RunSpreadsheet(const ParsedArgs &args, CliContext &context, const char *name
     const std::string *output = RequiredOption(args, "-o", context, code);
     if (!output)
         return code;
-    ReboundFile project(context.dates);
+    ReboundFile project(context.dates, kDatesFromFile);
     const IoResult read = project.Load(args.operands.front());
     if (!read)
         return Fail(context, read.message);

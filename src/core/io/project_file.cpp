@@ -84,36 +84,57 @@ void ComponentInfo::WriteRecord(BinaryWriter &out) const
 
 IoResult ComponentInfo::ReadRecord(BinaryReader &in)
 {
-    Reset();
-    REBOUND_TRY(in.ReadText(component_name, "测区编号"));
-    REBOUND_TRY(in.ReadText(device_version, "版本号"));
-    REBOUND_TRY(in.ReadText(device_type, "仪器型号"));
-    REBOUND_TRY(in.ReadText(device_serial, "仪器编号"));
-    REBOUND_TRY(in.ReadText(check_num, "标定号"));
-    REBOUND_TRY(in.ReadText(examine_date, "检测日期"));
-    REBOUND_TRY(in.ReadText(extra_date, "第二日期"));
-    REBOUND_TRY(in.ReadText(extra_text, "备用文字"));
-    REBOUND_TRY(in.ReadText(component_condition, "测区状况"));
-    REBOUND_TRY(in.ReadU8(stored_tick, "勾选标记"));
-    REBOUND_TRY(in.ReadU8(carbonation_code, "碳化深度"));
-    REBOUND_TRY(in.ReadF32(strength_std_dev, "强度标准差"));
-    REBOUND_TRY(in.ReadU8(mortar_kind, "砂浆种类"));
-    REBOUND_TRY(in.ReadF32(k1, "回弹干湿修正系数"));
-    REBOUND_TRY(in.ReadF32(k2, "强度干湿修正系数"));
-    REBOUND_TRY(in.ReadF32(mean_strength, "砂浆强度平均值"));
-    REBOUND_TRY(in.ReadF32(variation_coefficient, "变异系数"));
-    std::uint32_t count = 0;
-    REBOUND_TRY(in.ReadU32(count, "测位数"));
-    REBOUND_TRY(in.CheckCount("测位数", count, kAreaRecordSize));
-    areas.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        AreaData area;
-        const IoResult read = area.ReadRecord(in);
-        if (!read)
-            return IoResult::Failure(Ordinal(i + 1, "测位的") + read.message);
-        AddArea(area);
+    ResetExceptDates();
+    // The date fields are the sixth and seventh texts; a read that stops
+    // before them leaves them at today's date, as Reset would.
+    int texts_read = 0;
+    const auto text = [&](TansyString &field, std::string_view label) {
+        IoResult result = in.ReadText(field, label);
+        texts_read += result ? 1 : 0;
+        return result;
+    };
+    IoResult result = [&]() -> IoResult {
+        REBOUND_TRY(text(component_name, "测区编号"));
+        REBOUND_TRY(text(device_version, "版本号"));
+        REBOUND_TRY(text(device_type, "仪器型号"));
+        REBOUND_TRY(text(device_serial, "仪器编号"));
+        REBOUND_TRY(text(check_num, "标定号"));
+        REBOUND_TRY(text(examine_date, "检测日期"));
+        REBOUND_TRY(text(extra_date, "第二日期"));
+        REBOUND_TRY(text(extra_text, "备用文字"));
+        REBOUND_TRY(text(component_condition, "测区状况"));
+        REBOUND_TRY(in.ReadU8(stored_tick, "勾选标记"));
+        REBOUND_TRY(in.ReadU8(carbonation_code, "碳化深度"));
+        REBOUND_TRY(in.ReadF32(strength_std_dev, "强度标准差"));
+        REBOUND_TRY(in.ReadU8(mortar_kind, "砂浆种类"));
+        REBOUND_TRY(in.ReadF32(k1, "回弹干湿修正系数"));
+        REBOUND_TRY(in.ReadF32(k2, "强度干湿修正系数"));
+        REBOUND_TRY(in.ReadF32(mean_strength, "砂浆强度平均值"));
+        REBOUND_TRY(in.ReadF32(variation_coefficient, "变异系数"));
+        std::uint32_t count = 0;
+        REBOUND_TRY(in.ReadU32(count, "测位数"));
+        REBOUND_TRY(in.CheckCount("测位数", count, kAreaRecordSize));
+        // Read in place: the same position AddArea's copy rule gives (a
+        // read record's second reserved byte becomes 0).
+        areas.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            AreaData &area = areas[i];
+            const IoResult read = area.ReadRecord(in);
+            if (!read) {
+                areas.resize(i);
+                return IoResult::Failure(Ordinal(i + 1, "测位的") + read.message);
+            }
+            area.reserved_b = 0;
+        }
+        return IoResult::Success();
+    }();
+    if (!result && texts_read < 7) {
+        const TansyString today = dates_->Today();
+        if (texts_read < 6)
+            examine_date = today;
+        extra_date = today;
     }
-    return IoResult::Success();
+    return result;
 }
 
 // ------------------------------------------------------------- ReboundFile
@@ -137,7 +158,22 @@ void ReboundFile::WriteTo(BinaryWriter &out) const
 
 IoResult ReboundFile::ReadFrom(BinaryReader &in)
 {
-    Reset();
+    ResetExceptDates();
+    // The two dates are the 3rd and 10th texts; a read that stops before
+    // them leaves them at today's date, as Reset would.
+    std::size_t texts_read = 0;
+    const IoResult result = ReadFields(in, texts_read);
+    if (!result && texts_read < 10) {
+        const TansyString today = dates_->Today();
+        if (texts_read < 3)
+            construction_date = today;
+        agent_date = today;
+    }
+    return result;
+}
+
+IoResult ReboundFile::ReadFields(BinaryReader &in, std::size_t &texts_read)
+{
     const struct {
         TansyString *field;
         const char *label;
@@ -149,8 +185,10 @@ IoResult ReboundFile::ReadFrom(BinaryReader &in)
         {&examine_reason, "检测原因"},    {&examine_basis, "检测依据"},         {&examine_condition, "检测环境"},
         {&design_strength, "设计强度"},
     };
-    for (const auto &text : texts)
+    for (const auto &text : texts) {
         REBOUND_TRY(in.ReadText(*text.field, text.label));
+        ++texts_read;
+    }
     REBOUND_TRY(in.ReadU8(reserved, "保留字节"));
     REBOUND_TRY(in.ReadF32(assessed_strength, "砂浆强度评定值"));
     REBOUND_TRY(in.ReadF32(strength_std_dev, "强度标准差"));
@@ -166,7 +204,7 @@ IoResult ReboundFile::ReadFrom(BinaryReader &in)
     // went through AddArea), without building every zone twice.
     components_.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        auto zone = std::make_unique<ComponentInfo>(*dates_);
+        auto zone = std::make_unique<ComponentInfo>(*dates_, kDatesFromFile);
         const IoResult read = zone->ReadRecord(in);
         if (!read)
             return IoResult::Failure(Ordinal(i + 1, "测区的") + read.message);
@@ -188,7 +226,7 @@ IoResult ReboundFile::Load(const std::string &path)
     REBOUND_TRY(ReadWholeFile(path, bytes));
     if (bytes.empty())
         return IoResult::Failure("文件[" + path + "]已损坏：文件是空的");
-    ReboundFile fresh(*dates_);
+    ReboundFile fresh(*dates_, kDatesFromFile);
     BinaryReader in(bytes);
     const IoResult read = fresh.ReadFrom(in);
     if (!read)

@@ -49,15 +49,26 @@ ComponentInfo::ComponentInfo(const DateProvider &dates) : dates_(&dates)
     Reset();
 }
 
+ComponentInfo::ComponentInfo(const DateProvider &dates, DatesFromFile) : dates_(&dates)
+{
+    ResetExceptDates();
+}
+
 void ComponentInfo::Reset()
 {
-    const TansyString today = dates_->Today();
+    ResetExceptDates();
+    examine_date = dates_->Today();
+    extra_date = examine_date;
+}
+
+void ComponentInfo::ResetExceptDates()
+{
     component_name = "\xD0\xC2\xB2\xE2\xC7\xF8"; // 新测区 in GBK, like every model text
     device_version = "xxx";
     device_type = "xxx";
     device_serial = "xxx";
-    examine_date = today;
-    extra_date = today;
+    examine_date.clear();
+    extra_date.clear();
     extra_text.clear();
     component_condition.clear();
     check_num = "xxx";
@@ -77,7 +88,8 @@ void ComponentInfo::Assign(ComponentInfo &source)
 {
     if (&source == this)
         return;
-    Reset();
+    // Every field Reset would date is copied below.
+    ResetExceptDates();
     component_name = source.component_name;
     device_version = source.device_version;
     device_type = source.device_type;
@@ -126,19 +138,30 @@ ReboundFile::ReboundFile(const DateProvider &dates) : dates_(&dates)
     Reset();
 }
 
+ReboundFile::ReboundFile(const DateProvider &dates, DatesFromFile) : dates_(&dates)
+{
+    ResetExceptDates();
+}
+
 void ReboundFile::Reset()
 {
-    const TansyString today = dates_->Today();
+    ResetExceptDates();
+    construction_date = dates_->Today();
+    agent_date = construction_date;
+}
+
+void ReboundFile::ResetExceptDates()
+{
     project_name = "\xD0\xC2\xB9\xA4\xB3\xCC"; // 新工程 in GBK
     project_address.clear();
-    construction_date = today;
+    construction_date.clear();
     construction_unit.clear();
     design_unit.clear();
     supervision_unit.clear();
     monitor_unit.clear();
     concrete_producer.clear();
     agent_unit.clear();
-    agent_date = today;
+    agent_date.clear();
     report_serial.clear();
     examine_serial.clear();
     examine_reason.clear();
@@ -156,7 +179,7 @@ void ReboundFile::Reset()
 
 ComponentInfo &ReboundFile::AddComponent(ComponentInfo &zone)
 {
-    auto stored = std::make_unique<ComponentInfo>(*dates_);
+    auto stored = std::make_unique<ComponentInfo>(*dates_, kDatesFromFile); // Assign copies the dates
     stored->Assign(zone);
     components_.push_back(std::move(stored));
     return *components_.back();

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "cli/backends.h"
 #include "cli/commands.h"
 
 #include <exception>
@@ -44,7 +45,7 @@ const std::vector<CliCommand> &Commands()
          "report 输入.prj --kind unit|zone [--zone N] [--template 模版文件] -o 输出.pdf",
          "把单元报告（unit）或测区报告（zone，不给--zone时每个测区一份，各自另起一页）写成PDF",
          {{"-o", "--kind", "--zone", "--template"}, {}},
-         RunReport},
+         RunReportCommand},
     };
     return commands;
 }

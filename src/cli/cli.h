@@ -13,6 +13,8 @@
 
 namespace rebound::cli {
 
+struct ParsedArgs;
+
 enum ExitCode : int {
     kExitOk = 0,
     kExitFailure = 1, // an input or output failed, or a calculation was refused
@@ -30,6 +32,10 @@ struct CliContext {
     // Where the report command looks for "Setting/Config.ini" and the
     // template directories; empty: the process's working directory.
     std::string working_dir = {};
+    // The report command run in this process (the tests give RunReport);
+    // null: it runs in the drawing back-end, loaded when first needed, so
+    // that no other command loads the GUI libraries.
+    int (*report)(const ParsedArgs &args, CliContext &context) = nullptr;
 };
 
 // `args` without the program name.

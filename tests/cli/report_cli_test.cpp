@@ -3,6 +3,7 @@
 // the ones a working directory's settings name.
 
 #include "cli/cli.h"
+#include "cli/commands.h"
 #include "core/evaluation/assessment.h"
 #include "core/evaluation/strength.h"
 #include "tests/support/test_support.h"
@@ -39,6 +40,7 @@ Outcome RunReport(const std::vector<std::string> &args, const std::string &worki
     std::ostringstream out;
     std::ostringstream err;
     CliContext context{out, err, kToday, [](const std::string &) { return TansyString(); }, working_dir};
+    context.report = rebound::cli::RunReport; // in this process, with the test's application
     std::vector<std::string> all{"report"};
     all.insert(all.end(), args.begin(), args.end());
     const int code = RunCli(all, context);

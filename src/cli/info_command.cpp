@@ -24,7 +24,10 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
         if (!read)
             return Fail(context, read.message);
         const Node node = ProjectNode(project);
-        context.out << (json ? RenderJson("project", node) : RenderPlain(node));
+        if (json)
+            WriteJson(context.out, "project", node);
+        else
+            WritePlain(context.out, node);
         return kExitOk;
     }
 
@@ -36,7 +39,10 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
     if (!read)
         return Fail(context, read.message);
     const Node node = ZoneNode(zone, kind == ZoneFileKind::Instrument);
-    context.out << (json ? RenderJson("component", node) : RenderPlain(node));
+    if (json)
+        WriteJson(context.out, "component", node);
+    else
+        WritePlain(context.out, node);
     return kExitOk;
 }
 

@@ -14,7 +14,8 @@ public:
     rebound::TansyString FileDate(const std::string &path) const override
     {
         using namespace rebound;
-        const QDate created = FileCreationDate(QFile::decodeName(QByteArray::fromStdString(path)), QDate::currentDate());
+        const QDate created =
+            FileCreationDate(QFile::decodeName(QByteArray::fromStdString(path)), QDate::currentDate());
         const GbkEncoding text = Utf8ToGbk(dates_.formatShort(created).toStdString());
         return text.ok ? text.bytes : TansyString(created.toString(Qt::ISODate).toStdString());
     }

@@ -5,6 +5,8 @@
 #include "core/io/binary_io.h"
 #include "core/model/rebound_file.h"
 
+#include <algorithm>
+#include <bit>
 #include <string>
 
 namespace rebound {
@@ -28,30 +30,50 @@ std::string Ordinal(std::size_t number, const char *what)
 
 // ---------------------------------------------------------------- AreaData
 
+namespace {
+
+void PutU32(unsigned char *at, std::uint32_t value)
+{
+    at[0] = static_cast<unsigned char>(value & 0xFFu);
+    at[1] = static_cast<unsigned char>((value >> 8) & 0xFFu);
+    at[2] = static_cast<unsigned char>((value >> 16) & 0xFFu);
+    at[3] = static_cast<unsigned char>(value >> 24);
+}
+
+std::uint32_t GetU32(const unsigned char *at)
+{
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+}
+
+} // namespace
+
+// A position record is built whole and appended at once: a large project
+// has hundreds of thousands of them.
 void AreaData::WriteRecord(BinaryWriter &out) const
 {
-    for (std::uint8_t reading : readings)
-        out.WriteU8(reading);
-    out.WriteU8(carbonation_code);
-    out.WriteF32(avg_rebound);
-    out.WriteU8(reserved_a);
-    out.WriteU8(reserved_b);
-    out.WriteF32(corrected_rebound);
-    out.WriteF32(strength);
+    unsigned char record[kAreaRecordSize];
+    std::copy(readings.begin(), readings.end(), record);
+    record[12] = carbonation_code;
+    PutU32(record + 13, std::bit_cast<std::uint32_t>(avg_rebound));
+    record[17] = reserved_a;
+    record[18] = reserved_b;
+    PutU32(record + 19, std::bit_cast<std::uint32_t>(corrected_rebound));
+    PutU32(record + 23, std::bit_cast<std::uint32_t>(strength));
+    out.WriteBytes(std::string_view(reinterpret_cast<const char *>(record), sizeof record));
 }
 
 IoResult AreaData::ReadRecord(BinaryReader &in)
 {
     if (in.remaining() < kAreaRecordSize)
         return in.ShortRead("测位记录", kAreaRecordSize);
-    for (std::uint8_t &reading : readings)
-        in.ReadU8(reading);
-    in.ReadU8(carbonation_code);
-    in.ReadF32(avg_rebound);
-    in.ReadU8(reserved_a);
-    in.ReadU8(reserved_b);
-    in.ReadF32(corrected_rebound);
-    in.ReadF32(strength);
+    const unsigned char *record = in.Take(kAreaRecordSize);
+    std::copy(record, record + 12, readings.begin());
+    carbonation_code = record[12];
+    avg_rebound = std::bit_cast<float>(GetU32(record + 13));
+    reserved_a = record[17];
+    reserved_b = record[18];
+    corrected_rebound = std::bit_cast<float>(GetU32(record + 19));
+    strength = std::bit_cast<float>(GetU32(record + 23));
     return IoResult::Success();
 }
 
@@ -213,9 +235,30 @@ IoResult ReboundFile::ReadFields(BinaryReader &in, std::size_t &texts_read)
     return IoResult::Success();
 }
 
+std::size_t ReboundFile::StoredSize() const
+{
+    std::size_t size = 16 * 4 + 2 + 3 * 4 + 4;
+    for (const TansyString *text :
+         {&project_name, &project_address, &construction_date, &construction_unit, &design_unit, &supervision_unit,
+          &monitor_unit, &concrete_producer, &agent_unit, &agent_date, &report_serial, &examine_serial, &examine_reason,
+          &examine_basis, &examine_condition, &design_strength})
+        size += text->size();
+    for (const auto &zone : components_) {
+        size += kMinComponentRecordSize + zone->areas.size() * kAreaRecordSize;
+        for (const TansyString *text :
+             {&zone->component_name, &zone->device_version, &zone->device_type, &zone->device_serial, &zone->check_num,
+              &zone->examine_date, &zone->extra_date, &zone->extra_text, &zone->component_condition})
+            size += text->size();
+    }
+    return size;
+}
+
 IoResult ReboundFile::Save(const std::string &path) const
 {
+    // Sized once: a buffer that grows step by step copies a large project
+    // several times and faults in fresh pages at each step.
     BinaryWriter out;
+    out.Reserve(StoredSize());
     WriteTo(out);
     return WriteFileAtomically(path, out.data());
 }

@@ -176,6 +176,8 @@ public:
     IoResult Save(const std::string &path) const;
     IoResult Load(const std::string &path);
     void WriteTo(BinaryWriter &out) const;
+    // The number of bytes WriteTo writes.
+    std::size_t StoredSize() const;
     // Resets the project, then reads a whole project; on failure it holds
     // what was read so far.
     IoResult ReadFrom(BinaryReader &in);

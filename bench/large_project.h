@@ -18,7 +18,7 @@ inline void FillLargeProject(ReboundFile &project, int zones, int positions)
         ComponentInfo zone = project.NewZone();
         zone.component_name = Utf8ToGbk("测区" + std::to_string(z + 1)).bytes;
         for (int p = 0; p < positions; ++p) {
-            AreaData area = MakeRandomArea(generator, ReadingRange{20, 30});
+            AreaData area = MakeRandomPosition(generator, ReadingRange{20, 30});
             area.carbonation_code = static_cast<std::uint8_t>((z + p) % 8);
             zone.AddArea(area);
         }

@@ -83,7 +83,7 @@ void BM_OpenLargeProjectInWindow(benchmark::State &state)
         // Painting the list and the grid once belongs to "filled".
         QApplication::processEvents();
         if (windows.main.project().ComponentCount() != static_cast<std::size_t>(zones) ||
-            windows.main.componentList()->model()->rowCount() != zones)
+            windows.main.zoneList()->model()->rowCount() != zones)
             state.SkipWithError("the project did not open");
     }
     state.counters["rss_MB"] = ResidentMegabytes();

@@ -152,7 +152,7 @@ TEST(Assessment, HomogeneityRatingLimits)
 TEST(Assessment, RecalculationRefusesTooFewZonesAndZonesWithoutPositions)
 {
     ReboundFile project(kToday);
-    project.AddDefaultComponent();
+    project.AddDefaultZone();
     project.assessed_strength = 1.25f;
     RecalcOutcome outcome = RecalculateProject(project);
     EXPECT_EQ(outcome.status, RecalcStatus::TooFewZones);
@@ -160,7 +160,7 @@ TEST(Assessment, RecalculationRefusesTooFewZonesAndZonesWithoutPositions)
 
     ComponentInfo empty(kToday);
     project.AddComponent(empty);
-    project.AddDefaultComponent();
+    project.AddDefaultZone();
     ComponentInfo empty2(kToday);
     project.AddComponent(empty2);
     project.GetComponent(0)->areas[0].readings.fill(30);
@@ -177,7 +177,7 @@ TEST(Assessment, RecalculationComputesPositionsZonesAndUnit)
 {
     ReboundFile project(kToday);
     for (int i = 0; i < 2; ++i)
-        project.AddDefaultComponent();
+        project.AddDefaultZone();
     project.GetComponent(0)->areas[0].readings.fill(30);
     const RecalcOutcome outcome = RecalculateProject(project);
     ASSERT_TRUE(outcome.ok());

@@ -51,7 +51,7 @@ struct DeviceFile {
     }
     void AddRecord(std::uint8_t first_reading, std::uint8_t carbonation, float rebound, float strength)
     {
-        std::string record(kDeviceAreaRecordSize, '\xEE');
+        std::string record(kDevicePositionRecordSize, '\xEE');
         for (std::size_t r = 0; r < 12; ++r)
             record[r] = static_cast<char>(first_reading + r);
         record[12] = static_cast<char>(carbonation);
@@ -138,7 +138,7 @@ TEST(InstrumentFile, TextFields)
 TEST(InstrumentFile, CommittedFixtureHasTwoPositions)
 {
     const std::string bytes = ReadFileBytes(std::string(REBOUND_TEST_DATA) + "/instrument_two_positions.kst");
-    ASSERT_EQ(bytes.size(), kDeviceHeaderSize + 2 * kDeviceAreaRecordSize);
+    ASSERT_EQ(bytes.size(), kDeviceHeaderSize + 2 * kDevicePositionRecordSize);
     ComponentInfo zone(kToday);
     ASSERT_TRUE(Read(bytes, zone));
     EXPECT_EQ(zone.component_name, "A1");

@@ -144,7 +144,7 @@ TEST(ReboundFileModel, AddComponentMovesPositionsAndDropsMark)
 TEST(ReboundFileModel, ResetKeepsUnstoredFields)
 {
     ReboundFile project(kToday);
-    project.AddDefaultComponent();
+    project.AddDefaultZone();
     project.raw_material = "cement";
     project.test_part = "wall";
     project.zone_strength_mean = 3.5f;

@@ -140,7 +140,7 @@ TEST(ProjectFile, Layout)
     const std::string position = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D", 13) +
                                  std::string("\x00\x00\x80\x3F", 4) + "\xAA" + std::string(1, '\0') +
                                  std::string("\x00\x00\x00\x40", 4) + std::string("\x00\x00\x00\xC0", 4);
-    ASSERT_EQ(position.size(), kAreaRecordSize);
+    ASSERT_EQ(position.size(), kPositionRecordSize);
     EXPECT_EQ(out.data(), texts + values + position);
 }
 
@@ -151,7 +151,7 @@ TEST(ProjectFile, ReservedBBecomesZeroAndReservedASurvives)
     BinaryWriter out;
     zone.WriteRecord(out);
     std::string bytes = out.data();
-    const std::size_t record = bytes.size() - kAreaRecordSize;
+    const std::size_t record = bytes.size() - kPositionRecordSize;
     bytes[record + 17] = '\x5A'; // reserved_a
     bytes[record + 18] = '\x07'; // reserved_b
     ComponentInfo read(kToday);
@@ -250,7 +250,7 @@ TEST(ProjectFile, HugeLengthsAndCountsAreRefusedWithTheirPlace)
         {"text length", 0, 0xFFFFFFFFu,
          "工程名称长度为4294967295字节，只剩" + std::to_string(whole.size() - 4) + "字节（偏移4）"},
         {"zone count", count_at, 0xFFFFFFFFu,
-         "测区数为4294967295，需要" + std::to_string(4294967295ull * kMinComponentRecordSize) + "字节"},
+         "测区数为4294967295，需要" + std::to_string(4294967295ull * kMinZoneRecordSize) + "字节"},
         {"position count", third_positions_at, 1000u,
          "文件[" + (dir / "huge.prj") + "]已损坏：第3个测区的测位数为1000，需要27000字节，只剩0字节（偏移" +
              std::to_string(whole.size()) + "）"},

@@ -11,7 +11,7 @@ TEST(RandomReadings, FirstTwoUsesFromStartUp)
     RandomGenerator generator;
     ReadingRange range; // 50 to 60
     const std::array<std::uint8_t, 12> first = {50, 50, 58, 52, 52, 56, 53, 51, 53, 54, 50, 54};
-    AreaData area = MakeRandomArea(generator, range);
+    AreaData area = MakeRandomPosition(generator, range);
     EXPECT_EQ(area.readings, first);
     EXPECT_EQ(area.carbonation_code, 0);
     EXPECT_EQ(area.avg_rebound, 10.0f);
@@ -60,7 +60,7 @@ TEST(RandomReadings, RangeDialogRule)
 TEST(RandomReadings, ZeroSpanGivesLowEverywhere)
 {
     RandomGenerator generator;
-    const AreaData area = MakeRandomArea(generator, ReadingRange{70, 0});
+    const AreaData area = MakeRandomPosition(generator, ReadingRange{70, 0});
     for (auto r : area.readings)
         EXPECT_EQ(r, 70);
 }

@@ -102,7 +102,7 @@ TEST(ZoneExchange, FailedImportsNameTheFileAndLeaveTheZoneAlone)
     WriteFileBytes(dir / "empty.xcmp", "");
     WriteFileBytes(dir / "short.KST", std::string(40, '\0'));
     std::string huge = whole;
-    huge.replace(huge.size() - kAreaRecordSize - 4, 4, "\xFF\xFF\xFF\xFF");
+    huge.replace(huge.size() - kPositionRecordSize - 4, 4, "\xFF\xFF\xFF\xFF");
     WriteFileBytes(dir / "huge.xcmp", huge);
 
     const struct {

@@ -155,7 +155,7 @@ inline void FillSampleProject(ReboundFile &project)
 
 namespace rebound::test {
 
-inline void ExpectSameArea(const AreaData &a, const AreaData &b)
+inline void ExpectSamePosition(const AreaData &a, const AreaData &b)
 {
     EXPECT_EQ(a.readings, b.readings);
     EXPECT_EQ(a.carbonation_code, b.carbonation_code);
@@ -188,7 +188,7 @@ inline void ExpectSameStoredZone(const ComponentInfo &a, const ComponentInfo &b)
     EXPECT_EQ(BitsOf(a.variation_coefficient), BitsOf(b.variation_coefficient));
     ASSERT_EQ(a.AreaCount(), b.AreaCount());
     for (std::size_t i = 0; i < a.AreaCount(); ++i)
-        ExpectSameArea(a.areas[i], b.areas[i]);
+        ExpectSamePosition(a.areas[i], b.areas[i]);
 }
 
 // Every field a project file stores, zones included.

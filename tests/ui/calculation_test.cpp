@@ -1,5 +1,6 @@
 // The calculation command: its refusals, its question and what it shows.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QLineEdit>
@@ -15,7 +16,7 @@ void MakeZones(Fixture &f, std::initializer_list<int> readings)
 {
     f.project().Reset();
     for (int reading : readings) {
-        rebound::ComponentInfo &zone = f.project().AddDefaultComponent();
+        rebound::ComponentInfo &zone = f.project().AddDefaultZone();
         zone.areas[0].readings.fill(static_cast<std::uint8_t>(reading));
     }
     f.window().RefreshAll();
@@ -87,9 +88,6 @@ private slots:
     }
 };
 
-QObject *MakeCalculationTest()
-{
-    return new CalculationTest;
-}
+REBOUND_UI_TEST_GROUP(CalculationTest);
 
 #include "calculation_test.moc"

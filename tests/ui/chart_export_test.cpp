@@ -1,6 +1,7 @@
 // The zone strength chart (what it shows after a calculation, New and Open,
 // and its PNG export) and the spreadsheet and CSV export from the 数据 menu.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/strength_chart.h"
 
@@ -34,7 +35,7 @@ void MakeZones(Fixture &f, std::initializer_list<int> readings)
 {
     f.project().Reset();
     for (int reading : readings) {
-        rebound::ComponentInfo &zone = f.project().AddDefaultComponent();
+        rebound::ComponentInfo &zone = f.project().AddDefaultZone();
         zone.areas[0].readings.fill(static_cast<std::uint8_t>(reading));
     }
     f.window().RefreshAll();
@@ -158,7 +159,7 @@ private slots:
         Fixture f;
         f.project().Reset();
         for (int i = 0; i < 40; ++i)
-            f.project().AddDefaultComponent().areas[0].readings.fill(static_cast<std::uint8_t>(20 + i % 10));
+            f.project().AddDefaultZone().areas[0].readings.fill(static_cast<std::uint8_t>(20 + i % 10));
         f.window().RefreshAll();
         Calculate(f);
         QCOMPARE(Bars(f).size(), 40);
@@ -292,9 +293,6 @@ private slots:
     }
 };
 
-QObject *MakeChartExportTest()
-{
-    return new ChartExportTest;
-}
+REBOUND_UI_TEST_GROUP(ChartExportTest);
 
 #include "chart_export_test.moc"

@@ -1,6 +1,7 @@
 // Fast entry in the position grid: Enter and Tab go on through the
 // readings, a block of readings pastes at the current cell.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/grid_entry.h"
 
@@ -234,9 +235,6 @@ private slots:
     }
 };
 
-QObject *MakeEntryTest()
-{
-    return new EntryTest;
-}
+REBOUND_UI_TEST_GROUP(EntryTest);
 
 #include "entry_test.moc"

@@ -2,6 +2,7 @@
 // imported zones and the test date of an instrument file.
 
 #include "core/io/zone_exchange.h"
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/gbk_text.h"
 
@@ -153,9 +154,6 @@ private slots:
     }
 };
 
-QObject *MakeExchangeTest()
-{
-    return new ExchangeTest;
-}
+REBOUND_UI_TEST_GROUP(ExchangeTest);
 
 #include "exchange_test.moc"

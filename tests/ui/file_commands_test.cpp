@@ -1,6 +1,7 @@
 // New, Open, Save, Save As and closing: file names, the ".prj" rule, the
 // questions about unsaved work and replacing files, and every failure.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/gbk_text.h"
 
@@ -174,7 +175,7 @@ private slots:
         Fixture f;
         f.project().project_class = 1;
         f.project().assessed_strength = 4.56f;
-        f.project().AddDefaultComponent();
+        f.project().AddDefaultZone();
         f.project().GetComponent(1)->component_name = rebound::TansyString("B");
         f.prompter.save_answers << f.path("two.prj");
         f.trigger("FileSave1");
@@ -309,9 +310,6 @@ private slots:
     }
 };
 
-QObject *MakeFileCommandsTest()
-{
-    return new FileCommandsTest;
-}
+REBOUND_UI_TEST_GROUP(FileCommandsTest);
 
 #include "file_commands_test.moc"

@@ -1,6 +1,7 @@
 // The recent files in the File menu, files dropped on the window and the
 // status bar's file name, zone count and unsaved mark.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/gbk_text.h"
 #include "ui/window/recent_files.h"
@@ -79,7 +80,7 @@ void WriteProject(const QString &path, int zones)
     const rebound::FixedDateProvider today("2026/12/11");
     rebound::ReboundFile project(today);
     for (int i = 0; i < zones; ++i)
-        project.AddDefaultComponent();
+        project.AddDefaultZone();
     QVERIFY(project.Save(path.toStdString()).ok);
 }
 
@@ -87,7 +88,7 @@ void SaveProjectWithZones(Fixture &f, const QString &path, int zones)
 {
     f.project().Reset();
     for (int i = 0; i < zones; ++i)
-        f.project().AddDefaultComponent();
+        f.project().AddDefaultZone();
     f.window().RefreshAll();
     f.prompter.save_answers << path;
     f.trigger("FileSaveAs1");
@@ -308,9 +309,6 @@ private slots:
     }
 };
 
-QObject *MakeFileExtrasTest()
-{
-    return new FileExtrasTest;
-}
+REBOUND_UI_TEST_GROUP(FileExtrasTest);
 
 #include "file_extras_test.moc"

@@ -1,6 +1,7 @@
 // The position grid: typed readings, the carbonation drop-down, New and
 // Delete position and the random position.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/dialogs/random_seed_dialog.h"
 
@@ -289,9 +290,6 @@ private slots:
     }
 };
 
-QObject *MakeGridTest()
-{
-    return new GridTest;
-}
+REBOUND_UI_TEST_GROUP(GridTest);
 
 #include "grid_test.moc"

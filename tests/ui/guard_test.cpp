@@ -1,6 +1,7 @@
 // A failure inside a command, running out of memory included, becomes a
 // message; the window goes on working.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QFile>
@@ -74,9 +75,6 @@ private slots:
     }
 };
 
-QObject *MakeGuardTest()
-{
-    return new GuardTest;
-}
+REBOUND_UI_TEST_GROUP(GuardTest);
 
 #include "guard_test.moc"

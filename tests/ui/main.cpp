@@ -1,57 +1,45 @@
-// Runs the window tests, every group or the ones named on the command line.
+// Runs the window tests, every group or the one named on the command line.
+
+#include "tests/ui/test_groups.h"
 
 #include <QApplication>
 #include <QTest>
 
+#include <cstdio>
 #include <cstring>
-#include <functional>
-#include <utility>
 #include <vector>
 
-QObject *MakeShellTest();
-QObject *MakeProjectPanelTest();
-QObject *MakeZoneTest();
-QObject *MakeGridTest();
-QObject *MakeFileCommandsTest();
-QObject *MakeExchangeTest();
-QObject *MakeCalculationTest();
-QObject *MakeGuardTest();
-QObject *MakeReportTest();
-QObject *MakeReportSettingsTest();
-QObject *MakeChartExportTest();
-QObject *MakeEntryTest();
-QObject *MakeFileExtrasTest();
+namespace uitest {
+
+std::vector<std::pair<const char *, GroupFactory>> &TestGroups()
+{
+    static std::vector<std::pair<const char *, GroupFactory>> groups;
+    return groups;
+}
+
+} // namespace uitest
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const std::vector<std::pair<const char *, QObject *(*)()>> groups = {
-        {"ShellTest", MakeShellTest},
-        {"ProjectPanelTest", MakeProjectPanelTest},
-        {"ZoneTest", MakeZoneTest},
-        {"GridTest", MakeGridTest},
-        {"FileCommandsTest", MakeFileCommandsTest},
-        {"ExchangeTest", MakeExchangeTest},
-        {"CalculationTest", MakeCalculationTest},
-        {"GuardTest", MakeGuardTest},
-        {"ReportTest", MakeReportTest},
-        {"ReportSettingsTest", MakeReportSettingsTest},
-        {"ChartExportTest", MakeChartExportTest},
-        {"EntryTest", MakeEntryTest},
-        {"FileExtrasTest", MakeFileExtrasTest},
-    };
     // "ui_tests GROUP [Qt Test options]" runs one group.
     const char *only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     std::vector<char *> args(argv, argv + argc);
     if (only)
         args.erase(args.begin() + 1);
     int failures = 0;
-    for (const auto &[name, make] : groups) {
+    bool ran = false;
+    for (const auto &[name, make] : uitest::TestGroups()) {
         if (only && std::strcmp(only, name) != 0)
             continue;
+        ran = true;
         QObject *group = make();
         failures += QTest::qExec(group, static_cast<int>(args.size()), args.data());
         delete group;
+    }
+    if (!ran) {
+        std::fprintf(stderr, "No test group named %s\n", only);
+        return 1;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // survive a commit and a refresh in every locale, texts GBK cannot hold are
 // refused, untouched bytes stay as they were.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/gbk_text.h"
@@ -179,9 +180,6 @@ private slots:
     }
 };
 
-QObject *MakeProjectPanelTest()
-{
-    return new ProjectPanelTest;
-}
+REBOUND_UI_TEST_GROUP(ProjectPanelTest);
 
 #include "project_panel_test.moc"

@@ -2,6 +2,7 @@
 // selection of the configured templates, the switches, OK and what survives
 // a restart.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/dialogs/report_setting_form.h"
 #include "ui/widgets/gbk_text.h"
@@ -248,9 +249,6 @@ private slots:
     }
 };
 
-QObject *MakeReportSettingsTest()
-{
-    return new ReportSettingsTest;
-}
+REBOUND_UI_TEST_GROUP(ReportSettingsTest);
 
 #include "report_settings_test.moc"

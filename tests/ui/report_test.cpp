@@ -3,6 +3,7 @@
 // nothing to print or the template is missing or broken.
 
 #include "reports/viewer/report_viewer.h"
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/commands/report_commands.h"
 #include "ui/dialogs/report_print_preview.h"
@@ -339,9 +340,6 @@ private slots:
     }
 };
 
-QObject *MakeReportTest()
-{
-    return new ReportTest;
-}
+REBOUND_UI_TEST_GROUP(ReportTest);
 
 #include "report_test.moc"

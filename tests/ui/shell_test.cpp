@@ -1,6 +1,7 @@
 // Start-up state, the commands' captions, hints and shortcuts, the menus,
 // the tool bar, the context menus, the About box and the edit commands.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/widgets/component_panel.h"
@@ -178,13 +179,13 @@ private slots:
                               "删除测区", "新建测位", "删除测位", "导入测区", "导出测区", "|", "计算", "|", "退出"}));
 
         auto *zone_menu = f.window().findChild<QMenu *>("PopupMenu_Component");
-        auto *area_menu = f.window().findChild<QMenu *>("PopupMenu_AreaData");
-        QVERIFY(zone_menu && area_menu);
+        auto *position_menu = f.window().findChild<QMenu *>("PopupMenu_AreaData");
+        QVERIFY(zone_menu && position_menu);
         QCOMPARE(texts(zone_menu->actions()),
                  (QStringList{"导入测区(&I)", "导出测区(&E)", "|", "新建测区(&C)", "删除测区(&D)"}));
-        QCOMPARE(texts(area_menu->actions()), (QStringList{"新建测位(&A)", "删除测位(&R)", "新建随机测位"}));
+        QCOMPARE(texts(position_menu->actions()), (QStringList{"新建测位(&A)", "删除测位(&R)", "新建随机测位"}));
         // A context menu item runs its command.
-        area_menu->actions()[0]->trigger();
+        position_menu->actions()[0]->trigger();
         QCOMPARE(f.project().GetComponent(0)->AreaCount(), 2u);
         zone_menu->actions()[3]->trigger();
         QCOMPARE(f.project().ComponentCount(), 2u);
@@ -270,9 +271,6 @@ private slots:
     }
 };
 
-QObject *MakeShellTest()
-{
-    return new ShellTest;
-}
+REBOUND_UI_TEST_GROUP(ShellTest);
 
 #include "shell_test.moc"

@@ -9,9 +9,11 @@
 #include "tests/ui/recording_printer.h"
 #include "tests/ui/scripted_prompter.h"
 #include "ui/models/position_grid_model.h"
+#include "ui/models/zone_list_model.h"
 #include "ui/window/app_windows.h"
 #include "ui/window/main_window.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QTableView>
@@ -57,12 +59,18 @@ public:
         // No test reaches a real printer.
         window().setReportPrinter(std::make_unique<RecordingPrinter>(printed));
         window().show();
+        // Every test also checks the models' signals and indexes against
+        // Qt's rules for item models.
+        zone_list_tester = std::make_unique<QAbstractItemModelTester>(
+            window().zoneListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        grid_tester = std::make_unique<QAbstractItemModelTester>(
+            window().gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     rebound::MainWindow &window() { return windows->main; }
     rebound::ReboundFile &project() { return window().project(); }
-    QTableView *grid() { return window().areaGrid(); }
-    QTableView *list() { return window().componentList(); }
+    QTableView *grid() { return window().positionGrid(); }
+    QTableView *list() { return window().zoneList(); }
     QString path(const QString &name) const { return dir.filePath(name); }
 
     // Runs an action as a menu pick does.
@@ -94,6 +102,9 @@ public:
     std::shared_ptr<PrintLog> printed = std::make_shared<PrintLog>();
     rebound::Rebound_Tester_Config config;
     std::unique_ptr<rebound::AppWindows> windows;
+    // Declared after the windows, so they go before the models they watch.
+    std::unique_ptr<QAbstractItemModelTester> zone_list_tester;
+    std::unique_ptr<QAbstractItemModelTester> grid_tester;
 };
 
 } // namespace uitest

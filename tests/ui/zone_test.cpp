@@ -1,6 +1,7 @@
 // The zone list and panel: New zone, Delete zone, the panel's edits and a
 // zone date that does not parse.
 
+#include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/component_panel.h"
 #include "ui/widgets/date_picker.h"
@@ -17,7 +18,7 @@ namespace {
 void NameZones(Fixture &f, int count)
 {
     while (f.project().ComponentCount() < static_cast<std::size_t>(count))
-        f.project().AddDefaultComponent();
+        f.project().AddDefaultZone();
     for (int i = 0; i < count; ++i)
         f.project().GetComponent(static_cast<std::size_t>(i))->component_name = "Z" + std::to_string(i + 1);
     f.window().RefreshAll();
@@ -148,9 +149,6 @@ private slots:
     }
 };
 
-QObject *MakeZoneTest()
-{
-    return new ZoneTest;
-}
+REBOUND_UI_TEST_GROUP(ZoneTest);
 
 #include "zone_test.moc"

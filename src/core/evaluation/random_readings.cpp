@@ -11,7 +11,7 @@ std::uint32_t RandomGenerator::RandomDraw(std::uint32_t range)
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(state_) * range) >> 32);
 }
 
-AreaData MakeRandomArea(RandomGenerator &generator, ReadingRange range)
+AreaData MakeRandomPosition(RandomGenerator &generator, ReadingRange range)
 {
     AreaData area;
     for (auto &reading : area.readings) {

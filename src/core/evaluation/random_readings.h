@@ -27,7 +27,7 @@ struct ReadingRange {
 
 // A default position whose twelve readings are low + (span × k) ÷ 100 for
 // twelve draws k of RandomDraw(100), in integers.
-AreaData MakeRandomArea(RandomGenerator &generator, ReadingRange range);
+AreaData MakeRandomPosition(RandomGenerator &generator, ReadingRange range);
 
 // The seed dialog's rule: both texts must be whole numbers; each is cut to
 // its low 8 bits and the two ends are put in order. False (range untouched)

@@ -47,8 +47,8 @@ IoResult ComponentInfo::ReadDeviceRecord(BinaryReader &in, const TraceSink &trac
                                  std::to_string(kMaxDevicePositions));
     }
     std::string_view records;
-    if (!in.ReadBytes(count * kDeviceAreaRecordSize, records)) {
-        return in.CheckCount("测位数", count, kDeviceAreaRecordSize);
+    if (!in.ReadBytes(count * kDevicePositionRecordSize, records)) {
+        return in.CheckCount("测位数", count, kDevicePositionRecordSize);
     }
 
     // Bytes 8-11 (the instrument's date stamp), 44-59 and 63 carry nothing
@@ -69,7 +69,7 @@ IoResult ComponentInfo::ReadDeviceRecord(BinaryReader &in, const TraceSink &trac
 
     areas.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view record = records.substr(i * kDeviceAreaRecordSize, kDeviceAreaRecordSize);
+        const std::string_view record = records.substr(i * kDevicePositionRecordSize, kDevicePositionRecordSize);
         AreaData area;
         for (std::size_t r = 0; r < area.readings.size(); ++r)
             area.readings[r] = ByteAt(record, r);

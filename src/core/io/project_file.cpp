@@ -51,7 +51,7 @@ std::uint32_t GetU32(const unsigned char *at)
 // has hundreds of thousands of them.
 void AreaData::WriteRecord(BinaryWriter &out) const
 {
-    unsigned char record[kAreaRecordSize];
+    unsigned char record[kPositionRecordSize];
     std::copy(readings.begin(), readings.end(), record);
     record[12] = carbonation_code;
     PutU32(record + 13, std::bit_cast<std::uint32_t>(avg_rebound));
@@ -64,9 +64,9 @@ void AreaData::WriteRecord(BinaryWriter &out) const
 
 IoResult AreaData::ReadRecord(BinaryReader &in)
 {
-    if (in.remaining() < kAreaRecordSize)
-        return in.ShortRead("测位记录", kAreaRecordSize);
-    const unsigned char *record = in.Take(kAreaRecordSize);
+    if (in.remaining() < kPositionRecordSize)
+        return in.ShortRead("测位记录", kPositionRecordSize);
+    const unsigned char *record = in.Take(kPositionRecordSize);
     std::copy(record, record + 12, readings.begin());
     carbonation_code = record[12];
     avg_rebound = std::bit_cast<float>(GetU32(record + 13));
@@ -135,7 +135,7 @@ IoResult ComponentInfo::ReadRecord(BinaryReader &in)
         REBOUND_TRY(in.ReadF32(variation_coefficient, "变异系数"));
         std::uint32_t count = 0;
         REBOUND_TRY(in.ReadU32(count, "测位数"));
-        REBOUND_TRY(in.CheckCount("测位数", count, kAreaRecordSize));
+        REBOUND_TRY(in.CheckCount("测位数", count, kPositionRecordSize));
         // Read in place: the same position AddArea's copy rule gives (a
         // read record's second reserved byte becomes 0).
         areas.resize(count);
@@ -218,9 +218,9 @@ IoResult ReboundFile::ReadFields(BinaryReader &in, std::size_t &texts_read)
     REBOUND_TRY(in.ReadU8(project_class, "工程分类"));
     std::uint32_t count = 0;
     REBOUND_TRY(in.ReadU32(count, "测区数"));
-    // Every zone record takes at least kMinComponentRecordSize bytes, so a
+    // Every zone record takes at least kMinZoneRecordSize bytes, so a
     // count the file cannot hold is refused before any zone is built.
-    REBOUND_TRY(in.CheckCount("测区数", count, kMinComponentRecordSize));
+    REBOUND_TRY(in.CheckCount("测区数", count, kMinZoneRecordSize));
     // Each zone is read straight into its place: the same zone the copy rule
     // of AddComponent would give (a fresh zone is unmarked and its positions
     // went through AddArea), without building every zone twice.
@@ -244,7 +244,7 @@ std::size_t ReboundFile::StoredSize() const
           &examine_basis, &examine_condition, &design_strength})
         size += text->size();
     for (const auto &zone : components_) {
-        size += kMinComponentRecordSize + zone->areas.size() * kAreaRecordSize;
+        size += kMinZoneRecordSize + zone->areas.size() * kPositionRecordSize;
         for (const TansyString *text :
              {&zone->component_name, &zone->device_version, &zone->device_type, &zone->device_serial, &zone->check_num,
               &zone->examine_date, &zone->extra_date, &zone->extra_text, &zone->component_condition})

@@ -202,7 +202,7 @@ const ComponentInfo *ReboundFile::GetComponent(std::size_t index) const
     return index < components_.size() ? components_[index].get() : nullptr;
 }
 
-ComponentInfo &ReboundFile::AddDefaultComponent()
+ComponentInfo &ReboundFile::AddDefaultZone()
 {
     ComponentInfo zone(*dates_);
     zone.AddArea(AreaData());

@@ -25,11 +25,11 @@ extern const std::array<const char *, 9> mortar_kind_names;
 std::string MortarKindText(std::uint8_t kind);
 
 // Sizes of the file records.
-inline constexpr std::size_t kAreaRecordSize = 27;
+inline constexpr std::size_t kPositionRecordSize = 27;
 // Nine empty texts, the one-byte and float values and the position count.
-inline constexpr std::size_t kMinComponentRecordSize = 9 * 4 + 3 * 1 + 5 * 4 + 4;
+inline constexpr std::size_t kMinZoneRecordSize = 9 * 4 + 3 * 1 + 5 * 4 + 4;
 inline constexpr std::size_t kDeviceHeaderSize = 84;
-inline constexpr std::size_t kDeviceAreaRecordSize = 24;
+inline constexpr std::size_t kDevicePositionRecordSize = 24;
 // The instrument keeps at most this many positions in one file.
 inline constexpr std::size_t kMaxDevicePositions = 50;
 
@@ -162,7 +162,7 @@ public:
     ComponentInfo NewZone() const { return ComponentInfo(*dates_); }
     // Appends one default zone holding one default position, as start-up and
     // the new-project command do.
-    ComponentInfo &AddDefaultComponent();
+    ComponentInfo &AddDefaultZone();
 
     // Moves the stored fields and the zones of `other` into this project;
     // the fields a project file does not carry keep this project's values.

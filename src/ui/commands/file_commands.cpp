@@ -96,7 +96,7 @@ void FileCommands::FileNew1Execute()
     ReboundFile &project = window_.project();
     project.Reset();
     window_.setFileName(QString());
-    project.AddDefaultComponent();
+    project.AddDefaultZone();
     window_.RefreshAll();
     window_.MarkSaved();
 }

@@ -59,7 +59,7 @@ void PositionCommands::act_create_random_areaExecute()
     if (!zone)
         return;
     const int row = window_.current_item();
-    zone->AddArea(MakeRandomArea(generator_, seed ? seed->range() : ReadingRange{}));
+    zone->AddArea(MakeRandomPosition(generator_, seed ? seed->range() : ReadingRange{}));
     showChangedZone(row);
 }
 

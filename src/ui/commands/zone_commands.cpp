@@ -11,14 +11,14 @@ namespace rebound {
 void ZoneCommands::act_create_componentExecute()
 {
     window_.StoreComponentMarks();
-    window_.project().AddDefaultComponent();
+    window_.project().AddDefaultZone();
     window_.RefreshComponentList();
     window_.SelectZoneRow(window_.zoneListModel()->rowCount() - 1);
 }
 
 void ZoneCommands::act_remove_componentExecute()
 {
-    const QModelIndexList selected = window_.componentList()->selectionModel()->selectedRows();
+    const QModelIndexList selected = window_.zoneList()->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
     const int row = selected.front().row();

@@ -89,7 +89,7 @@ void ComponentPanel::fill(const ComponentInfo &zone)
 {
     setEnabled(true);
     txt_component_name_->showText(DisplayText(zone.component_name));
-    showAreaCount(zone.AreaCount());
+    showPositionCount(zone.AreaCount());
     txt_device_type_->showText(DisplayText(zone.device_type));
     txt_CheckNum_->setText(DisplayText(zone.check_num));
     Edit_FNI_->setText(QString::asprintf("%.2f", static_cast<double>(zone.mean_strength)));
@@ -111,7 +111,7 @@ void ComponentPanel::clearAndDisable()
     setEnabled(false);
 }
 
-void ComponentPanel::showAreaCount(std::size_t count)
+void ComponentPanel::showPositionCount(std::size_t count)
 {
     txt_area_number_->setText(QString::number(count));
 }

@@ -24,7 +24,7 @@ public:
     void fill(const ComponentInfo &zone);
     // Empties every field and disables the panel (no zone is current).
     void clearAndDisable();
-    void showAreaCount(std::size_t count);
+    void showPositionCount(std::size_t count);
 
     GbkLineEdit *nameEdit() const { return txt_component_name_; }
     DatePicker *datePicker() const { return dt_examine_date_; }

@@ -54,7 +54,7 @@ FileDrop::FileDrop(MainWindow &window, QObject *parent) : QObject(parent), windo
             child->installEventFilter(this);
     }
     // The grid's cell editors come and go.
-    window_.areaGrid()->viewport()->installEventFilter(this);
+    window_.positionGrid()->viewport()->installEventFilter(this);
 }
 
 bool FileDrop::eventFilter(QObject *watched, QEvent *event)
@@ -64,7 +64,7 @@ bool FileDrop::eventFilter(QObject *watched, QEvent *event)
     const bool window = watched == &window_;
     switch (event->type()) {
     case QEvent::ChildAdded:
-        if (watched == window_.areaGrid()->viewport()) {
+        if (watched == window_.positionGrid()->viewport()) {
             if (auto *editor = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
                 editor->installEventFilter(this);
         }

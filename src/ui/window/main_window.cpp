@@ -94,7 +94,7 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     // missing or unreadable file gives the defaults (written anew) and is
     // not a reason to bother the user at start-up.
     (void)config_.ReadConfig();
-    project_.AddDefaultComponent();
+    project_.AddDefaultZone();
     RefreshAll();
     MarkSaved();
     extras_ = std::make_unique<WindowExtras>(*this);
@@ -375,7 +375,7 @@ void MainWindow::CommitCellEditor()
 void MainWindow::ShowPositionCount()
 {
     if (const ComponentInfo *zone = currentZone())
-        component_panel_->showAreaCount(zone->AreaCount());
+        component_panel_->showPositionCount(zone->AreaCount());
 }
 
 // ---------------------------------------------------------- list and grid
@@ -389,7 +389,7 @@ void MainWindow::lvComponentsSelectItem()
     const ComponentInfo *zone = project_.GetComponent(static_cast<std::size_t>(row));
     if (!zone)
         return;
-    const bool keep_area = pending_position_selection_ == PositionSelection::Keep;
+    const bool keep_positions = pending_position_selection_ == PositionSelection::Keep;
     zone_loading_ = true;
     struct Loaded {
         bool &flag;
@@ -401,11 +401,11 @@ void MainWindow::lvComponentsSelectItem()
     // A position selected in another zone names nothing here: no cell is
     // current (the grid may have made its first cell current when its
     // editor closed).
-    if (keep_area && selected_area_ >= 0 && selected_area_ < grid_model_->rowCount()) {
+    if (keep_positions && selected_area_ >= 0 && selected_area_ < grid_model_->rowCount()) {
         sg_areas_->setCurrentIndex(grid_model_->index(selected_area_, selected_column_));
     } else {
         sg_areas_->selectionModel()->clear();
-        if (!keep_area)
+        if (!keep_positions)
             selected_area_ = -1;
     }
 }

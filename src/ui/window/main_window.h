@@ -108,8 +108,8 @@ public:
     const MainActions &actions() const { return *actions_; }
     ProjectPanel *projectPanel() const { return project_panel_; }
     ComponentPanel *componentPanel() const { return component_panel_; }
-    QTableView *componentList() const { return lvComponents_; }
-    QTableView *areaGrid() const { return sg_areas_; }
+    QTableView *zoneList() const { return lvComponents_; }
+    QTableView *positionGrid() const { return sg_areas_; }
     ZoneListModel *zoneListModel() const { return zone_model_; }
     PositionGridModel *gridModel() const { return grid_model_; }
     StrengthChart *strengthChart() const { return strength_chart_; }

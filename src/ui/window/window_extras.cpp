@@ -80,9 +80,9 @@ WindowExtras::WindowExtras(MainWindow &window)
     drop_ = new FileDrop(window_, this);
     status_ = new StatusIndicators(window_, this);
 
-    paste_ = new GridPaste(*window_.areaGrid(), window_.prompter(), window_.actions().EditPaste1, this);
+    paste_ = new GridPaste(*window_.positionGrid(), window_.prompter(), window_.actions().EditPaste1, this);
     const auto paste = [this] { window_.run([this] { paste_->pasteClipboard(); }); };
-    if (auto *grid = qobject_cast<PositionGridView *>(window_.areaGrid()))
+    if (auto *grid = qobject_cast<PositionGridView *>(window_.positionGrid()))
         connect(grid, &PositionGridView::pasteRequested, this, paste);
     connect(window_.actions().EditPaste1, &QAction::triggered, this, [this, paste] {
         if (paste_->gridHasFocus())

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/backends.h"
+#include "cli/batch.h"
 #include "cli/commands.h"
 
 #include <exception>
@@ -17,10 +18,11 @@ const std::vector<CliCommand> &Commands()
          {{}, {"--json"}},
          RunInfo},
         {"calc",
-         "calc 输入.prj -o 输出.prj",
+         "calc 输入.prj... (-o 输出.prj | --out-dir 目录 | --in-place)",
          "重新计算全部测位、测区和单元，显示单元结果，写出工程文件",
-         {{"-o"}, {}},
-         RunCalc},
+         {{"-o", "--out-dir"}, {"--in-place"}},
+         RunCalc,
+         {".prj", true}},
         {"import",
          "import 文件... -o 输出.prj [--into 原工程.prj]",
          "按给出的顺序，把每个设备文件或测区文件作为一个新测区追加到原工程（或一个没有测区的新工程）",
@@ -32,20 +34,23 @@ const std::vector<CliCommand> &Commands()
          {{"-o", "--zone"}, {}},
          RunExport},
         {"export-xlsx",
-         "export-xlsx 输入.prj -o 输出.xlsx",
+         "export-xlsx 输入.prj... (-o 输出.xlsx | --out-dir 目录)",
          "把工程写成电子表格：工程表头与单元结果、各测区、各测位（数值保留程序的小数位）",
-         {{"-o"}, {}},
-         RunExportXlsx},
+         {{"-o", "--out-dir"}, {}},
+         RunExportXlsx,
+         {".xlsx"}},
         {"export-csv",
-         "export-csv 输入.prj -o 输出.csv",
+         "export-csv 输入.prj... (-o 输出.csv | --out-dir 目录)",
          "把工程写成CSV文件（UTF-8，带BOM）",
-         {{"-o"}, {}},
-         RunExportCsv},
+         {{"-o", "--out-dir"}, {}},
+         RunExportCsv,
+         {".csv"}},
         {"report",
-         "report 输入.prj --kind unit|zone [--zone N] [--template 模版文件] -o 输出.pdf",
+         "report 输入.prj... --kind unit|zone [--zone N] [--template 模版文件] (-o 输出.pdf | --out-dir 目录)",
          "把单元报告（unit）或测区报告（zone，不给--zone时每个测区一份，各自另起一页）写成PDF",
-         {{"-o", "--kind", "--zone", "--template"}, {}},
-         RunReportCommand},
+         {{"-o", "--kind", "--zone", "--template", "--out-dir"}, {}},
+         RunReportCommand,
+         {".pdf", false, false}},
     };
     return commands;
 }
@@ -61,6 +66,9 @@ std::string UsageText()
             "      显示本说明\n"
             "\n"
             "输出文件整体替换：写入失败时原文件保持不变；-o 可以与输入文件相同。\n"
+            "多个输入文件：--out-dir 把每个输出写到该目录，文件名同输入、扩展名随输出；calc 的 --in-place "
+            "写回输入文件。各文件分到全部处理器核上处理，结果按输入顺序显示；某个文件失败时报告其文件名，"
+            "其余照常完成，最后以状态1退出。\n"
             "退出状态：0 成功；1 输入或输出失败，或计算被拒绝；2 用法错误。\n";
     return text;
 }
@@ -110,6 +118,8 @@ int Dispatch(const std::vector<std::string> &args, CliContext &context)
         }
         if (!parsed.error.empty())
             return UsageError(context, parsed.error);
+        if (command.batch.extension && WantsBatch(parsed))
+            return RunBatch(command, parsed, context);
         return command.run(parsed, context);
     }
     return UsageError(context, "未知子命令：" + name);

@@ -36,6 +36,8 @@ struct CliContext {
     // null: it runs in the drawing back-end, loaded when first needed, so
     // that no other command loads the GUI libraries.
     int (*report)(const ParsedArgs &args, CliContext &context) = nullptr;
+    // Whether `err` is a terminal: batches show their progress there.
+    bool err_is_terminal = false;
 };
 
 // `args` without the program name.

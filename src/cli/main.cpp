@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
     using namespace rebound;
@@ -16,5 +18,6 @@ int main(int argc, char **argv)
     const cli::OnDemandDates dates(std::cerr);
     cli::CliContext context{std::cout, std::cerr, dates,
                             [&dates](const std::string &path) { return dates.FileDate(path); }};
+    context.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
     return cli::RunCli(args, context);
 }

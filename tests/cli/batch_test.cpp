@@ -97,8 +97,8 @@ TEST(CliBatch, OutputNamesTakeTheCommandsExtension)
         const char *extension;
     } cases[] = {{"export-csv", ".csv"}, {"export-xlsx", ".xlsx"}, {"calc", ".prj"}};
     for (const auto &c : cases) {
-        const Outcome run = RunTool({c.command, dir / "upper.PRJ", dir / "no_extension", dir / "two.dots.prj", "--out-dir",
-                                 dir / "out"});
+        const Outcome run = RunTool(
+            {c.command, dir / "upper.PRJ", dir / "no_extension", dir / "two.dots.prj", "--out-dir", dir / "out"});
         ASSERT_EQ(run.code, 0) << c.command << run.err;
         for (const char *stem : {"upper", "no_extension", "two.dots"})
             EXPECT_TRUE(Exists(dir / ("out/" + std::string(stem) + c.extension))) << c.command << " " << stem;
@@ -119,7 +119,7 @@ TEST(CliBatch, AFailingInputIsNamedAndTheOthersFinish)
     // A project without zones: calc refuses it, with the input's name.
     WriteProject(dir / "empty.prj", 0, 0);
     const Outcome run = RunTool({"calc", dir / "a.prj", dir / "damaged.prj", missing, dir / "empty.prj", dir / "b.prj",
-                             "--out-dir", dir / "out"});
+                                 "--out-dir", dir / "out"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("文件[" + (dir / "damaged.prj") + "]已损坏"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("[" + missing + "]"), std::string::npos) << run.err;

@@ -201,6 +201,23 @@ TEST_F(ReportCli, ZoneReportsOfEveryZoneEachOnPagesOfTheirOwn)
     EXPECT_FALSE(second.contains("三层C轴墙"));
 }
 
+TEST_F(ReportCli, SeveralProjectsGiveOnePdfEachInTheOutputDirectory)
+{
+    std::filesystem::create_directory(dir / "out");
+    std::filesystem::copy_file(dir / "p.prj", dir / "q.PRJ");
+    WriteFileBytes(dir / "damaged.prj", "\x05\x00\x00\x00ab");
+    const Outcome run = RunReport(
+        {dir / "p.prj", dir / "damaged.prj", dir / "q.PRJ", "--kind", "zone", "--out-dir", dir / "out"}, dir.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("文件[" + (dir / "damaged.prj") + "]已损坏"), std::string::npos) << run.err;
+    EXPECT_EQ(PdfPages(dir / "out/p.pdf"), 3);
+    EXPECT_EQ(PdfPages(dir / "out/q.pdf"), 3);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/damaged.pdf"));
+    // The same PDF as the single-input command writes.
+    ASSERT_EQ(RunReport({dir / "p.prj", "--kind", "zone", "-o", dir / "single.pdf"}, dir.path()).code, 0);
+    EXPECT_EQ(PdfText(dir / "out/p.pdf"), PdfText(dir / "single.pdf"));
+}
+
 TEST_F(ReportCli, SettingsOfTheWorkingDirectoryChooseTheTemplateAndThePageTexts)
 {
     const std::string work = dir / "work";

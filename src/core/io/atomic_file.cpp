@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +140,22 @@ void SyncDirectory(const std::string &directory)
 
 } // namespace
 
+void PrefaultForWriting(char *data, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    if (size < (std::size_t{1} << 20))
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 IoResult ReadWholeFile(const std::string &path, std::string &bytes)
 {
     bytes.clear();
@@ -164,6 +182,8 @@ IoResult ReadWholeFile(const std::string &path, std::string &bytes)
     // size lets a single read see the end.
     std::string data;
     std::size_t filled = 0;
+    data.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    PrefaultForWriting(data.data(), data.capacity());
     data.resize(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
         if (filled == data.size()) {

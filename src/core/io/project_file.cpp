@@ -259,6 +259,7 @@ IoResult ReboundFile::Save(const std::string &path) const
     // several times and faults in fresh pages at each step.
     BinaryWriter out;
     out.Reserve(StoredSize());
+    PrefaultForWriting(out.data().data(), out.data().capacity());
     WriteTo(out);
     return WriteFileAtomically(path, out.data());
 }

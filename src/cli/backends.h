@@ -6,7 +6,9 @@
 //   rebound-cli-locale.so  date texts as the user's locale writes them
 //                          (Qt Core), asked for only when a command makes
 //                          a new project or zone or imports an instrument file;
-//   rebound-cli-draw.so    the report command (Qt Gui, offscreen).
+//   rebound-cli-draw.so    the report command (Qt Gui, offscreen);
+//   rebound-cli-xlsx.so    the spreadsheet writer, whose library pulls in
+//                          a cryptography library every start would pay for.
 
 #include "cli/cli.h"
 #include "core/model/date_provider.h"
@@ -37,6 +39,9 @@ inline constexpr const char *kLocaleBackend = "rebound-cli-locale.so";
 inline constexpr const char *kLocaleEntry = "rebound_cli_locale_texts";
 inline constexpr const char *kDrawBackend = "rebound-cli-draw.so";
 inline constexpr const char *kDrawEntry = "rebound_cli_report";
+using XlsxEntry = IoResult (*)(const ReboundFile &project, const std::string &path);
+inline constexpr const char *kXlsxBackend = "rebound-cli-xlsx.so";
+inline constexpr const char *kXlsxEntry = "rebound_cli_write_xlsx";
 
 // The address of `entry` in back-end `file`, loaded once per process, or
 // nullptr with the reason (Chinese, naming the file) in `error`.

@@ -49,8 +49,14 @@ ParsedArgs JobArgs(const ParsedArgs &args, const Job &job)
 
 void RunJob(const CliCommand &command, const ParsedArgs &args, Job &job, const CliContext &context)
 {
-    CliContext own{job.out,        job.err, context.dates, context.instrument_test_date, context.working_dir,
-                   context.report, false};
+    CliContext own{job.out,
+                   job.err,
+                   context.dates,
+                   context.instrument_test_date,
+                   context.working_dir,
+                   context.report,
+                   context.write_xlsx,
+                   false};
     job.code = command.run(JobArgs(args, job), own);
 }
 

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace rebound {
+class ReboundFile;
+struct IoResult;
+} // namespace rebound
+
 namespace rebound::cli {
 
 struct ParsedArgs;
@@ -36,6 +41,9 @@ struct CliContext {
     // null: it runs in the drawing back-end, loaded when first needed, so
     // that no other command loads the GUI libraries.
     int (*report)(const ParsedArgs &args, CliContext &context) = nullptr;
+    // The spreadsheet writer used in this process (the tests give
+    // ExportXlsx); null: the spreadsheet back-end, loaded when first needed.
+    IoResult (*write_xlsx)(const ReboundFile &project, const std::string &path) = nullptr;
     // Whether `err` is a terminal: batches show their progress there.
     bool err_is_terminal = false;
 };

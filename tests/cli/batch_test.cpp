@@ -2,6 +2,7 @@
 // calc, report, export-csv and export-xlsx.
 
 #include "cli/cli.h"
+#include "export/project_export.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ Outcome RunTool(const std::vector<std::string> &args)
     std::ostringstream out;
     std::ostringstream err;
     CliContext context{out, err, kToday, [](const std::string &) { return TansyString("2009/03/14"); }};
+    context.write_xlsx = ExportXlsx; // in this process
     const int code = RunCli(args, context);
     return {code, out.str(), err.str()};
 }

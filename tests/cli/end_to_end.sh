@@ -76,6 +76,13 @@ if [ "$(head -c 5 "$work/batch/new.pdf" 2>/dev/null)" != "%PDF-" ]; then
     failures=$((failures + 1))
 fi
 
+# The spreadsheet writer from its back-end.
+expect 0 "export-xlsx" -- "$cli" export-xlsx "$work/new.prj" -o "$work/new.xlsx"
+if [ "$(head -c 2 "$work/new.xlsx" 2>/dev/null)" != "PK" ]; then
+    echo "FAIL: export-xlsx wrote no spreadsheet"
+    failures=$((failures + 1))
+fi
+
 # Commands that draw nothing load no GUI library (the report engine and Qt
 # live in back-ends loaded on demand).
 if command -v strace >/dev/null; then

@@ -56,11 +56,19 @@ TEST(ProjectFile, RoundTripsByteForByte)
     TempDir dir;
     struct Case {
         const char *name;
-        int zones; // -1: the sample project
-    } cases[] = {{"sample", -1}, {"no zones", 0}, {"many zones", 300}};
+        int zones;      // -1: the sample project
+        bool extension; // 原材料 and 测试部位 set: the block after the last zone
+    } cases[] = {{"sample", -1, false},
+                 {"sample with extension texts", -1, true},
+                 {"no zones", 0, false},
+                 {"many zones", 300, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ReboundFile original(kToday);
+        if (c.extension) {
+            original.raw_material = Gbk("混合砂浆");
+            original.test_part = Gbk("二层墙体");
+        }
         if (c.zones < 0) {
             FillSampleProject(original);
         } else {
@@ -77,11 +85,15 @@ TEST(ProjectFile, RoundTripsByteForByte)
         ASSERT_TRUE(original.Save(path));
         const std::string written = ReadFileBytes(path);
         EXPECT_EQ(written, Serialize(original));
+        // The save buffer is sized once, to the exact size.
+        EXPECT_EQ(original.StoredSize(), written.size());
 
         ReboundFile loaded(kToday);
         const IoResult read = loaded.Load(path);
         ASSERT_TRUE(read) << read.message;
         ExpectSameStoredProject(original, loaded);
+        EXPECT_EQ(loaded.raw_material, original.raw_material);
+        EXPECT_EQ(loaded.test_part, original.test_part);
 
         ASSERT_TRUE(loaded.Save(dir / "again.prj"));
         EXPECT_EQ(ReadFileBytes(dir / "again.prj"), written);
@@ -392,8 +404,9 @@ TEST(ProjectFile, OnlyDatesAFailedReadDidNotReachAreToday)
         EXPECT_EQ(ok, length == whole.size());
         EXPECT_EQ(read.construction_date, length >= construction_end ? Gbk("2001/01/02") : Gbk("2026/12/11"));
         EXPECT_EQ(read.agent_date, length >= agent_end ? Gbk("2001/01/03") : Gbk("2026/12/11"));
-        if (length < agent_end || ok)
+        if (length < agent_end || ok) {
             EXPECT_EQ(dates.asked, ok ? 0 : 1);
+        }
     }
 
     BinaryWriter record;

@@ -60,11 +60,11 @@ struct Scratch {
     Scratch() { config.SetBaseDir(dir.path().toStdString()); }
 };
 
-QString LargeProjectPath(Scratch &scratch)
+QString LargeProjectPath(Scratch &scratch, int zones)
 {
     const QString path = scratch.dir.filePath(QStringLiteral("large.prj"));
     ReboundFile project(scratch.dates);
-    bench::FillLargeProject(project, 5000, 10);
+    bench::FillLargeProject(project, zones, 10);
     if (!project.Save(path.toStdString()))
         std::abort();
     return path;
@@ -72,8 +72,9 @@ QString LargeProjectPath(Scratch &scratch)
 
 void BM_OpenLargeProjectInWindow(benchmark::State &state)
 {
+    const int zones = static_cast<int>(state.range(0));
     Scratch scratch;
-    scratch.prompter.path = LargeProjectPath(scratch);
+    scratch.prompter.path = LargeProjectPath(scratch, zones);
     AppWindows windows(scratch.dates, scratch.prompter, scratch.config);
     windows.main.show();
     QApplication::processEvents();
@@ -82,12 +83,14 @@ void BM_OpenLargeProjectInWindow(benchmark::State &state)
         open->trigger();
         // Painting the list and the grid once belongs to "filled".
         QApplication::processEvents();
-        if (windows.main.project().ComponentCount() != 5000 || windows.main.zoneList()->model()->rowCount() != 5000)
+        if (windows.main.project().ComponentCount() != static_cast<std::size_t>(zones) ||
+            windows.main.zoneList()->model()->rowCount() != zones)
             state.SkipWithError("the project did not open");
     }
     state.counters["rss_MB"] = ResidentMegabytes();
 }
-BENCHMARK(BM_OpenLargeProjectInWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+// 5,000 zones (1.7 MB), and the 20,000-zone project of the whole-process table.
+BENCHMARK(BM_OpenLargeProjectInWindow)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // From nothing to the main window shown with its default project (the
 // application object already exists: it is made once per process).

@@ -1,4 +1,4 @@
-// rebound-cli calc IN.prj -o OUT.prj [--json]
+// rebound-cli calc IN.prj -o OUT.prj [--json]; several inputs go through cli/batch.h
 
 #include "cli/commands.h"
 #include "cli/field_tree.h"
@@ -17,7 +17,7 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
         return code;
     const std::string &input = args.operands.front();
 
-    ReboundFile project(context.dates);
+    ReboundFile project(context.dates, kDatesFromFile);
     const IoResult read = project.Load(input);
     if (!read)
         return Fail(context, read.message);
@@ -29,7 +29,10 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
         return Fail(context, written.message);
 
     if (args.Has("--json")) {
-        context.out << RenderJson("unit", UnitResultsNode(project));
+        Node unit = UnitResultsNode(project);
+        if (context.in_batch)
+            unit.fields.insert(unit.fields.begin(), Field{"file", "文件", input});
+        WriteJson(context.out, "unit", unit);
         return kExitOk;
     }
     // As the header panel shows the unit results.

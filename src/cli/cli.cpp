@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "cli/backends.h"
+#include "cli/batch.h"
 #include "cli/commands.h"
 
 #include <algorithm>
@@ -39,13 +41,17 @@ const std::vector<CliCommand> &Commands()
          {{"文件", "工程文件、测区文件或设备文件，按扩展名区分"},
           {"--json", "以JSON输出，键为模型的字段名，浮点数为能读回原值的最短写法"}}},
         {"calc",
-         "calc 输入.prj -o 输出.prj [--json]",
+         "calc 输入.prj... (-o 输出.prj | --out-dir 目录 | --in-place) [--json]",
          "重新计算全部测位、测区和单元，显示单元结果，写出工程文件",
-         {{"-o"}, {"--json"}},
+         {{"-o", "--out-dir"}, {"--json", "--in-place"}},
          RunCalc,
-         {{"输入.prj", "要计算的工程文件"},
-          {"-o 输出.prj", "写出的工程文件，可以与输入相同"},
-          {"--json", "以JSON输出单元结果和各测区强度，浮点数写法与info --json相同"}}},
+         {{"输入.prj...", "要计算的工程文件，可以有多个"},
+          {"-o 输出.prj", "写出的工程文件，可以与输入相同（只有一个输入时）"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入"},
+          {"--in-place", "写回各输入文件"},
+          {"--json", "以JSON输出单元结果和各测区强度，浮点数写法与info --json相同；"
+                     "多个输入时每个输入一个JSON对象，按输入顺序，带文件名（file）"}},
+         {".prj", true}},
         {"set",
          "set 输入.prj 名称=值... -o 输出.prj",
          "设置工程表头的字段（名称为info --json中的名称），写出工程文件",
@@ -73,17 +79,23 @@ const std::vector<CliCommand> &Commands()
          RunExport,
          {{"输入.prj", "工程文件"}, {"--zone N", "测区序号，从1数起"}, {"-o 输出.xcmp", "写出的测区文件"}}},
         {"export-xlsx",
-         "export-xlsx 输入.prj -o 输出.xlsx",
+         "export-xlsx 输入.prj... (-o 输出.xlsx | --out-dir 目录)",
          "把工程写成电子表格：工程表头与单元结果、各测区、各测位（数值保留程序的小数位）",
-         {{"-o"}, {}},
+         {{"-o", "--out-dir"}, {}},
          RunExportXlsx,
-         {{"输入.prj", "工程文件"}, {"-o 输出.xlsx", "写出的电子表格"}}},
+         {{"输入.prj...", "工程文件，可以有多个"},
+          {"-o 输出.xlsx", "写出的电子表格（只有一个输入时）"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.xlsx"}},
+         {".xlsx"}},
         {"export-csv",
-         "export-csv 输入.prj -o 输出.csv",
+         "export-csv 输入.prj... (-o 输出.csv | --out-dir 目录)",
          "把工程写成CSV文件（UTF-8，带BOM）",
-         {{"-o"}, {}},
+         {{"-o", "--out-dir"}, {}},
          RunExportCsv,
-         {{"输入.prj", "工程文件"}, {"-o 输出.csv", "写出的CSV文件"}}},
+         {{"输入.prj...", "工程文件，可以有多个"},
+          {"-o 输出.csv", "写出的CSV文件（只有一个输入时）"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.csv"}},
+         {".csv"}},
         {"summary",
          "summary 工程文件... -o 输出.xlsx|输出.csv",
          "多工程汇总：每个工程一行（文件、工程名称、报告编号、工程分类、设计强度、测区数、测区强度平均值、"
@@ -93,15 +105,17 @@ const std::vector<CliCommand> &Commands()
          {{"工程文件...", "要汇总的工程文件（.prj）；打不开的文件占一行并写明原因，其余照常汇总，退出状态为1"},
           {"-o 输出.xlsx|输出.csv", "写出的电子表格或CSV文件，按扩展名区分"}}},
         {"report",
-         "report 输入.prj --kind unit|zone [--zone N] [--template 模版文件] -o 输出.pdf",
+         "report 输入.prj... --kind unit|zone [--zone N] [--template 模版文件] (-o 输出.pdf | --out-dir 目录)",
          "把单元报告（unit）或测区报告（zone，不给--zone时每个测区一份，各自另起一页）写成PDF",
-         {{"-o", "--kind", "--zone", "--template"}, {}},
-         RunReport,
-         {{"输入.prj", "工程文件"},
+         {{"-o", "--kind", "--zone", "--template", "--out-dir"}, {}},
+         RunReportCommand,
+         {{"输入.prj...", "工程文件，可以有多个"},
           {"--kind unit|zone", "单元报告或测区报告"},
           {"--zone N", "只打印第N个测区的报告（从1数起，只用于--kind zone）"},
           {"--template 模版文件", "用这个模版，不用Setting/Config.ini中设置的模版"},
-          {"-o 输出.pdf", "写出的PDF文件"}}},
+          {"-o 输出.pdf", "写出的PDF文件（只有一个输入时）"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.pdf"}},
+         {".pdf", false, false}},
     };
     return commands;
 }
@@ -120,7 +134,10 @@ std::string UsageText()
             "  rebound-cli --version\n"
             "      显示版本\n"
             "\n"
-            "输出文件整体替换：写入失败时原文件保持不变；-o 可以与输入文件相同。\n";
+            "输出文件整体替换：写入失败时原文件保持不变；-o 可以与输入文件相同。\n"
+            "多个输入文件：--out-dir 把每个输出写到该目录，文件名同输入、扩展名随输出；calc 的 --in-place "
+            "写回输入文件。各文件分到全部处理器核上处理，结果按输入顺序显示；某个文件失败时报告其文件名，"
+            "其余照常完成，最后以状态1退出。\n";
     text += kExitStatus;
     return text;
 }
@@ -211,6 +228,8 @@ int Dispatch(const std::vector<std::string> &args, CliContext &context)
         }
         if (!parsed.error.empty())
             return UsageError(context, parsed.error);
+        if (command.batch.extension && WantsBatch(parsed))
+            return RunBatch(command, parsed, context);
         return command.run(parsed, context);
     }
     return UsageError(context, "未知子命令：" + name);

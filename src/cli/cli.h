@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
+namespace rebound {
+class ReboundFile;
+struct IoResult;
+} // namespace rebound
+
 namespace rebound::cli {
+
+struct ParsedArgs;
 
 enum ExitCode : int {
     kExitOk = 0,
@@ -36,6 +43,17 @@ struct CliContext {
     std::string shipped_data_dir = {};
     // The subcommand being run, set by RunCli: a usage error shows its usage.
     std::string command = {};
+    // The report command run in this process (the tests give RunReport);
+    // null: it runs in the drawing back-end, loaded when first needed, so
+    // that no other command loads the GUI libraries.
+    int (*report)(const ParsedArgs &args, CliContext &context) = nullptr;
+    // The spreadsheet writer used in this process (the tests give
+    // ExportXlsx); null: the spreadsheet back-end, loaded when first needed.
+    IoResult (*write_xlsx)(const ReboundFile &project, const std::string &path) = nullptr;
+    // Whether `err` is a terminal: batches show their progress there.
+    bool err_is_terminal = false;
+    // Set for each input of a batch: JSON results then name their input.
+    bool in_batch = false;
 };
 
 // `args` without the program name.

@@ -14,6 +14,15 @@ struct OptionHelp {
     const char *text;
 };
 
+// How a command takes several inputs (cli/batch.h).
+struct BatchSpec {
+    const char *extension = nullptr; // the outputs' extension, e.g. ".csv"; nullptr: one input only
+    bool in_place = false;           // --in-place is offered (calc)
+    // false: one input after another on the calling thread (reports lay out
+    // text with the one application of the process).
+    bool parallel = true;
+};
+
 struct CliCommand {
     const char *name;
     const char *synopsis; // the arguments, as the usage text shows them
@@ -21,6 +30,7 @@ struct CliCommand {
     OptionSpec options;
     int (*run)(const ParsedArgs &args, CliContext &context);
     std::vector<OptionHelp> help = {}; // the command's own usage: its operands and options
+    BatchSpec batch = {};
 };
 
 // Every subcommand, in the order the usage text lists them.

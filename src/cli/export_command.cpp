@@ -21,7 +21,7 @@ int RunExport(const ParsedArgs &args, CliContext &context)
         return UsageError(context, "--zone的值“" + *zone_text + "”不是从1数起的测区序号");
     const std::string &input = args.operands.front();
 
-    ReboundFile project(context.dates);
+    ReboundFile project(context.dates, kDatesFromFile);
     const IoResult read = project.Load(input);
     if (!read)
         return Fail(context, read.message);

@@ -3,12 +3,73 @@
 #include "core/model/header_fields.h"
 #include "core/model/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace rebound::cli {
 
 namespace {
+
+// Rendered text on its way to a stream, written out in large pieces.
+class Output {
+public:
+    explicit Output(std::ostream &stream) : stream_(stream) { text_.reserve(2 * kSpillAt); }
+    ~Output() { Spill(); }
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
+    Output &operator+=(std::string_view text)
+    {
+        text_.append(text);
+        return *this;
+    }
+    Output &operator+=(char c)
+    {
+        text_.push_back(c);
+        return *this;
+    }
+    void SpillIfFull()
+    {
+        if (text_.size() >= kSpillAt)
+            Spill();
+    }
+    void Spill()
+    {
+        stream_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+private:
+    static constexpr std::size_t kSpillAt = 1 << 16;
+    std::ostream &stream_;
+    std::string text_;
+};
+
+std::size_t ChildCount(const Node &node)
+{
+    return node.make_child ? node.made_count : node.children.size();
+}
+
+// Calls `visit` with each child in order.
+template <typename Visit>
+void ForEachChild(const Node &node, Visit visit)
+{
+    if (node.make_child) {
+        for (std::size_t i = 0; i < node.made_count; ++i)
+            visit(i, node.make_child(i));
+    } else {
+        for (std::size_t i = 0; i < node.children.size(); ++i)
+            visit(i, node.children[i]);
+    }
+}
+
+void AppendNumber(Output &out, std::uint64_t value)
+{
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error; // 24 digits hold any uint64
+    out += std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
 
 Field Text(const char *key, const char *label, const TansyString &text)
 {
@@ -28,6 +89,7 @@ Field Float(const char *key, const char *label, float value)
 Node PositionNode(const AreaData &area, bool from_instrument)
 {
     Node node;
+    node.fields.reserve(7);
     node.fields.push_back({"readings", "回弹值", area.readings});
     node.fields.push_back(Integer("carbonation_code", "碳化深度代码", area.carbonation_code));
     node.fields.push_back(Float("avg_rebound", "平均回弹", area.avg_rebound));
@@ -40,11 +102,18 @@ Node PositionNode(const AreaData &area, bool from_instrument)
     return node;
 }
 
-void AppendJsonString(std::string &out, std::string_view text)
+void AppendJsonString(Output &out, std::string_view text)
 {
     out += '"';
-    for (char c : text) {
+    // Runs that need no escape go out whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out += text.substr(run, i - run);
+        run = i + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -61,25 +130,23 @@ void AppendJsonString(std::string &out, std::string_view text)
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (byte < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                out += escaped;
-            } else {
-                out += c;
-            }
+        default: {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += std::string_view(escaped);
+        }
         }
     }
+    out += text.substr(run);
     out += '"';
 }
 
-void AppendJsonValue(std::string &out, const FieldValue &value)
+void AppendJsonValue(Output &out, const FieldValue &value)
 {
     if (const auto *text = std::get_if<std::string>(&value)) {
         AppendJsonString(out, *text);
     } else if (const auto *integer = std::get_if<std::uint64_t>(&value)) {
-        out += std::to_string(*integer);
+        AppendNumber(out, *integer);
     } else if (const auto *number = std::get_if<float>(&value)) {
         if (std::isfinite(*number))
             out += FloatText(*number);
@@ -91,22 +158,30 @@ void AppendJsonValue(std::string &out, const FieldValue &value)
         for (std::size_t i = 0; i < readings.size(); ++i) {
             if (i)
                 out += ", ";
-            out += std::to_string(readings[i]);
+            AppendNumber(out, readings[i]);
         }
         out += ']';
     }
 }
 
-void AppendJsonObject(std::string &out, const Node &node, int depth)
+void AppendIndent(Output &out, std::size_t width)
 {
-    const std::string indent(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    static const std::string blanks(64, ' ');
+    for (; width > blanks.size(); width -= blanks.size())
+        out += blanks;
+    out += std::string_view(blanks).substr(0, width);
+}
+
+void AppendJsonObject(Output &out, const Node &node, int depth)
+{
+    const std::size_t indent = static_cast<std::size_t>(depth + 1) * 2;
     out += "{\n";
     bool first = true;
     for (const Field &field : node.fields) {
         if (!first)
             out += ",\n";
         first = false;
-        out += indent;
+        AppendIndent(out, indent);
         AppendJsonString(out, field.key);
         out += ": ";
         AppendJsonValue(out, field.value);
@@ -114,18 +189,26 @@ void AppendJsonObject(std::string &out, const Node &node, int depth)
     if (node.children_key) {
         if (!first)
             out += ",\n";
-        out += indent;
+        AppendIndent(out, indent);
         AppendJsonString(out, node.children_key);
         out += ": [";
-        const std::string item_indent = indent + "  ";
-        for (std::size_t i = 0; i < node.children.size(); ++i) {
+        ForEachChild(node, [&](std::size_t i, const Node &child) {
             out += i ? ",\n" : "\n";
-            out += item_indent;
-            AppendJsonObject(out, node.children[i], depth + 2);
+            AppendIndent(out, indent + 2);
+            AppendJsonObject(out, child, depth + 2);
+            out.SpillIfFull();
+        });
+        if (ChildCount(node) == 0) {
+            out += "]";
+        } else {
+            out += "\n";
+            AppendIndent(out, indent);
+            out += "]";
         }
-        out += node.children.empty() ? "]" : "\n" + indent + "]";
     }
-    out += "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ') + "}";
+    out += "\n";
+    AppendIndent(out, static_cast<std::size_t>(depth) * 2);
+    out += "}";
 }
 
 std::string PlainValue(const FieldValue &value)
@@ -145,17 +228,30 @@ std::string PlainValue(const FieldValue &value)
     return out;
 }
 
-void AppendPlain(std::string &out, const Node &node, const std::string &indent)
+void AppendPlain(Output &out, const Node &node, std::size_t indent)
 {
-    for (const Field &field : node.fields)
-        out += indent + field.label + "：" + PlainValue(field.value) + "\n";
+    for (const Field &field : node.fields) {
+        AppendIndent(out, indent);
+        out += field.label;
+        out += "：";
+        out += PlainValue(field.value);
+        out += '\n';
+    }
     if (!node.children_key)
         return;
-    out += indent + node.count_label + "：" + std::to_string(node.children.size()) + "\n";
-    for (std::size_t i = 0; i < node.children.size(); ++i) {
-        out += indent + node.child_label + std::to_string(i + 1) + "：\n";
-        AppendPlain(out, node.children[i], indent + "  ");
-    }
+    AppendIndent(out, indent);
+    out += node.count_label;
+    out += "：";
+    AppendNumber(out, ChildCount(node));
+    out += '\n';
+    ForEachChild(node, [&](std::size_t i, const Node &child) {
+        AppendIndent(out, indent);
+        out += node.child_label;
+        AppendNumber(out, i + 1);
+        out += "：\n";
+        AppendPlain(out, child, indent + 2);
+        out.SpillIfFull();
+    });
 }
 
 } // namespace
@@ -164,6 +260,7 @@ Node ZoneNode(const ComponentInfo &zone, bool from_instrument)
 {
     Node node;
     auto &f = node.fields;
+    f.reserve(17);
     f.push_back(Text("component_name", "测区编号", zone.component_name));
     f.push_back(Text("device_version", "版本号", zone.device_version));
     f.push_back(Text("device_type", "仪器型号", zone.device_type));
@@ -187,6 +284,7 @@ Node ZoneNode(const ComponentInfo &zone, bool from_instrument)
     node.children_key = "areas";
     node.child_label = "测位";
     node.count_label = "测位数";
+    node.children.reserve(zone.areas.size());
     for (const AreaData &area : zone.areas)
         node.children.push_back(PositionNode(area, from_instrument));
     return node;
@@ -209,8 +307,8 @@ Node ProjectNode(const ReboundFile &project)
     node.children_key = "components";
     node.child_label = "测区";
     node.count_label = "测区数目";
-    for (std::size_t i = 0; i < project.ComponentCount(); ++i)
-        node.children.push_back(ZoneNode(*project.GetComponent(i), false));
+    node.made_count = project.ComponentCount();
+    node.make_child = [&project](std::size_t i) { return ZoneNode(*project.GetComponent(i), false); };
     return node;
 }
 
@@ -242,21 +340,20 @@ std::string FloatText(float value)
     return ShortestText(value);
 }
 
-std::string RenderJson(const char *root_key, const Node &node)
+void WriteJson(std::ostream &stream, const char *root_key, const Node &node)
 {
-    std::string out = "{\n  ";
+    Output out(stream);
+    out += "{\n  ";
     AppendJsonString(out, root_key);
     out += ": ";
     AppendJsonObject(out, node, 1);
     out += "\n}\n";
-    return out;
 }
 
-std::string RenderPlain(const Node &node)
+void WritePlain(std::ostream &stream, const Node &node)
 {
-    std::string out;
-    AppendPlain(out, node, "");
-    return out;
+    Output out(stream);
+    AppendPlain(out, node, 0);
 }
 
 } // namespace rebound::cli

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,9 +28,15 @@ struct Node {
     const char *child_label = nullptr;  // "测区" or "测位"
     const char *count_label = nullptr;  // "测区数目" or "测位数"
     std::vector<Node> children;
+    // Children made one at a time while rendering, instead of `children`:
+    // a large project's zones are rendered and written out one by one, so
+    // the output never sits whole in memory.
+    std::size_t made_count = 0;
+    std::function<Node(std::size_t index)> make_child;
 };
 
-// The fields a project file stores (the extension texts when the file has them).
+// The fields a project file stores (the extension texts when the file has
+// them); the zones are made while rendering and refer to `project`.
 Node ProjectNode(const ReboundFile &project);
 // The fields a zone record stores, or with `from_instrument` only those an
 // instrument file carries.
@@ -42,8 +50,8 @@ Node UnitResultsNode(const ReboundFile &project);
 std::string FloatText(float value);
 
 // {"<root_key>": {...}} with two-space indentation and a final newline.
-std::string RenderJson(const char *root_key, const Node &node);
+void WriteJson(std::ostream &out, const char *root_key, const Node &node);
 // One "label：value" line per field, children numbered from 1 and indented.
-std::string RenderPlain(const Node &node);
+void WritePlain(std::ostream &out, const Node &node);
 
 } // namespace rebound::cli

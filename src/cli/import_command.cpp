@@ -21,7 +21,9 @@ int RunImport(const ParsedArgs &args, CliContext &context)
         return UsageError(context, "选项--into的值为空");
 
     // A new project starts without zones: every zone comes from a file.
-    ReboundFile project(context.dates);
+    ReboundFile project(context.dates, kDatesFromFile);
+    if (!base)
+        project.Reset();
     if (base) {
         const IoResult read = project.Load(*base);
         if (!read)

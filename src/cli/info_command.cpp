@@ -19,26 +19,32 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
     for (char &c : ext)
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     if (ext == kProjectExtension) {
-        ReboundFile project(context.dates);
+        ReboundFile project(context.dates, kDatesFromFile);
         const IoResult read = project.Load(path);
         if (!read)
             return Fail(context, read.message);
         if (!read.notice.empty())
             context.err << "rebound-cli：注意：" << read.notice << "\n";
         const Node node = ProjectNode(project);
-        context.out << (json ? RenderJson("project", node) : RenderPlain(node));
+        if (json)
+            WriteJson(context.out, "project", node);
+        else
+            WritePlain(context.out, node);
         return kExitOk;
     }
 
     const ZoneFileKind kind = ZoneFileKindOf(path);
     if (kind == ZoneFileKind::Unknown)
         return Fail(context, "文件[" + path + "]的扩展名无法识别：应为.prj、.xcmp、.kst或.KST");
-    ComponentInfo zone(context.dates);
+    ComponentInfo zone(context.dates, kDatesFromFile);
     const IoResult read = ReadZoneFile(path, zone);
     if (!read)
         return Fail(context, read.message);
     const Node node = ZoneNode(zone, kind == ZoneFileKind::Instrument);
-    context.out << (json ? RenderJson("component", node) : RenderPlain(node));
+    if (json)
+        WriteJson(context.out, "component", node);
+    else
+        WritePlain(context.out, node);
     return kExitOk;
 }
 

@@ -1,56 +1,36 @@
-// rebound-cli: the process around RunCli, with the locale's dates and the
-// files' creation times. The report subcommand lays out text, which needs a
-// QGuiApplication; it runs on the offscreen platform unless the caller
-// chose another, so no display is needed.
+// rebound-cli: the process around RunCli. The locale's date texts and the
+// report command come from back-ends loaded on demand (cli/backends.h), so
+// a command that draws nothing loads neither Qt nor the report engine.
 
+#include "cli/backends.h"
 #include "cli/cli.h"
-#include "platform/base_directory.h"
-#include "platform/locale_dates.h"
-
-#include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
+#include "core/io/program_dirs.h"
 
 #include <iostream>
-#include <memory>
 
-namespace {
-
-// Scripts read one line on stderr per failure: Qt's own notes (such as the
-// runtime directory it chose for the offscreen platform) are not ours to
-// print. Critical and fatal messages still go through.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::cerr << message.toStdString() << std::endl;
-}
-
-} // namespace
+#include <cstdlib>
+#include <malloc.h>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
     using namespace rebound;
+    // Large outputs (info of a large project) go out in big writes.
+    std::ios::sync_with_stdio(false);
+    // A large project is tens of thousands of small objects: the heap grows
+    // in steps of 16 MiB instead of one system call per 128 KiB.
+    mallopt(M_TOP_PAD, 16 << 20);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    std::unique_ptr<QGuiApplication> gui;
-    if (!args.empty() && args.front() == "report") {
-        qInstallMessageHandler(QuietQtMessages);
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        gui = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    const LocaleDates dates;
-    cli::CliContext context{std::cout, std::cerr, dates, [&dates](const std::string &path) {
-                                const QDate created = FileCreationDate(
-                                    QFile::decodeName(QByteArray::fromStdString(path)), QDate::currentDate());
-                                const GbkEncoding text = Utf8ToGbk(dates.formatShort(created).toStdString());
-                                return text.ok ? text.bytes : TansyString(created.toString(Qt::ISODate).toStdString());
-                            }};
+    const cli::OnDemandDates dates(std::cerr);
+    cli::CliContext context{std::cout, std::cerr, dates,
+                            [&dates](const std::string &path) { return dates.FileDate(path); }};
+    context.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
     // As the window: the working directory when it holds the program's
     // files, else the per-user data directory (only read, never set up
     // here); the shipped templates beside the executable.
-    const auto native = [](const QString &path) { return QFile::encodeName(path).toStdString(); };
-    context.working_dir = native(ExistingBaseDirectory(QDir::currentPath(), UserDataDirectory()));
-    context.shipped_data_dir = native(ShippedDataDirectory(ExecutableDirectory()));
+    char cwd[4096];
+    const std::string working = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+    context.working_dir = ExistingBaseDir(working, UserDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+    context.shipped_data_dir = ShippedDataDir(ExecutableDir());
     return cli::RunCli(args, context);
 }

@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "core/config/report_config.h"
+#include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
@@ -158,8 +159,13 @@ int RunReport(const ParsedArgs &args, CliContext &context)
                 return Fail(context, error.toStdString());
         }
     }
-    if (!book.Write(QString::fromStdString(*output), &error))
+    QByteArray pdf;
+    if (!book.Render(pdf, &error))
         return Fail(context, error.toStdString());
+    // Replaced like every other output, with the reason in Chinese.
+    const IoResult written = WriteFileAtomically(*output, std::string_view(pdf.constData(), pdf.size()));
+    if (!written)
+        return Fail(context, written.message);
     return kExitOk;
 }
 

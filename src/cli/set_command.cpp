@@ -50,7 +50,7 @@ int RunSet(const ParsedArgs &args, CliContext &context)
         texts.emplace(field, encoded.bytes);
     }
 
-    ReboundFile project(context.dates);
+    ReboundFile project(context.dates, kDatesFromFile);
     const IoResult read = project.Load(input);
     if (!read)
         return Fail(context, read.message);

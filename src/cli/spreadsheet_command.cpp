@@ -1,6 +1,7 @@
 // rebound-cli export-xlsx IN.prj -o OUT.xlsx
 // rebound-cli export-csv IN.prj -o OUT.csv
 
+#include "cli/backends.h"
 #include "cli/commands.h"
 #include "export/project_export.h"
 
@@ -20,7 +21,7 @@ int RunSpreadsheet(const ParsedArgs &args, CliContext &context, const char *name
     const std::string *output = RequiredOption(args, "-o", context, code);
     if (!output)
         return code;
-    ReboundFile project(context.dates);
+    ReboundFile project(context.dates, kDatesFromFile);
     const IoResult read = project.Load(args.operands.front());
     if (!read)
         return Fail(context, read.message);
@@ -36,7 +37,14 @@ int RunSpreadsheet(const ParsedArgs &args, CliContext &context, const char *name
 
 int RunExportXlsx(const ParsedArgs &args, CliContext &context)
 {
-    return RunSpreadsheet(args, context, "export-xlsx", ExportXlsx);
+    Writer write = context.write_xlsx;
+    if (!write) {
+        std::string error;
+        write = reinterpret_cast<Writer>(BackendEntry(kXlsxBackend, kXlsxEntry, error));
+        if (!write)
+            return Fail(context, error);
+    }
+    return RunSpreadsheet(args, context, "export-xlsx", write);
 }
 
 int RunExportCsv(const ParsedArgs &args, CliContext &context)

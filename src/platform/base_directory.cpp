@@ -1,6 +1,7 @@
 #include "platform/base_directory.h"
 
 #include "core/io/file_names.h"
+#include "core/io/program_dirs.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,17 +86,12 @@ QString CopyShippedTemplates(const QString &user_dir, const QString &shipped_dir
 
 QString ExecutableDirectory()
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? QString() : FromNative(self.parent_path());
+    return FromNative(ExecutableDir());
 }
 
 QString ShippedDataDirectory(const QString &executable_dir)
 {
-    if (executable_dir.isEmpty())
-        return {};
-    const QString dir = QDir::cleanPath(executable_dir + QStringLiteral("/../share/rebound"));
-    return IsDirectory(Entry(dir, "report")) ? dir : QString();
+    return FromNative(ShippedDataDir(Native(executable_dir).string()));
 }
 
 QString UserDataDirectory()
@@ -105,7 +101,7 @@ QString UserDataDirectory()
 
 bool HoldsProgramFiles(const QString &dir)
 {
-    return IsDirectory(Entry(dir, "report")) || IsDirectory(Entry(dir, "Setting"));
+    return HoldsProgramFilesAt(Native(dir).string());
 }
 
 BaseDirectory PrepareBaseDirectory(const QString &working_dir, const QString &user_dir, const QString &shipped_dir)
@@ -130,9 +126,7 @@ BaseDirectory PrepareBaseDirectory(const QString &working_dir, const QString &us
 
 QString ExistingBaseDirectory(const QString &working_dir, const QString &user_dir)
 {
-    if (!HoldsProgramFiles(working_dir) && IsDirectory(user_dir))
-        return user_dir;
-    return working_dir;
+    return FromNative(ExistingBaseDir(Native(working_dir).string(), Native(user_dir).string()));
 }
 
 } // namespace rebound

@@ -1,8 +1,11 @@
 #include "platform/locale_dates.h"
 
 #include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace rebound {
 
@@ -79,10 +82,22 @@ QDate LocaleDates::parse(const QString &text) const
     return date;
 }
 
+std::optional<QDate> FileBirthDate(const std::string &path)
+{
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(info.stx_btime.tv_sec).toLocalTime().date();
+}
+
+QDate FileCreationDate(const std::string &path, const QDate &fallback)
+{
+    return FileBirthDate(path).value_or(fallback);
+}
+
 QDate FileCreationDate(const QString &path, const QDate &fallback)
 {
-    const QDateTime born = QFileInfo(path).birthTime();
-    return born.isValid() ? born.toLocalTime().date() : fallback;
+    return FileCreationDate(QFile::encodeName(path).toStdString(), fallback);
 }
 
 } // namespace rebound

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace rebound {
 
@@ -43,8 +45,14 @@ private:
     QChar separator_;
 };
 
-// The local date of a file's creation (its birth time where the file system
-// keeps one), else today's date from `dates`.
+// The local date of a file's creation (its birth time), or no date when the
+// file is not there or its file system keeps no birth time. `path` is the
+// name's bytes as the system holds them, whatever their encoding: files
+// from Windows archives often have GBK names that are not valid UTF-8, and
+// a name converted to text and back would name no file.
+std::optional<QDate> FileBirthDate(const std::string &path);
+// FileBirthDate, else `fallback`.
+QDate FileCreationDate(const std::string &path, const QDate &fallback);
 QDate FileCreationDate(const QString &path, const QDate &fallback);
 
 } // namespace rebound

@@ -32,14 +32,26 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunTool(const std::vector<std::string> &args)
+Outcome RunTool(const std::vector<std::string> &args, const DateProvider &dates = kToday)
 {
     std::ostringstream out;
     std::ostringstream err;
-    CliContext context{out, err, kToday, [](const std::string &) { return TansyString("2009/03/14"); }};
+    CliContext context{out, err, dates, [](const std::string &) { return TansyString("2009/03/14"); }};
     const int code = RunCli(args, context);
     return {code, out.str(), err.str()};
 }
+
+// Counts the questions for today's date, and answers with a date no file
+// of these tests holds.
+class CountingDates final : public DateProvider {
+public:
+    TansyString Today() const override
+    {
+        ++asked;
+        return TansyString("1999/09/09");
+    }
+    mutable int asked = 0;
+};
 
 QJsonObject ParseJson(const std::string &text)
 {
@@ -255,5 +267,42 @@ TEST(CliBatch, SetRefusesAndWritesNothing)
         EXPECT_EQ(run.code, 2);
         EXPECT_EQ(run.err.rfind("rebound-cli：" + c.problem, 0), 0u) << run.err;
         EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+// set and calc read the file they rewrite: its dates come from the file, so
+// today is never asked (the locale back-end stays unloaded), and the
+// extension texts go through unchanged.
+TEST(CliBatch, SetAndCalcKeepTheFileAndNeverAskForToday)
+{
+    TempDir dir;
+    WriteCalculable(dir / "p.prj");
+    ASSERT_EQ(RunTool({"set", dir / "p.prj", "raw_material=水泥砂浆", "test_part=二层墙体",
+                       "construction_date=2008/01/02", "agent_date=2008/02/03", "-o", dir / "p.prj"})
+                  .code,
+              0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"set", dir / "p.prj", "project_name=三号楼", "-o", dir / "out.prj"},
+        {"calc", dir / "p.prj", "-o", dir / "out.prj"},
+        {"calc", dir / "p.prj", "-o", dir / "out.prj", "--json"},
+        {"calc", dir / "p.prj", "--out-dir", dir / "dir"},
+        {"calc", dir / "p.prj", "--in-place"},
+    };
+    std::filesystem::create_directory(dir / "dir");
+    for (const auto &args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[args.size() - 1]);
+        CountingDates dates;
+        const Outcome run = RunTool(args, dates);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(dates.asked, 0);
+        const std::string written = args.back() == "--in-place" ? dir / "p.prj"
+                                    : args[2] == "--out-dir"    ? dir / "dir/p.prj"
+                                                                : dir / "out.prj";
+        ReboundFile read(kToday);
+        ASSERT_TRUE(read.Load(written));
+        EXPECT_EQ(read.construction_date, "2008/01/02");
+        EXPECT_EQ(read.agent_date, "2008/02/03");
+        EXPECT_EQ(read.raw_material, Gbk("水泥砂浆"));
+        EXPECT_EQ(read.test_part, Gbk("二层墙体"));
     }
 }

@@ -5,6 +5,7 @@
 #include "core/io/binary_io.h"
 #include "core/io/zone_exchange.h"
 #include "core/model/number_text.h"
+#include "export/project_export.h"
 #include "tests/support/test_support.h"
 
 #include <QJsonArray>
@@ -41,6 +42,7 @@ Outcome RunTool(const std::vector<std::string> &args)
     std::ostringstream out;
     std::ostringstream err;
     CliContext context{out, err, kToday, [](const std::string &) { return TansyString("2009/03/14"); }};
+    context.write_xlsx = ExportXlsx; // in this process
     const int code = RunCli(args, context);
     return {code, out.str(), err.str()};
 }

@@ -69,6 +69,40 @@ head -c 82 /dev/zero >"$work/none.prj"
 expect 1 "report of a project without zones" -- "$cli" report "$work/none.prj" --kind unit -o "$work/none.pdf"
 contains "$work/err" "没有要打印的数据！" "nothing to print"
 
+# Several projects in one process, the reports from the drawing back-end.
+mkdir "$work/batch"
+expect 1 "batch report with a project without zones" -- \
+    "$cli" report "$work/new.prj" "$work/none.prj" --kind unit --out-dir "$work/batch"
+contains "$work/err" "没有要打印的数据！" "the failing input reported"
+if [ "$(head -c 5 "$work/batch/new.pdf" 2>/dev/null)" != "%PDF-" ]; then
+    echo "FAIL: batch report: the good input's PDF"
+    failures=$((failures + 1))
+fi
+
+# The spreadsheet writer from its back-end.
+expect 0 "export-xlsx" -- "$cli" export-xlsx "$work/new.prj" -o "$work/new.xlsx"
+if [ "$(head -c 2 "$work/new.xlsx" 2>/dev/null)" != "PK" ]; then
+    echo "FAIL: export-xlsx wrote no spreadsheet"
+    failures=$((failures + 1))
+fi
+
+# Commands that draw nothing load no GUI library (the report engine and Qt
+# live in back-ends loaded on demand).
+if command -v strace >/dev/null; then
+    no_gui() {
+        local what=$1
+        shift
+        strace -f -e trace=openat -o "$work/trace" "$@" >/dev/null 2>&1
+        if grep -E 'libQt6Gui|libQt6Core|libfontconfig|libX11' "$work/trace" | grep -qv ENOENT; then
+            echo "FAIL: $what loaded GUI libraries"
+            failures=$((failures + 1))
+        fi
+    }
+    no_gui "calc" "$cli" calc "$work/new.prj" -o "$work/again.prj"
+    no_gui "calc --json" "$cli" calc "$work/new.prj" -o "$work/again.prj" --json
+    no_gui "set" "$cli" set "$work/new.prj" test_part=墙 -o "$work/again.prj"
+fi
+
 head -c 50 "$data/project_chinese_texts.prj" >"$work/cut.prj"
 expect 1 "truncated project" -- "$cli" info "$work/cut.prj"
 contains "$work/err" "已损坏" "damage reported"

@@ -3,6 +3,7 @@
 // the ones a working directory's settings name.
 
 #include "cli/cli.h"
+#include "cli/commands.h"
 #include "core/evaluation/assessment.h"
 #include "core/evaluation/strength.h"
 #include "tests/support/test_support.h"
@@ -40,6 +41,7 @@ Outcome RunReport(const std::vector<std::string> &args, const std::string &worki
     std::ostringstream err;
     CliContext context{
         out, err, kToday, [](const std::string &) { return TansyString(); }, working_dir, REBOUND_SOURCE_DIR};
+    context.report = rebound::cli::RunReport; // in this process, with the test's application
     std::vector<std::string> all{"report"};
     all.insert(all.end(), args.begin(), args.end());
     const int code = RunCli(all, context);
@@ -200,6 +202,23 @@ TEST_F(ReportCli, ZoneReportsOfEveryZoneEachOnPagesOfTheirOwn)
     EXPECT_FALSE(second.contains("三层C轴墙"));
 }
 
+TEST_F(ReportCli, SeveralProjectsGiveOnePdfEachInTheOutputDirectory)
+{
+    std::filesystem::create_directory(dir / "out");
+    std::filesystem::copy_file(dir / "p.prj", dir / "q.PRJ");
+    WriteFileBytes(dir / "damaged.prj", "\x05\x00\x00\x00ab");
+    const Outcome run = RunReport(
+        {dir / "p.prj", dir / "damaged.prj", dir / "q.PRJ", "--kind", "zone", "--out-dir", dir / "out"}, dir.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("文件[" + (dir / "damaged.prj") + "]已损坏"), std::string::npos) << run.err;
+    EXPECT_EQ(PdfPages(dir / "out/p.pdf"), 3);
+    EXPECT_EQ(PdfPages(dir / "out/q.pdf"), 3);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/damaged.pdf"));
+    // The same PDF as the single-input command writes.
+    ASSERT_EQ(RunReport({dir / "p.prj", "--kind", "zone", "-o", dir / "single.pdf"}, dir.path()).code, 0);
+    EXPECT_EQ(PdfText(dir / "out/p.pdf"), PdfText(dir / "single.pdf"));
+}
+
 TEST_F(ReportCli, SettingsOfTheWorkingDirectoryChooseTheTemplateAndThePageTexts)
 {
     const std::string work = dir / "work";
@@ -240,7 +259,7 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
         const char *what;
         std::vector<std::string> args;
         int code;
-        const char *message;
+        std::string message;
     };
     ReboundFile empty(kToday);
     ASSERT_TRUE(empty.Save(dir / "empty.prj"));
@@ -264,6 +283,10 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
         {"zone 0", {dir / "p.prj", "--kind", "zone", "--zone", "0", "-o", out}, 2, "不是从1数起的测区序号"},
         {"zone past the end", {dir / "p.prj", "--kind", "zone", "--zone", "4", "-o", out}, 1, "只有3个测区"},
         {"no output", {dir / "p.prj", "--kind", "unit"}, 2, "缺少选项-o"},
+        {"output directory missing",
+         {dir / "p.prj", "--kind", "unit", "-o", dir / "none/out.pdf"},
+         1,
+         "无法保存文件[" + (dir / "none/out.pdf") + "]：文件或目录不存在"},
     };
     const std::string work = dir / "work";
     std::filesystem::create_directories(work + "/Setting");

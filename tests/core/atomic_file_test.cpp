@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 
@@ -202,4 +204,31 @@ TEST(AtomicFile, ReadWholeFileRefusals)
         EXPECT_EQ(read.message, c.message);
         EXPECT_TRUE(bytes.empty());
     }
+}
+
+TEST(AtomicFile, EverySystemErrorReadsInChinese)
+{
+    const struct {
+        int error;
+        const char *text;
+    } reasons[] = {
+        {ENOENT, "文件或目录不存在"}, {EACCES, "没有访问权限"}, {EPERM, "没有访问权限"},
+        {ENOSPC, "磁盘空间不足"},     {EROFS, "文件系统只读"},  {EISDIR, "这是一个目录"},
+        {ENAMETOOLONG, "文件名太长"}, {EEXIST, "文件已存在"},   {ELOOP, "符号链接的层数太多"},
+    };
+    for (const auto &r : reasons)
+        EXPECT_EQ(SystemErrorText(r.error), r.text) << r.error;
+    // No English from the C library for any error number, known or not.
+    for (int error = 0; error < 200; ++error) {
+        const std::string text = SystemErrorText(error);
+        EXPECT_EQ(std::find_if(text.begin(), text.end(), [](char c) { return std::isalpha(c); }), text.end())
+            << error << ": " << text;
+    }
+    // A name too long for the system, as a user meets it.
+    TempDir dir;
+    const std::string long_name = dir / (std::string(300, 'a') + ".prj");
+    const IoResult written = WriteFileAtomically(long_name, "x");
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.message.find("[" + long_name + "]"), std::string::npos);
+    EXPECT_NE(written.message.find("文件名太长"), std::string::npos) << written.message;
 }

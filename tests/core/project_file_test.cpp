@@ -56,11 +56,19 @@ TEST(ProjectFile, RoundTripsByteForByte)
     TempDir dir;
     struct Case {
         const char *name;
-        int zones; // -1: the sample project
-    } cases[] = {{"sample", -1}, {"no zones", 0}, {"many zones", 300}};
+        int zones;      // -1: the sample project
+        bool extension; // 原材料 and 测试部位 set: the block after the last zone
+    } cases[] = {{"sample", -1, false},
+                 {"sample with extension texts", -1, true},
+                 {"no zones", 0, false},
+                 {"many zones", 300, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ReboundFile original(kToday);
+        if (c.extension) {
+            original.raw_material = Gbk("混合砂浆");
+            original.test_part = Gbk("二层墙体");
+        }
         if (c.zones < 0) {
             FillSampleProject(original);
         } else {
@@ -77,11 +85,15 @@ TEST(ProjectFile, RoundTripsByteForByte)
         ASSERT_TRUE(original.Save(path));
         const std::string written = ReadFileBytes(path);
         EXPECT_EQ(written, Serialize(original));
+        // The save buffer is sized once, to the exact size.
+        EXPECT_EQ(original.StoredSize(), written.size());
 
         ReboundFile loaded(kToday);
         const IoResult read = loaded.Load(path);
         ASSERT_TRUE(read) << read.message;
         ExpectSameStoredProject(original, loaded);
+        EXPECT_EQ(loaded.raw_material, original.raw_material);
+        EXPECT_EQ(loaded.test_part, original.test_part);
 
         ASSERT_TRUE(loaded.Save(dir / "again.prj"));
         EXPECT_EQ(ReadFileBytes(dir / "again.prj"), written);
@@ -334,4 +346,92 @@ TEST(ProjectFile, UnreadablePathsAreRefusedByName)
         EXPECT_NE(read.message.find(c.reason), std::string::npos) << read.message;
         open.ExpectUnchanged(before);
     }
+}
+
+namespace {
+
+class CountingDates final : public DateProvider {
+public:
+    TansyString Today() const override
+    {
+        ++asked;
+        return TansyString("2026/12/11");
+    }
+    mutable int asked = 0;
+};
+
+} // namespace
+
+// Reading never asks for today's date; a read that stops early leaves the
+// date fields it did not reach at today's date, as starting from the
+// defaults did, and keeps the ones it read.
+TEST(ProjectFile, OnlyDatesAFailedReadDidNotReachAreToday)
+{
+    CountingDates dates;
+    ReboundFile saved(dates);
+    saved.construction_date = Gbk("2001/01/02");
+    saved.agent_date = Gbk("2001/01/03");
+    ComponentInfo zone = saved.NewZone();
+    zone.examine_date = Gbk("2001/01/04");
+    zone.extra_date = Gbk("2001/01/05");
+    zone.AddArea(AreaData());
+    saved.AddComponent(zone);
+    const std::string whole = Serialize(saved);
+
+    // Where each date text ends: the project's 3rd and 10th texts, the
+    // zone's 6th and 7th (after the project's header and zone count).
+    const auto text_end = [](const std::vector<std::size_t> &lengths, std::size_t start, std::size_t index) {
+        std::size_t end = start;
+        for (std::size_t i = 0; i <= index; ++i)
+            end += 4 + lengths[i];
+        return end;
+    };
+    std::vector<std::size_t> header;
+    for (const TansyString *text :
+         {&saved.project_name, &saved.project_address, &saved.construction_date, &saved.construction_unit,
+          &saved.design_unit, &saved.supervision_unit, &saved.monitor_unit, &saved.concrete_producer, &saved.agent_unit,
+          &saved.agent_date})
+        header.push_back(text->size());
+    const std::size_t construction_end = text_end(header, 0, 2);
+    const std::size_t agent_end = text_end(header, 0, 9);
+
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        ReboundFile read(dates, kDatesFromFile);
+        dates.asked = 0;
+        BinaryReader in(std::string_view(whole).substr(0, length));
+        const bool ok = bool(read.ReadFrom(in));
+        EXPECT_EQ(ok, length == whole.size());
+        EXPECT_EQ(read.construction_date, length >= construction_end ? Gbk("2001/01/02") : Gbk("2026/12/11"));
+        EXPECT_EQ(read.agent_date, length >= agent_end ? Gbk("2001/01/03") : Gbk("2026/12/11"));
+        if (length < agent_end || ok) {
+            EXPECT_EQ(dates.asked, ok ? 0 : 1);
+        }
+    }
+
+    BinaryWriter record;
+    saved.GetComponent(0)->WriteRecord(record);
+    const std::string zone_bytes = record.data();
+    const ComponentInfo &stored = *saved.GetComponent(0);
+    std::vector<std::size_t> texts;
+    for (const TansyString *text : {&stored.component_name, &stored.device_version, &stored.device_type,
+                                    &stored.device_serial, &stored.check_num, &stored.examine_date, &stored.extra_date})
+        texts.push_back(text->size());
+    for (std::size_t length = 0; length <= zone_bytes.size(); ++length) {
+        SCOPED_TRACE("zone length " + std::to_string(length));
+        ComponentInfo read(dates, kDatesFromFile);
+        BinaryReader in(std::string_view(zone_bytes).substr(0, length));
+        EXPECT_EQ(bool(read.ReadRecord(in)), length == zone_bytes.size());
+        EXPECT_EQ(read.examine_date, length >= text_end(texts, 0, 5) ? Gbk("2001/01/04") : Gbk("2026/12/11"));
+        EXPECT_EQ(read.extra_date, length >= text_end(texts, 0, 6) ? Gbk("2001/01/05") : Gbk("2026/12/11"));
+    }
+
+    // A whole file loads without asking at all.
+    TempDir dir;
+    ASSERT_TRUE(saved.Save(dir / "p.prj"));
+    ReboundFile loaded(dates, kDatesFromFile);
+    dates.asked = 0;
+    ASSERT_TRUE(loaded.Load(dir / "p.prj"));
+    EXPECT_EQ(dates.asked, 0);
+    ExpectSameStoredProject(saved, loaded);
 }

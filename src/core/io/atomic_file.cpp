@@ -1,11 +1,14 @@
 #include "core/io/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,9 +55,37 @@ std::string SystemErrorText(int error)
     case ENFILE:
         return "打开的文件太多";
     case EFBIG:
+    case EOVERFLOW:
         return "文件太大";
+    case EEXIST:
+        return "文件已存在";
+    case EBUSY:
+    case ETXTBSY:
+        return "文件正被使用";
+    case ELOOP:
+        return "符号链接的层数太多";
+    case EXDEV:
+        return "不能跨文件系统移动";
+    case ENOMEM:
+        return "内存不足";
+    case EINVAL:
+        return "参数无效";
+    case EAGAIN:
+        return "资源暂时不可用，请稍后再试";
+    case ENXIO:
+    case ENODEV:
+        return "设备不存在";
+    case ENOTEMPTY:
+        return "目录不是空的";
+    case ESTALE:
+        return "网络文件句柄已失效";
+    case ETIMEDOUT:
+        return "操作超时";
+    case EINTR:
+        return "操作被中断";
     default:
-        return std::string("系统错误：") + std::strerror(error);
+        // The C library's text is English; the number lets it be looked up.
+        return "系统错误（错误号" + std::to_string(error) + "）";
     }
 }
 
@@ -137,6 +168,22 @@ void SyncDirectory(const std::string &directory)
 
 } // namespace
 
+void PrefaultForWriting(char *data, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    if (size < (std::size_t{1} << 20))
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 IoResult ReadWholeFile(const std::string &path, std::string &bytes)
 {
     bytes.clear();
@@ -158,11 +205,22 @@ IoResult ReadWholeFile(const std::string &path, std::string &bytes)
     if (static_cast<std::uint64_t>(info.st_size) > kMaxReadSize)
         return ReadFailure(path, "文件太大（" + std::to_string(info.st_size) + "字节）");
 
+    // Read straight into the string, sized to the file: no chunk copies and
+    // no growth for a file that keeps its size. One byte more than the
+    // size lets a single read see the end.
     std::string data;
-    data.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[65536];
+    std::size_t filled = 0;
+    data.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    PrefaultForWriting(data.data(), data.capacity());
+    data.resize(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (filled == data.size()) {
+            // The file grew while it was read; the limit still holds.
+            if (data.size() > kMaxReadSize)
+                return ReadFailure(path, "文件太大");
+            data.resize(std::min(data.size() * 2, kMaxReadSize + 1));
+        }
+        const ssize_t n = ::read(fd, data.data() + filled, data.size() - filled);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -170,11 +228,11 @@ IoResult ReadWholeFile(const std::string &path, std::string &bytes)
         }
         if (n == 0)
             break;
-        // The file may grow while it is read; the limit still holds.
-        if (data.size() + static_cast<std::size_t>(n) > kMaxReadSize)
-            return ReadFailure(path, "文件太大");
-        data.append(chunk, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
+    if (filled > kMaxReadSize)
+        return ReadFailure(path, "文件太大");
+    data.resize(filled);
     bytes = std::move(data);
     return IoResult::Success();
 }

@@ -34,6 +34,12 @@ inline constexpr std::size_t kMaxReadSize = std::size_t{256} << 20;
 // names the file and the reason.
 IoResult ReadWholeFile(const std::string &path, std::string &bytes);
 
+// Asks the system to map the pages of a fresh buffer now, in one call: a
+// large project's buffers would otherwise take one page fault per 4 KiB,
+// each far dearer than the copy it precedes. Only a hint; any failure is
+// ignored.
+void PrefaultForWriting(char *data, std::size_t size);
+
 // Replaces (or creates) `path` with `bytes`. An existing file keeps its
 // mode; a symbolic link is followed and the file it names is replaced.
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes);

@@ -100,14 +100,6 @@ IoResult BinaryReader::ShortRead(std::string_view what, std::size_t needed) cons
                              Where(remaining(), offset()));
 }
 
-void BinaryWriter::WriteU32(std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        buffer_.push_back(static_cast<char>(value & 0xFFu));
-        value >>= 8;
-    }
-}
-
 void BinaryWriter::WriteF32(float value)
 {
     WriteU32(std::bit_cast<std::uint32_t>(value));

@@ -26,6 +26,13 @@ public:
     bool ReadU32(std::uint32_t &value);
     bool ReadF32(float &value);
     bool ReadBytes(std::size_t count, std::string_view &bytes);
+    // The next `count` bytes, which the caller has checked remain.
+    const unsigned char *Take(std::size_t count)
+    {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data_.data() + pos_);
+        pos_ += count;
+        return bytes;
+    }
 
     // The same, with a message naming the field (`what`) on failure.
     IoResult ReadU8(std::uint8_t &value, std::string_view what);
@@ -50,8 +57,14 @@ private:
 
 class BinaryWriter {
 public:
+    void Reserve(std::size_t bytes) { buffer_.reserve(bytes); }
     void WriteU8(std::uint8_t value) { buffer_.push_back(static_cast<char>(value)); }
-    void WriteU32(std::uint32_t value);
+    void WriteU32(std::uint32_t value)
+    {
+        const char bytes[4] = {static_cast<char>(value & 0xFFu), static_cast<char>((value >> 8) & 0xFFu),
+                               static_cast<char>((value >> 16) & 0xFFu), static_cast<char>(value >> 24)};
+        buffer_.append(bytes, 4);
+    }
     void WriteF32(float value);
     void WriteBytes(std::string_view bytes) { buffer_.append(bytes); }
     // uint32 length, then the bytes, no terminating NUL.

@@ -7,6 +7,9 @@
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 
+#include <algorithm>
+#include <bit>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -89,30 +92,50 @@ IoResult ReadExtension(ReboundFile &project, BinaryReader &in)
 
 // ---------------------------------------------------------------- AreaData
 
+namespace {
+
+void PutU32(unsigned char *at, std::uint32_t value)
+{
+    at[0] = static_cast<unsigned char>(value & 0xFFu);
+    at[1] = static_cast<unsigned char>((value >> 8) & 0xFFu);
+    at[2] = static_cast<unsigned char>((value >> 16) & 0xFFu);
+    at[3] = static_cast<unsigned char>(value >> 24);
+}
+
+std::uint32_t GetU32(const unsigned char *at)
+{
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+}
+
+} // namespace
+
+// A position record is built whole and appended at once: a large project
+// has hundreds of thousands of them.
 void AreaData::WriteRecord(BinaryWriter &out) const
 {
-    for (std::uint8_t reading : readings)
-        out.WriteU8(reading);
-    out.WriteU8(carbonation_code);
-    out.WriteF32(avg_rebound);
-    out.WriteU8(reserved_a);
-    out.WriteU8(reserved_b);
-    out.WriteF32(corrected_rebound);
-    out.WriteF32(strength);
+    unsigned char record[kPositionRecordSize];
+    std::copy(readings.begin(), readings.end(), record);
+    record[12] = carbonation_code;
+    PutU32(record + 13, std::bit_cast<std::uint32_t>(avg_rebound));
+    record[17] = reserved_a;
+    record[18] = reserved_b;
+    PutU32(record + 19, std::bit_cast<std::uint32_t>(corrected_rebound));
+    PutU32(record + 23, std::bit_cast<std::uint32_t>(strength));
+    out.WriteBytes(std::string_view(reinterpret_cast<const char *>(record), sizeof record));
 }
 
 IoResult AreaData::ReadRecord(BinaryReader &in)
 {
     if (in.remaining() < kPositionRecordSize)
         return in.ShortRead("测位记录", kPositionRecordSize);
-    for (std::uint8_t &reading : readings)
-        in.ReadU8(reading);
-    in.ReadU8(carbonation_code);
-    in.ReadF32(avg_rebound);
-    in.ReadU8(reserved_a);
-    in.ReadU8(reserved_b);
-    in.ReadF32(corrected_rebound);
-    in.ReadF32(strength);
+    const unsigned char *record = in.Take(kPositionRecordSize);
+    std::copy(record, record + 12, readings.begin());
+    carbonation_code = record[12];
+    avg_rebound = std::bit_cast<float>(GetU32(record + 13));
+    reserved_a = record[17];
+    reserved_b = record[18];
+    corrected_rebound = std::bit_cast<float>(GetU32(record + 19));
+    strength = std::bit_cast<float>(GetU32(record + 23));
     return IoResult::Success();
 }
 
@@ -145,36 +168,57 @@ void ComponentInfo::WriteRecord(BinaryWriter &out) const
 
 IoResult ComponentInfo::ReadRecord(BinaryReader &in)
 {
-    Reset();
-    REBOUND_TRY(in.ReadText(component_name, "测区编号"));
-    REBOUND_TRY(in.ReadText(device_version, "版本号"));
-    REBOUND_TRY(in.ReadText(device_type, "仪器型号"));
-    REBOUND_TRY(in.ReadText(device_serial, "仪器编号"));
-    REBOUND_TRY(in.ReadText(check_num, "标定号"));
-    REBOUND_TRY(in.ReadText(examine_date, "检测日期"));
-    REBOUND_TRY(in.ReadText(extra_date, "第二日期"));
-    REBOUND_TRY(in.ReadText(extra_text, "备用文字"));
-    REBOUND_TRY(in.ReadText(component_condition, "测区状况"));
-    REBOUND_TRY(in.ReadU8(stored_tick, "勾选标记"));
-    REBOUND_TRY(in.ReadU8(carbonation_code, "碳化深度"));
-    REBOUND_TRY(in.ReadF32(strength_std_dev, "强度标准差"));
-    REBOUND_TRY(in.ReadU8(mortar_kind, "砂浆种类"));
-    REBOUND_TRY(in.ReadF32(k1, "回弹干湿修正系数"));
-    REBOUND_TRY(in.ReadF32(k2, "强度干湿修正系数"));
-    REBOUND_TRY(in.ReadF32(mean_strength, "砂浆强度平均值"));
-    REBOUND_TRY(in.ReadF32(variation_coefficient, "变异系数"));
-    std::uint32_t count = 0;
-    REBOUND_TRY(in.ReadU32(count, "测位数"));
-    REBOUND_TRY(in.CheckCount("测位数", count, kPositionRecordSize));
-    areas.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        AreaData area;
-        const IoResult read = area.ReadRecord(in);
-        if (!read)
-            return IoResult::Failure(Ordinal(i + 1, "测位的") + read.message);
-        AddArea(area);
+    ResetExceptDates();
+    // The date fields are the sixth and seventh texts; a read that stops
+    // before them leaves them at today's date, as Reset would.
+    int texts_read = 0;
+    const auto text = [&](TansyString &field, std::string_view label) {
+        IoResult result = in.ReadText(field, label);
+        texts_read += result ? 1 : 0;
+        return result;
+    };
+    IoResult result = [&]() -> IoResult {
+        REBOUND_TRY(text(component_name, "测区编号"));
+        REBOUND_TRY(text(device_version, "版本号"));
+        REBOUND_TRY(text(device_type, "仪器型号"));
+        REBOUND_TRY(text(device_serial, "仪器编号"));
+        REBOUND_TRY(text(check_num, "标定号"));
+        REBOUND_TRY(text(examine_date, "检测日期"));
+        REBOUND_TRY(text(extra_date, "第二日期"));
+        REBOUND_TRY(text(extra_text, "备用文字"));
+        REBOUND_TRY(text(component_condition, "测区状况"));
+        REBOUND_TRY(in.ReadU8(stored_tick, "勾选标记"));
+        REBOUND_TRY(in.ReadU8(carbonation_code, "碳化深度"));
+        REBOUND_TRY(in.ReadF32(strength_std_dev, "强度标准差"));
+        REBOUND_TRY(in.ReadU8(mortar_kind, "砂浆种类"));
+        REBOUND_TRY(in.ReadF32(k1, "回弹干湿修正系数"));
+        REBOUND_TRY(in.ReadF32(k2, "强度干湿修正系数"));
+        REBOUND_TRY(in.ReadF32(mean_strength, "砂浆强度平均值"));
+        REBOUND_TRY(in.ReadF32(variation_coefficient, "变异系数"));
+        std::uint32_t count = 0;
+        REBOUND_TRY(in.ReadU32(count, "测位数"));
+        REBOUND_TRY(in.CheckCount("测位数", count, kPositionRecordSize));
+        // Read in place: the same position AddArea's copy rule gives (a
+        // read record's second reserved byte becomes 0).
+        areas.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            AreaData &area = areas[i];
+            const IoResult read = area.ReadRecord(in);
+            if (!read) {
+                areas.resize(i);
+                return IoResult::Failure(Ordinal(i + 1, "测位的") + read.message);
+            }
+            area.reserved_b = 0;
+        }
+        return IoResult::Success();
+    }();
+    if (!result && texts_read < 7) {
+        const TansyString today = dates_->Today();
+        if (texts_read < 6)
+            examine_date = today;
+        extra_date = today;
     }
-    return IoResult::Success();
+    return result;
 }
 
 // ------------------------------------------------------------- ReboundFile
@@ -200,10 +244,31 @@ void ReboundFile::WriteTo(BinaryWriter &out) const
 
 IoResult ReboundFile::ReadFrom(BinaryReader &in)
 {
-    Reset();
+    ResetExceptDates();
+    // A read that stops before a date text leaves it at today's date, as
+    // Reset would; a whole read never asks for today.
+    int texts_read = 0;
+    const IoResult result = ReadFields(in, texts_read);
+    if (!result) {
+        std::optional<TansyString> today; // asked once, and only when needed
+        for (const HeaderField &field : HeaderFields()) {
+            if (field.reset != HeaderReset::Today || field.record <= texts_read)
+                continue;
+            if (!today)
+                today = dates_->Today();
+            this->*field.member = *today;
+        }
+    }
+    return result;
+}
+
+IoResult ReboundFile::ReadFields(BinaryReader &in, int &texts_read)
+{
     for (const HeaderField &field : HeaderFields()) {
-        if (field.storage == HeaderStorage::Record)
-            REBOUND_TRY(in.ReadText(this->*field.member, field.label));
+        if (field.storage != HeaderStorage::Record)
+            continue;
+        REBOUND_TRY(in.ReadText(this->*field.member, field.label));
+        ++texts_read;
     }
     REBOUND_TRY(in.ReadU8(reserved, "保留字节"));
     REBOUND_TRY(in.ReadF32(assessed_strength, "砂浆强度评定值"));
@@ -220,7 +285,7 @@ IoResult ReboundFile::ReadFrom(BinaryReader &in)
     // went through AddArea), without building every zone twice.
     components_.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        auto zone = std::make_unique<ComponentInfo>(*dates_);
+        auto zone = std::make_unique<ComponentInfo>(*dates_, kDatesFromFile);
         const IoResult read = zone->ReadRecord(in);
         if (!read)
             return IoResult::Failure(Ordinal(i + 1, "测区的") + read.message);
@@ -234,9 +299,37 @@ IoResult ReboundFile::ReadFrom(BinaryReader &in)
     return IoResult::Success();
 }
 
+std::size_t ReboundFile::StoredSize() const
+{
+    std::size_t size = 16 * 4 + 2 + 3 * 4 + 4;
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.storage == HeaderStorage::Record)
+            size += (this->*field.member).size();
+    }
+    if (HasExtensionTexts(*this)) {
+        size += kExtensionTag.size() + 4;
+        for (const HeaderField &field : HeaderFields()) {
+            if (field.storage == HeaderStorage::Extension)
+                size += 4 + (this->*field.member).size();
+        }
+    }
+    for (const auto &zone : components_) {
+        size += kMinZoneRecordSize + zone->areas.size() * kPositionRecordSize;
+        for (const TansyString *text :
+             {&zone->component_name, &zone->device_version, &zone->device_type, &zone->device_serial, &zone->check_num,
+              &zone->examine_date, &zone->extra_date, &zone->extra_text, &zone->component_condition})
+            size += text->size();
+    }
+    return size;
+}
+
 IoResult ReboundFile::Save(const std::string &path) const
 {
+    // Sized once: a buffer that grows step by step copies a large project
+    // several times and faults in fresh pages at each step.
     BinaryWriter out;
+    out.Reserve(StoredSize());
+    PrefaultForWriting(out.data().data(), out.data().capacity());
     WriteTo(out);
     return WriteFileAtomically(path, out.data());
 }
@@ -247,7 +340,7 @@ IoResult ReboundFile::Load(const std::string &path)
     REBOUND_TRY(ReadWholeFile(path, bytes));
     if (bytes.empty())
         return IoResult::Failure("文件[" + path + "]已损坏：文件是空的");
-    ReboundFile fresh(*dates_);
+    ReboundFile fresh(*dates_, kDatesFromFile);
     BinaryReader in(bytes);
     const IoResult read = fresh.ReadFrom(in);
     if (!read)

@@ -39,7 +39,7 @@ ZoneRead ReadZone(const std::string &path, ZoneFileKind kind, ComponentInfo &zon
         return {opened, false};
     if (bytes.empty())
         return {IoResult::Failure("文件是空的"), true};
-    ComponentInfo read(zone.dates());
+    ComponentInfo read(zone.dates(), kDatesFromFile);
     BinaryReader in(bytes);
     IoResult parsed = kind == ZoneFileKind::Instrument ? read.ReadDeviceRecord(in, trace) : read.ReadRecord(in);
     if (!parsed)
@@ -74,7 +74,7 @@ IoResult ImportZoneFile(const std::string &path, const TansyString &instrument_t
     const ZoneFileKind kind = ZoneFileKindOf(path);
     if (kind == ZoneFileKind::Unknown)
         return IoResult::Failure(failed + UnknownExtension(path));
-    ComponentInfo read(zone.dates());
+    ComponentInfo read(zone.dates(), kDatesFromFile);
     const ZoneRead outcome = ReadZone(path, kind, read, trace);
     if (!outcome.result)
         return IoResult::Failure(failed + (outcome.opened ? "文件已损坏：" : "") + outcome.result.message);

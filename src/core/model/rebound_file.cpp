@@ -52,15 +52,26 @@ ComponentInfo::ComponentInfo(const DateProvider &dates) : dates_(&dates)
     Reset();
 }
 
+ComponentInfo::ComponentInfo(const DateProvider &dates, DatesFromFile) : dates_(&dates)
+{
+    ResetExceptDates();
+}
+
 void ComponentInfo::Reset()
 {
-    const TansyString today = dates_->Today();
+    ResetExceptDates();
+    examine_date = dates_->Today();
+    extra_date = examine_date;
+}
+
+void ComponentInfo::ResetExceptDates()
+{
     component_name = "\xD0\xC2\xB2\xE2\xC7\xF8"; // 新测区 in GBK, like every model text
     device_version = "xxx";
     device_type = "xxx";
     device_serial = "xxx";
-    examine_date = today;
-    extra_date = today;
+    examine_date.clear();
+    extra_date.clear();
     extra_text.clear();
     component_condition.clear();
     check_num = "xxx";
@@ -80,7 +91,8 @@ void ComponentInfo::Assign(ComponentInfo &source)
 {
     if (&source == this)
         return;
-    Reset();
+    // Every field Reset would date is copied below.
+    ResetExceptDates();
     component_name = source.component_name;
     device_version = source.device_version;
     device_type = source.device_type;
@@ -129,12 +141,27 @@ ReboundFile::ReboundFile(const DateProvider &dates) : dates_(&dates)
     Reset();
 }
 
+ReboundFile::ReboundFile(const DateProvider &dates, DatesFromFile) : dates_(&dates)
+{
+    ResetExceptDates();
+}
+
 void ReboundFile::Reset()
+{
+    ResetExceptDates();
+    const TansyString today = dates_->Today();
+    for (const HeaderField &field : HeaderFields()) {
+        if (field.reset == HeaderReset::Today)
+            this->*field.member = today;
+    }
+}
+
+void ReboundFile::ResetExceptDates()
 {
     // Every header text, those of the extension block too: a new or loaded
     // project must not show another project's 原材料 or 测试部位.
     for (const HeaderField &field : HeaderFields())
-        this->*field.member = HeaderResetText(field, *dates_);
+        this->*field.member = field.reset == HeaderReset::Today ? TansyString() : HeaderResetText(field, *dates_);
     reserved = 0;
     assessed_strength = 0.0f;
     strength_std_dev = 0.0f;
@@ -148,7 +175,7 @@ void ReboundFile::Reset()
 
 ComponentInfo &ReboundFile::AddComponent(ComponentInfo &zone)
 {
-    auto stored = std::make_unique<ComponentInfo>(*dates_);
+    auto stored = std::make_unique<ComponentInfo>(*dates_, kDatesFromFile); // Assign copies the dates
     stored->Assign(zone);
     components_.push_back(std::move(stored));
     return *components_.back();

@@ -33,6 +33,17 @@ inline constexpr std::size_t kDevicePositionRecordSize = 24;
 // The instrument keeps at most this many positions in one file.
 inline constexpr std::size_t kMaxDevicePositions = 50;
 
+// Tag for a zone or project that a file read is about to fill. Its date
+// fields start empty instead of holding today's date, so reading a file
+// never asks for the date (on a large project that was one clock and
+// time-zone lookup per zone, and for rebound-cli it would load the locale
+// support). A read that fails fills the date fields it did not reach with
+// today's date, so the outcome is the same as starting from the defaults.
+struct DatesFromFile {
+    explicit DatesFromFile() = default;
+};
+inline constexpr DatesFromFile kDatesFromFile{};
+
 struct AreaData {
     std::array<std::uint8_t, 12> readings{};
     std::uint8_t carbonation_code = 0;
@@ -56,6 +67,7 @@ struct AreaData {
 class ComponentInfo {
 public:
     explicit ComponentInfo(const DateProvider &dates);
+    ComponentInfo(const DateProvider &dates, DatesFromFile);
     ComponentInfo(const ComponentInfo &) = delete;
     ComponentInfo &operator=(const ComponentInfo &) = delete;
 
@@ -99,12 +111,16 @@ public:
     const DateProvider &dates() const { return *dates_; }
 
 private:
+    // Reset, except that the two date fields are left empty.
+    void ResetExceptDates();
+
     const DateProvider *dates_;
 };
 
 class ReboundFile {
 public:
     explicit ReboundFile(const DateProvider &dates);
+    ReboundFile(const DateProvider &dates, DatesFromFile);
     ReboundFile(const ReboundFile &) = delete;
     ReboundFile &operator=(const ReboundFile &) = delete;
 
@@ -168,6 +184,8 @@ public:
     IoResult Save(const std::string &path) const;
     IoResult Load(const std::string &path);
     void WriteTo(BinaryWriter &out) const;
+    // The number of bytes WriteTo writes.
+    std::size_t StoredSize() const;
     // Resets the project, then reads a whole project and the extension
     // block; on failure it holds what was read so far.
     IoResult ReadFrom(BinaryReader &in);
@@ -175,6 +193,11 @@ public:
     const DateProvider &dates() const { return *dates_; }
 
 private:
+    // Reset, except that the two date fields are left empty.
+    void ResetExceptDates();
+    // ReadFrom without the dates of a failed read; counts the texts read.
+    IoResult ReadFields(BinaryReader &in, int &texts_read);
+
     const DateProvider *dates_;
     std::vector<std::unique_ptr<ComponentInfo>> components_;
 };

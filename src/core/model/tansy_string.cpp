@@ -40,6 +40,17 @@ std::size_t Utf8SequenceLength(unsigned char lead)
     return 4;
 }
 
+// The code page and UTF-8 agree on the bytes 0x00-0x7F: such a text needs
+// no converter (opening one costs more than the rest of the conversion).
+bool IsAscii(std::string_view text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TansyString TansyString::FromCText(std::string_view raw)
@@ -50,9 +61,9 @@ TansyString TansyString::FromCText(std::string_view raw)
 
 std::string GbkToUtf8(std::string_view gbk)
 {
+    if (IsAscii(gbk))
+        return std::string(gbk);
     std::string out;
-    if (gbk.empty())
-        return out;
     Iconv cd("UTF-8", kCodePage);
     out.reserve(gbk.size() * 3 / 2 + 4);
     char buffer[256];
@@ -80,8 +91,9 @@ std::string GbkToUtf8(std::string_view gbk)
 GbkEncoding Utf8ToGbk(std::string_view utf8)
 {
     GbkEncoding result;
-    if (utf8.empty()) {
+    if (IsAscii(utf8)) {
         result.ok = true;
+        result.bytes = TansyString(std::string(utf8));
         return result;
     }
     Iconv cd(kCodePage, "UTF-8");

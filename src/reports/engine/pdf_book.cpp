@@ -1,5 +1,6 @@
 #include "reports/engine/pdf_book.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -35,6 +36,20 @@ int PdfBook::PageCount() const
 
 bool PdfBook::Write(const QString &path, QString *error) const
 {
+    QByteArray pdf;
+    if (!Render(pdf, error))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool PdfBook::Render(QByteArray &pdf, QString *error) const
+{
     auto fail = [&](const QString &message) {
         if (error)
             *error = message;
@@ -42,10 +57,9 @@ bool PdfBook::Write(const QString &path, QString *error) const
     };
     if (PageCount() == 0)
         return fail(QStringLiteral("没有可以写入 PDF 的页"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail(QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString()));
-    }
+    pdf.clear();
+    QBuffer file(&pdf);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setResolution(kPdfResolution);
@@ -62,15 +76,12 @@ bool PdfBook::Write(const QString &path, QString *error) const
                 // its first page.
                 writer.setPageLayout(doc->pageLayout);
                 if (first) {
-                    if (!painter.begin(&writer)) {
-                        file.cancelWriting();
-                        return fail(QStringLiteral("无法创建 PDF“%1”").arg(path));
-                    }
+                    if (!painter.begin(&writer))
+                        return fail(QStringLiteral("无法创建 PDF"));
                     first = false;
                 } else if (!writer.newPage()) {
                     painter.end();
-                    file.cancelWriting();
-                    return fail(QStringLiteral("无法在 PDF“%1”里新建一页").arg(path));
+                    return fail(QStringLiteral("无法在 PDF 里新建一页"));
                 }
                 const QRectF full = doc->pageLayout.fullRectPixels(kPdfResolution);
                 paintPage(painter, *doc, i, QRectF(QPointF(0, 0), full.size()));
@@ -78,9 +89,7 @@ bool PdfBook::Write(const QString &path, QString *error) const
         }
         painter.end();
     }
-    if (!file.commit()) {
-        return fail(QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString()));
-    }
+    file.close();
     return true;
 }
 
@@ -89,6 +98,13 @@ bool WriteDocumentPdf(const Document &doc, const QString &path, QString *error)
     PdfBook book;
     book.Append(Borrow(doc));
     return book.Write(path, error);
+}
+
+bool RenderDocumentPdf(const Document &doc, QByteArray &pdf, QString *error)
+{
+    PdfBook book;
+    book.Append(Borrow(doc));
+    return book.Render(pdf, error);
 }
 
 } // namespace rebound::report

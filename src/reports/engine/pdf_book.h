@@ -21,6 +21,9 @@ public:
 
     // Writes all pages; the file is replaced only when writing succeeds.
     bool Write(const QString &path, QString *error = nullptr) const;
+    // All pages as the bytes of one PDF file, for a caller that writes the
+    // file itself.
+    bool Render(QByteArray &pdf, QString *error = nullptr) const;
 
 private:
     QString title_;
@@ -28,5 +31,6 @@ private:
 };
 
 bool WriteDocumentPdf(const Document &doc, const QString &path, QString *error = nullptr);
+bool RenderDocumentPdf(const Document &doc, QByteArray &pdf, QString *error = nullptr);
 
 } // namespace rebound::report

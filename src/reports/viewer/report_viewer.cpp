@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/io/atomic_file.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/viewer/page_view.h"
 
@@ -237,8 +239,16 @@ bool ReportViewer::ExportPdf()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     QString error;
-    if (!WriteDocumentPdf(*doc, path, &error)) {
+    QByteArray pdf;
+    if (!RenderDocumentPdf(*doc, pdf, &error)) {
         Tell(error);
+        return false;
+    }
+    // Replaced like every other output, with the reason in Chinese.
+    const IoResult written =
+        WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(pdf.constData(), pdf.size()));
+    if (!written.ok) {
+        Tell(QString::fromStdString(written.message));
         return false;
     }
     return true;

@@ -108,8 +108,7 @@ void ExchangeCommands::importFiles(const QStringList &paths)
     const ZoneBatchResult result = ImportZoneFiles(
         project, files,
         [&dates](const std::string &file) {
-            return EditedBytes(dates.formatShort(FileCreationDate(QString::fromStdString(file), QDate::currentDate())),
-                               {});
+            return EditedBytes(dates.formatShort(FileCreationDate(file, QDate::currentDate())), {});
         },
         [](std::string_view line) { trace("%.*s", static_cast<int>(line.size()), line.data()); });
     if (result.imported > 0) {

@@ -41,8 +41,12 @@ IoResult RecentFiles::load()
     QFile file(list_path_);
     if (!file.exists())
         return IoResult::Success();
-    if (!file.open(QIODevice::ReadOnly))
-        return IoResult::Failure("无法读取文件[" + list_path_.toStdString() + "]：" + file.errorString().toStdString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt's reason is English; the ones a user meets here, in Chinese.
+        const QFileInfo info(list_path_);
+        const char *reason = info.isDir() ? "这是一个目录" : !info.isReadable() ? "没有访问权限" : "无法打开";
+        return IoResult::Failure("无法读取文件[" + list_path_.toStdString() + "]：" + reason);
+    }
     QByteArray bytes = file.read(kMaxListBytes);
     // A cut-off last line is no path.
     if (!file.atEnd()) {

@@ -50,6 +50,7 @@ ParsedArgs JobArgs(const ParsedArgs &args, const Job &job)
 void RunJob(const CliCommand &command, const ParsedArgs &args, Job &job, const CliContext &context)
 {
     CliContext own{job.out, job.err, context.dates, context.instrument_test_date, context.working_dir};
+    own.shipped_data_dir = context.shipped_data_dir;
     own.command = context.command;
     own.report = context.report;
     own.write_xlsx = context.write_xlsx;

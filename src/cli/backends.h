@@ -42,6 +42,8 @@ inline constexpr const char *kDrawEntry = "rebound_cli_report";
 using XlsxEntry = IoResult (*)(const ReboundFile &project, const std::string &path);
 inline constexpr const char *kXlsxBackend = "rebound-cli-xlsx.so";
 inline constexpr const char *kXlsxEntry = "rebound_cli_write_xlsx";
+// The summary across projects as one sheet (export/project_summary.h).
+inline constexpr const char *kTableXlsxEntry = "rebound_cli_write_table_xlsx";
 
 // The address of `entry` in back-end `file`, loaded once per process, or
 // nullptr with the reason (Chinese, naming the file) in `error`.

@@ -5,6 +5,7 @@
 
 #include "core/model/date_provider.h"
 #include "core/model/tansy_string.h"
+#include "export/export_rows.h"
 
 #include <functional>
 #include <ostream>
@@ -50,6 +51,9 @@ struct CliContext {
     // The spreadsheet writer used in this process (the tests give
     // ExportXlsx); null: the spreadsheet back-end, loaded when first needed.
     IoResult (*write_xlsx)(const ReboundFile &project, const std::string &path) = nullptr;
+    // Likewise for the summary's one-sheet table (the tests give ExportTableXlsx).
+    IoResult (*write_table_xlsx)(const std::string &sheet, const exporting::Row &header,
+                                 const std::vector<exporting::Row> &rows, const std::string &path) = nullptr;
     // Whether `err` is a terminal: batches show their progress there.
     bool err_is_terminal = false;
     // Set for each input of a batch: JSON results then name their input.

@@ -1,5 +1,6 @@
 // rebound-cli summary FILE... -o OUT.xlsx|OUT.csv
 
+#include "cli/backends.h"
 #include "cli/commands.h"
 #include "export/project_summary.h"
 
@@ -15,7 +16,17 @@ int RunSummary(const ParsedArgs &args, CliContext &context)
         return code;
     int failed = 0;
     const std::vector<exporting::Row> rows = SummaryRows(args.operands, context.dates, &failed);
-    const IoResult written = ExportSummary(rows, *output);
+    TableXlsxWriter write_xlsx = context.write_table_xlsx;
+    if (!write_xlsx) {
+        // The spreadsheet library is loaded only when a spreadsheet is asked for.
+        write_xlsx = [](const std::string &sheet, const exporting::Row &header, const std::vector<exporting::Row> &rows,
+                        const std::string &path) {
+            std::string error;
+            auto write = reinterpret_cast<TableXlsxWriter>(BackendEntry(kXlsxBackend, kTableXlsxEntry, error));
+            return write ? write(sheet, header, rows, path) : IoResult::Failure(error);
+        };
+    }
+    const IoResult written = ExportSummary(rows, *output, write_xlsx);
     if (!written)
         return Fail(context, written.message);
     // The reasons are in the table; stderr names the files as well.

@@ -78,13 +78,13 @@ std::string SummaryCsv(const std::vector<Row> &rows)
     return out;
 }
 
-IoResult ExportSummary(const std::vector<Row> &rows, const std::string &output)
+IoResult ExportSummary(const std::vector<Row> &rows, const std::string &output, TableXlsxWriter write_xlsx)
 {
     std::string extension = FileExtension(output);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == ".xlsx")
-        return ExportTableXlsx("多工程汇总", SummaryHeader(), rows, output);
+        return write_xlsx("多工程汇总", SummaryHeader(), rows, output);
     if (extension == ".csv")
         return WriteFileAtomically(output, SummaryCsv(rows));
     return IoResult::Failure("文件[" + output + "]的扩展名" + (extension.empty() ? "为空" : extension) +

@@ -19,12 +19,22 @@ std::vector<exporting::Row> SummaryRows(const std::vector<std::string> &paths, c
                                         int *failed = nullptr);
 
 std::string SummaryCsv(const std::vector<exporting::Row> &rows);
-// By the extension of `output` (.xlsx or .csv, any letter case); another
-// extension is refused with a message naming it.
-IoResult ExportSummary(const std::vector<exporting::Row> &rows, const std::string &output);
 
 // The header row and `rows` as the one sheet `sheet` of a new workbook.
 IoResult ExportTableXlsx(const std::string &sheet, const exporting::Row &header,
                          const std::vector<exporting::Row> &rows, const std::string &path);
+using TableXlsxWriter = IoResult (*)(const std::string &sheet, const exporting::Row &header,
+                                     const std::vector<exporting::Row> &rows, const std::string &path);
+
+// By the extension of `output` (.xlsx or .csv, any letter case); another
+// extension is refused with a message naming it. The spreadsheet goes
+// through `write_xlsx`, so that a caller can keep the spreadsheet library
+// out of its process until it is needed (the command-line tool loads it on
+// demand).
+IoResult ExportSummary(const std::vector<exporting::Row> &rows, const std::string &output, TableXlsxWriter write_xlsx);
+inline IoResult ExportSummary(const std::vector<exporting::Row> &rows, const std::string &output)
+{
+    return ExportSummary(rows, output, ExportTableXlsx);
+}
 
 } // namespace rebound

@@ -6,6 +6,7 @@
 #include "core/io/zone_exchange.h"
 #include "core/model/number_text.h"
 #include "export/project_export.h"
+#include "export/project_summary.h"
 #include "tests/support/test_support.h"
 
 #include <QJsonArray>
@@ -43,6 +44,7 @@ Outcome RunTool(const std::vector<std::string> &args)
     std::ostringstream err;
     CliContext context{out, err, kToday, [](const std::string &) { return TansyString("2009/03/14"); }};
     context.write_xlsx = ExportXlsx; // in this process
+    context.write_table_xlsx = ExportTableXlsx;
     const int code = RunCli(args, context);
     return {code, out.str(), err.str()};
 }

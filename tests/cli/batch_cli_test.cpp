@@ -306,3 +306,16 @@ TEST(CliBatch, SetAndCalcKeepTheFileAndNeverAskForToday)
         EXPECT_EQ(read.test_part, Gbk("二层墙体"));
     }
 }
+
+TEST(CliBatch, InfoSaysWhenAnExtensionBlockIsIgnored)
+{
+    TempDir dir;
+    WriteCalculable(dir / "p.prj");
+    WriteFileBytes(dir / "bad.prj", ReadFileBytes(dir / "p.prj") + std::string("RBND.EXT\x02\0\0\0", 12));
+    const Outcome run = RunTool({"info", dir / "bad.prj"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "rebound-cli：注意：文件[" + (dir / "bad.prj") +
+                           "]：扩展块的版本2无法识别，已忽略：原材料和测试部位为空\n");
+    EXPECT_EQ(run.out.find("原材料"), std::string::npos);
+    EXPECT_NE(run.out.find("工程名称：批处理工程"), std::string::npos);
+}

@@ -133,6 +133,23 @@ protected:
     ReboundFile project{kToday};
 };
 
+TEST_F(ReportCli, UnitReportShowsTheFilesOwnZoneMeanAndMinimum)
+{
+    // Neither value is in the file: the report must show what the file's
+    // zones give, as calc does, not 0.00.
+    const ZoneStrengthSummary expected = SummarizeZoneStrengths(project);
+    ASSERT_NE(Fixed("%.2f", expected.mean), "0.00");
+    const Outcome run = RunReport({dir / "p.prj", "--kind", "unit", "-o", dir / "unit.pdf"}, dir.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const QString text = PdfText(dir / "unit.pdf");
+    for (const auto &[label, value] : {std::pair{QString("测区强度平均值"), expected.mean},
+                                       std::pair{QString("测区强度最小值"), expected.minimum}}) {
+        const QRegularExpression shown(label + " \\(MPa\\)\\s+" + QRegularExpression::escape(Fixed("%.2f", value)) +
+                                       "(?![0-9])");
+        EXPECT_TRUE(shown.match(text).hasMatch()) << label.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 TEST_F(ReportCli, UnitReportCarriesTheProjectInTheReportFormats)
 {
     // An empty working directory: the shipped template, no settings made.

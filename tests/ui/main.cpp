@@ -22,6 +22,7 @@ QObject *MakeChartExportTest();
 QObject *MakeEntryTest();
 QObject *MakeFileExtrasTest();
 QObject *MakeUndoTest();
+QObject *MakeDateEntryTest();
 
 int main(int argc, char *argv[])
 {
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
         {"EntryTest", MakeEntryTest},
         {"FileExtrasTest", MakeFileExtrasTest},
         {"UndoTest", MakeUndoTest},
+        {"DateEntryTest", MakeDateEntryTest},
     };
     // "ui_tests GROUP [Qt Test options]" runs one group.
     const char *only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;

@@ -7,6 +7,7 @@
 #include "ui/widgets/gbk_text.h"
 #include "ui/widgets/project_panel.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
 
@@ -89,6 +90,30 @@ private slots:
         QTest::keyClick(agent, Qt::Key_Return);
         Flush();
         QCOMPARE(agent->date(), QDate(2016, 3, 5));
+    }
+
+    // The calendar stays: its button opens it over half-typed text, which it
+    // drops for the date that was there.
+    void calendarOpensWhileTyping()
+    {
+        Fixture f;
+        DatePicker *agent = Picker(f, "dt_agent_date");
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        agent->setFocus();
+        QTest::keyClicks(agent, QStringLiteral("2016"));
+        // A modifier alone is no text: the field neither takes it nor loops.
+        QTest::keyClick(agent, Qt::Key_Shift);
+        QVERIFY(agent->typing());
+        QCOMPARE(agent->text(), QStringLiteral("2016"));
+        QTest::mouseClick(agent, Qt::LeftButton, {}, QPoint(agent->width() - 6, agent->height() / 2));
+        Flush();
+        QVERIFY(agent->calendarWidget()->isVisible());
+        QVERIFY(!agent->typing());
+        QCOMPARE(agent->text(), f.dates.formatShort(kToday));
+        agent->calendarWidget()->window()->close();
+        Flush();
+        QCOMPARE(agent->date(), kToday);
     }
 
     void dateThatIsNoRealDayIsRefused_data()

@@ -89,6 +89,12 @@ bool DatePicker::eventFilter(QObject *watched, QEvent *event)
 
 void DatePicker::keyPressEvent(QKeyEvent *event)
 {
+    // A key the line edit leaves (Shift, Alt alone) comes back here as its
+    // parent's: it goes on up, not round again.
+    if (forwarding_) {
+        event->ignore();
+        return;
+    }
     if (isReadOnly()) {
         QDateEdit::keyPressEvent(event);
         return;
@@ -132,7 +138,9 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
             // of the old one survives by accident.
             if (!typing_)
                 startTyping(printable || event->matches(QKeySequence::Paste));
+            forwarding_ = true;
             QCoreApplication::sendEvent(lineEdit(), event);
+            forwarding_ = false;
             return;
         }
         break;

@@ -60,6 +60,7 @@ private:
     QDate shown_;
     bool loading_ = false;
     bool typing_ = false;
+    bool forwarding_ = false;
 };
 
 } // namespace rebound

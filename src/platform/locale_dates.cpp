@@ -95,6 +95,16 @@ QDate FileCreationDate(const std::string &path, const QDate &fallback)
     return FileBirthDate(path).value_or(fallback);
 }
 
+QDate LocaleDates::parseTyped(const QString &text) const
+{
+    const QString trimmed = text.trimmed();
+    static const QRegularExpression eight_digits(QStringLiteral("^\\d{8}$"));
+    if (eight_digits.match(trimmed).hasMatch())
+        return QDate::fromString(trimmed, QStringLiteral("yyyyMMdd"));
+    const QDate dotted = QDate::fromString(trimmed, QStringLiteral("yyyy.M.d"));
+    return dotted.isValid() ? dotted : parse(trimmed);
+}
+
 QDate FileCreationDate(const QString &path, const QDate &fallback)
 {
     return FileCreationDate(QFile::encodeName(path).toStdString(), fallback);

@@ -33,6 +33,9 @@ public:
     // then the short format.
     // An invalid date when the text is neither.
     QDate parse(const QString &text) const;
+    // A date the user typed in one go: what parse() takes, eight digits
+    // "yyyyMMdd", and "yyyy.M.d". An invalid date when it names no real day.
+    QDate parseTyped(const QString &text) const;
 
 private:
     QLocale locale_;

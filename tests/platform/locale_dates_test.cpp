@@ -54,3 +54,31 @@ TEST(LocaleDates, ParsesStoredFormsThenShortFormat)
     EXPECT_EQ(german.parse(german.formatPicked(QDate(2009, 3, 14))), QDate(2009, 3, 14));
     EXPECT_EQ(german.parse(QString::fromStdString(german.Today())), QDate(2009, 3, 14));
 }
+
+TEST(LocaleDates, TypedDatesAreWholeRealDays)
+{
+    struct Case {
+        const char *locale;
+        const char *typed;
+        QDate expected; // invalid: refused
+    };
+    const QDate day(2016, 3, 5);
+    const Case cases[] = {
+        {"zh_CN", "2016/03/05", day}, {"zh_CN", "2016-3-5", day}, {"zh_CN", "20160305", day},
+        {"zh_CN", " 2016/3/5 ", day},                             // the locale's short form, with spaces
+        {"zh_CN", "2016.3.5", day},   {"en_US", "3/5/2016", day}, // the locale's short form
+        {"en_US", "2016/03/05", day}, {"en_US", "2016-3-5", day}, {"en_US", "20160305", day},
+        {"zh_CN", "2016/02/30", {}}, // not a real day
+        {"en_US", "2/30/2016", {}},   {"zh_CN", "20160230", {}},  {"zh_CN", "2016/13/01", {}},
+        {"zh_CN", "2016", {}}, // part of a date
+        {"zh_CN", "2016/03", {}},     {"zh_CN", "201635", {}},    {"zh_CN", "", {}},
+        {"zh_CN", "昨天", {}},        {"en_US", "3/5/16x", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");
+        const QDate got = Pinned(c.locale).parseTyped(QString::fromUtf8(c.typed));
+        EXPECT_EQ(got.isValid(), c.expected.isValid());
+        if (c.expected.isValid())
+            EXPECT_EQ(got, c.expected);
+    }
+}

@@ -76,6 +76,17 @@ void TypeInto(Fixture &f, const char *name, const QString &text)
     Flush();
 }
 
+// Types a whole date into a date field and presses Enter.
+void TypeDate(Fixture &f, const char *name, const QString &text)
+{
+    auto *picker = f.window().findChild<rebound::DatePicker *>(QString::fromLatin1(name));
+    QVERIFY(picker);
+    picker->setFocus();
+    QTest::keyClicks(picker, text);
+    QTest::keyClick(picker, Qt::Key_Return);
+    Flush();
+}
+
 struct Change {
     const char *name;
     std::function<void(Fixture &)> apply;
@@ -97,11 +108,13 @@ const Change kChanges[] = {
     {"header date",
      [](Fixture &f) { f.window().findChild<rebound::DatePicker *>("dt_agent_date")->setDate(QDate(2016, 3, 5)); }, 0,
      -1},
+    {"typed header date", [](Fixture &f) { TypeDate(f, "dt_agent_date", QStringLiteral("20160305")); }, 0, -1},
     {"project class", [](Fixture &f) { emit f.window().projectPanel()->projectClassPicked(2); }, 1, 1},
     {"zone name", [](Fixture &f) { TypeInto(f, "txt_component_name", QStringLiteral("二层")); }, 1, 1},
     {"zone date",
      [](Fixture &f) { f.window().findChild<rebound::DatePicker *>("dt_examine_date")->setDate(QDate(2016, 3, 5)); }, 1,
      1},
+    {"typed zone date", [](Fixture &f) { TypeDate(f, "dt_examine_date", QStringLiteral("2016-3-5")); }, 1, 1},
     {"new zone", [](Fixture &f) { f.trigger("act_create_component"); }, 1, 1},
     {"delete zone", [](Fixture &f) { f.trigger("act_remove_component"); }, 1, 1},
     {"new position", [](Fixture &f) { f.trigger("act_create_area"); }, 1, 1},

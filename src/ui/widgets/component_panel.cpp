@@ -29,6 +29,7 @@ ComponentPanel::ComponentPanel(const LocaleDates &dates, QWidget *parent) : QWid
     connect(txt_component_name_, &GbkLineEdit::edited, this, &ComponentPanel::nameEdited);
     connect(txt_device_type_, &GbkLineEdit::edited, this, &ComponentPanel::deviceTypeEdited);
     connect(dt_examine_date_, &DatePicker::datePicked, this, &ComponentPanel::datePicked);
+    connect(dt_examine_date_, &DatePicker::dateRefused, this, &ComponentPanel::dateRefused);
     connect(txt_component_name_, &GbkLineEdit::refused, this, &ComponentPanel::textRefused);
     connect(txt_device_type_, &GbkLineEdit::refused, this, &ComponentPanel::textRefused);
 

@@ -34,6 +34,8 @@ signals:
     void deviceTypeEdited(const QString &text);
     void datePicked(const QDate &date);
     void textRefused(const QString &character);
+    // A typed text that names no real day.
+    void dateRefused(const QString &typed);
 
 private:
     QLineEdit *readOnly(const char *name);

@@ -1,6 +1,11 @@
 #pragma once
 // A date picker for a model date text. A text that does not parse shows no
 // date; the stored text is kept until the user picks a date.
+//
+// Typing does not go through the date edit's sections (which keep the parts
+// not typed over): the text is edited freely and read as a whole date on
+// Enter or when the field loses focus. A text that names no real day is
+// refused and the date shown before comes back.
 
 #include "core/model/tansy_string.h"
 
@@ -28,19 +33,34 @@ public:
     // The date now shown is the stored one (after a commit).
     void markCommitted() { shown_ = hasDate() ? date() : QDate(); }
 
+    // True while the user types a date not yet read.
+    bool typing() const { return typing_; }
+    // Reads a typed date now (a commit that comes before the focus leaves).
+    void finishTyping();
+
 signals:
     // The user set a date (not a refresh).
     void datePicked(const QDate &date);
+    // The user typed a text that names no real day.
+    void dateRefused(const QString &typed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    QValidator::State validate(QString &input, int &pos) const override;
 
 private:
     void onDateChanged(const QDate &date);
+    void startTyping(bool replace_all);
+    void stopTyping();
+    void showCurrentDate();
 
     const LocaleDates &dates_;
     QDate shown_;
     bool loading_ = false;
+    bool typing_ = false;
+    bool forwarding_ = false;
 };
 
 } // namespace rebound

@@ -143,6 +143,7 @@ DatePicker *ProjectPanel::addDate(const char *name, TansyString ReboundFile::*me
     picker->setObjectName(QString::fromLatin1(name));
     picker->setFixedWidth(168);
     connect(picker, &DatePicker::datePicked, this, &ProjectPanel::fieldEdited);
+    connect(picker, &DatePicker::dateRefused, this, &ProjectPanel::dateRefused);
     date_fields_.push_back({member, picker});
     return picker;
 }
@@ -238,6 +239,8 @@ void ProjectPanel::commit(ReboundFile &project)
     for (const TextField &field : texts_)
         project.*field.member = EditedBytes(field.edit->text(), project.*field.member);
     for (const DateField &field : date_fields_) {
+        // A date still being typed counts as entered.
+        field.picker->finishTyping();
         project.*field.member = field.picker->committedText(project.*field.member);
         field.picker->markCommitted();
     }

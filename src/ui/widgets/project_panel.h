@@ -39,6 +39,8 @@ signals:
     // The user changed a text or a date.
     void fieldEdited();
     void textRefused(const QString &character);
+    // A typed text that names no real day.
+    void dateRefused(const QString &typed);
 
 private:
     struct TextField {

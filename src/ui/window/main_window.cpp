@@ -299,6 +299,9 @@ void MainWindow::bindCommands()
             [this](const QDate &date) { run([this, date] { dt_examine_dateChange(date); }); });
     connect(component_panel_, &ComponentPanel::textRefused, this, &MainWindow::showTextRefused);
     connect(project_panel_, &ProjectPanel::textRefused, this, &MainWindow::showTextRefused);
+    // A refused date is told once the field has let the focus go.
+    connect(component_panel_, &ComponentPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
+    connect(project_panel_, &ProjectPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
     // Typed header text reaches the project only by a commit; until then
     // it is what Undo takes back first.
     connect(project_panel_, &ProjectPanel::fieldEdited, this, &MainWindow::updateUndoActions);
@@ -547,6 +550,14 @@ void MainWindow::ComboBox_ProjectClassChange(int index)
 void MainWindow::showTextRefused(const QString &character)
 {
     run([this, character] { prompter_.inform(RefusedCharacterText(character)); });
+}
+
+void MainWindow::showDateRefused(const QString &typed)
+{
+    run([this, typed] {
+        prompter_.inform(
+            QStringLiteral("“%1”不是有效的日期，日期未改。可输入如 2016/03/05、2016-3-5 或 20160305。").arg(typed));
+    });
 }
 
 // ------------------------------------------------------------ unsaved work

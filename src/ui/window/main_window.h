@@ -155,6 +155,7 @@ private:
     void dt_examine_dateChange(const QDate &date);
     void ComboBox_ProjectClassChange(int index);
     void showTextRefused(const QString &character);
+    void showDateRefused(const QString &typed);
     HistoryPlace currentPlace() const;
     // Records what changed since the last step (nothing when a command is
     // running: its end records).

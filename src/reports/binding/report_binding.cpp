@@ -74,6 +74,7 @@ const std::array<ReportFieldRow, kReportFieldCount> kTable = {{
     {"砂浆强度", Kind::Zone, Level::Record},          // 53
     {"页眉", Kind::Both, Level::Page},                // 54
     {"页脚", Kind::Both, Level::Page},                // 55
+    {"报告编号", Kind::Zone, Level::Summary},         // 56
 }};
 
 QString Fixed(float value, int decimals)
@@ -140,6 +141,8 @@ void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const repor
 void BindZoneReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report)
 {
     BindRows(tagGridReportFieldPtr, report, field_row::kZoneFirst, field_row::kZoneLast);
+    tagGridReportFieldPtr[field_row::kZoneReportSerial] =
+        report.FieldByName(QString::fromUtf8(kTable[field_row::kZoneReportSerial].name));
 }
 
 // ---------------------------------------------------------------- fetching
@@ -264,6 +267,7 @@ void ReportFetcher::FetchZoneRecord(bool &eof)
     out.Text(field_row::kStrength, Fixed(area.strength, 2));
 
     if (k == 0) {
+        out.Text(field_row::kZoneReportSerial, FromGbk(project_.report_serial));
         out.Text(field_row::kZoneName, FromGbk(zone.component_name));
         out.Text(field_row::kZoneDate, FromGbk(zone.examine_date));
         out.Text(field_row::kDeviceVersion, FromGbk(zone.device_version));

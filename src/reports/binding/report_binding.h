@@ -31,10 +31,12 @@ struct ReportFieldRow {
     ReportFieldLevel level;
 };
 
-inline constexpr std::size_t kReportFieldCount = 56;
+inline constexpr std::size_t kReportFieldCount = 57;
 
-// The 56 fields in their fixed order: 0-32 the unit report (29-32 looked up
-// only), 33-53 the zone report, 54 "页眉" and 55 "页脚" both.
+// The fields in their fixed order: 0-32 the unit report (29-32 looked up
+// only), 33-53 the zone report, 54 "页眉" and 55 "页脚" both; 56 the
+// project's report number in the zone report, so that every page of a zone
+// report can carry it as the unit report's pages do.
 const std::array<ReportFieldRow, kReportFieldCount> &ReportFieldTable();
 
 // Rows of the table by what they hold.
@@ -45,6 +47,7 @@ inline constexpr std::size_t kZoneFirst = 33;
 inline constexpr std::size_t kZoneLast = 53;
 inline constexpr std::size_t kPageHeader = 54;
 inline constexpr std::size_t kPageFooter = 55;
+inline constexpr std::size_t kZoneReportSerial = 56;
 
 // The unit report. Rows 0-15, 17 and 18 print the header texts; the
 // binding finds them by name through the header field table.

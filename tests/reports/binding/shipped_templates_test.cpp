@@ -3,6 +3,7 @@
 // the results block kept with the last zones, the header rule only with the
 // page header, no 修正后回弹 column, six-digit record numbers on one line,
 // and the letterhead template's logo.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -157,8 +158,29 @@ TEST(ShippedTemplates, ZoneReportLeavesOutCorrectedRebound)
             }
         }
         EXPECT_TRUE(AllTexts(doc->pages[0]).contains(QStringLiteral("30.50")));
-        EXPECT_TRUE(AllTexts(doc->pages[0]).contains(QStringLiteral("测区编号：墙")));
     }
+}
+
+// A zone report carries the project's report number on every page, as the
+// unit report does; the plain template names the zone beside it.
+TEST(ShippedTemplates, ZoneReportShowsTheReportNumberOnEveryPage)
+{
+    for (const char *name : kTemplates) {
+        SCOPED_TRACE(name);
+        Env env(1, 120);
+        const auto doc = env.Zone(name);
+        ASSERT_GT(doc->pages.size(), 1u);
+        for (std::size_t p = 0; p < doc->pages.size(); ++p) {
+            const QStringList texts = AllTexts(doc->pages[p]);
+            const bool found = std::any_of(texts.begin(), texts.end(), [](const QString &text) {
+                return text.startsWith(QStringLiteral("报告编号：报告-001"));
+            });
+            EXPECT_TRUE(found) << "page " << p + 1;
+        }
+    }
+    Env env(1, 3);
+    const QStringList first = AllTexts(env.Zone("默认模版")->pages[0]);
+    EXPECT_TRUE(first.contains(QStringLiteral("报告编号：报告-001　测区编号：墙")));
 }
 
 TEST(ShippedTemplates, RecordNumbersBelow100000StayOnOneLine)

@@ -87,12 +87,7 @@ private:
             return false;
         tpl_.name = cur_.Attr("name");
         bool paper = false, fonts = false, fields = false;
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
+        const bool children_ok = cur_.ForEachChild([&] {
             const QString name = cur_.Xml().name().toString();
             bool *seen = name == QLatin1String("paper")    ? &paper
                          : name == QLatin1String("fonts")  ? &fonts
@@ -101,7 +96,7 @@ private:
             if (!seen) {
                 if (!cur_.SkipElement())
                     return false;
-                continue;
+                return true;
             }
             if (*seen)
                 return cur_.Fail(cur_.Here(), QStringLiteral("<%1> 只能有一个").arg(name));
@@ -111,7 +106,10 @@ private:
                                                              : ReadFields();
             if (!ok)
                 return false;
-        }
+            return true;
+        });
+        if (!children_ok)
+            return false;
         if (tpl_.fonts.isEmpty()) {
             FontDef body;
             body.id = QStringLiteral("正文");
@@ -128,12 +126,7 @@ private:
         if (!cur_.CheckAttributes({}))
             return false;
         cur_.Push(QStringLiteral("fields"));
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
+        const bool children_ok = cur_.ForEachChild([&] {
             if (cur_.Xml().name() != QLatin1String("field"))
                 return cur_.UnknownElement();
             if (!cur_.CheckAttributes({"name"}))
@@ -149,7 +142,10 @@ private:
             tpl_.fields.append(name);
             if (!cur_.SkipElement())
                 return false;
-        }
+            return true;
+        });
+        if (!children_ok)
+            return false;
         cur_.Pop();
         return true;
     }
@@ -169,17 +165,12 @@ private:
         if (!Style(&root, true))
             return false;
         QSet<QString> seen;
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
+        const bool children_ok = cur_.ForEachChild([&] {
             const QString name = cur_.Xml().name().toString();
             if (name == QLatin1String("paper") || name == QLatin1String("fonts") || name == QLatin1String("fields")) {
                 if (!cur_.SkipElement())
                     return false;
-                continue;
+                return true;
             }
             BandDef *band = name == QLatin1String("page-header")     ? &tpl_.pageHeader
                             : name == QLatin1String("report-header") ? &tpl_.reportHeader
@@ -193,7 +184,10 @@ private:
             seen.insert(name);
             if (!(band ? ReadBand(root, band) : ReadDetail(root)))
                 return false;
-        }
+            return true;
+        });
+        if (!children_ok)
+            return false;
         // Nothing may follow the root element.
         while (!cur_.Xml().atEnd()) {
             cur_.Xml().readNext();
@@ -216,12 +210,7 @@ private:
         target.out = &band->grid;
         target.pos = cur_.Here();
         cur_.Push(cur_.Xml().name().toString());
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
+        const bool children_ok = cur_.ForEachChild([&] {
             if (cur_.Xml().name() == QLatin1String("columns")) {
                 if (target.builder.HasColumns() || target.builder.RowCount() > 0) {
                     return cur_.Fail(cur_.Here(), QStringLiteral("<columns> 只能有一个，且要写在各行之前"));
@@ -234,7 +223,10 @@ private:
             } else {
                 return cur_.UnknownElement();
             }
-        }
+            return true;
+        });
+        if (!children_ok)
+            return false;
         cur_.Pop();
         return true;
     }
@@ -256,12 +248,7 @@ private:
         detail_record_ = &record;
         cur_.Push(QStringLiteral("detail"));
         bool sawHeader = false, sawRecord = false;
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
+        const bool children_ok = cur_.ForEachChild([&] {
             const QString name = cur_.Xml().name().toString();
             if (name == QLatin1String("columns")) {
                 if (header.builder.HasColumns() || sawHeader || sawRecord) {
@@ -281,7 +268,10 @@ private:
             } else {
                 return cur_.UnknownElement();
             }
-        }
+            return true;
+        });
+        if (!children_ok)
+            return false;
         if (record.builder.RowCount() == 0) {
             return cur_.Fail(cur_.Here(), QStringLiteral("<detail> 要有 <record>，其中至少一个 <row>"));
         }
@@ -297,17 +287,15 @@ private:
             return false;
         target->pos = cur_.Here();
         cur_.Push(cur_.Xml().name().toString());
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
+        const bool children_ok = cur_.ForEachChild([&] {
             if (cur_.Xml().name() != QLatin1String("row"))
                 return cur_.UnknownElement();
             if (!ReadRow(ctx, target))
                 return false;
-        }
+            return true;
+        });
+        if (!children_ok)
+            return false;
         cur_.Pop();
         return true;
     }
@@ -319,12 +307,7 @@ private:
         const SourcePos pos = cur_.Here();
         cur_.Push(QStringLiteral("columns"));
         QList<double> widths;
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
+        const bool children_ok = cur_.ForEachChild([&] {
             if (cur_.Xml().name() != QLatin1String("column"))
                 return cur_.UnknownElement();
             if (!cur_.CheckAttributes({"width"}))
@@ -338,7 +321,10 @@ private:
             widths.append(w);
             if (!cur_.SkipElement())
                 return false;
-        }
+            return true;
+        });
+        if (!children_ok)
+            return false;
         if (widths.isEmpty())
             return cur_.Fail(pos, QStringLiteral("<columns> 里至少要有一个 <column>"));
         cur_.Pop();
@@ -362,17 +348,15 @@ private:
         row.hideEmpty = ctx.style.hideEmpty;
         target->builder.AddRow(row);
         cur_.Push(QStringLiteral("row"));
-        for (;;) {
-            const int r = cur_.NextChild();
-            if (r < 0)
-                return false;
-            if (r == 0)
-                break;
+        const bool children_ok = cur_.ForEachChild([&] {
             if (cur_.Xml().name() != QLatin1String("cell"))
                 return cur_.UnknownElement();
             if (!ReadCell(ctx, target))
                 return false;
-        }
+            return true;
+        });
+        if (!children_ok)
+            return false;
         cur_.Pop();
         return true;
     }

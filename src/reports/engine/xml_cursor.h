@@ -32,6 +32,22 @@ public:
     // Moves to the next child element of the current element: 1 at its start
     // tag, 0 at the end of the current element, -1 on an error.
     int NextChild();
+    // Calls `read` at the start tag of each child element of the current
+    // element, up to its end; false at the first error, the reader's or
+    // one `read` reports by returning false.
+    template <typename Read>
+    bool ForEachChild(Read read)
+    {
+        for (;;) {
+            const int r = NextChild();
+            if (r < 0)
+                return false;
+            if (r == 0)
+                return true;
+            if (!read())
+                return false;
+        }
+    }
     bool SkipElement();
     bool UnknownElement();
 

@@ -94,19 +94,14 @@ private:
                          : name == QLatin1String("fields") ? &fields
                                                            : nullptr;
             if (!seen) {
-                if (!cur_.SkipElement())
-                    return false;
-                return true;
+                return cur_.SkipElement();
             }
             if (*seen)
                 return cur_.Fail(cur_.Here(), QStringLiteral("<%1> 只能有一个").arg(name));
             *seen = true;
-            const bool ok = name == QLatin1String("paper")   ? ReadPaper()
-                            : name == QLatin1String("fonts") ? ReadFonts()
-                                                             : ReadFields();
-            if (!ok)
-                return false;
-            return true;
+            return name == QLatin1String("paper")   ? ReadPaper()
+                   : name == QLatin1String("fonts") ? ReadFonts()
+                                                    : ReadFields();
         });
         if (!children_ok)
             return false;
@@ -140,9 +135,7 @@ private:
                 return cur_.Fail(cur_.Here(), QStringLiteral("字段“%1”重复声明").arg(name));
             }
             tpl_.fields.append(name);
-            if (!cur_.SkipElement())
-                return false;
-            return true;
+            return cur_.SkipElement();
         });
         if (!children_ok)
             return false;
@@ -168,9 +161,7 @@ private:
         const bool children_ok = cur_.ForEachChild([&] {
             const QString name = cur_.Xml().name().toString();
             if (name == QLatin1String("paper") || name == QLatin1String("fonts") || name == QLatin1String("fields")) {
-                if (!cur_.SkipElement())
-                    return false;
-                return true;
+                return cur_.SkipElement();
             }
             BandDef *band = name == QLatin1String("page-header")     ? &tpl_.pageHeader
                             : name == QLatin1String("report-header") ? &tpl_.reportHeader
@@ -182,9 +173,7 @@ private:
             if (seen.contains(name))
                 return cur_.Fail(cur_.Here(), QStringLiteral("<%1> 只能有一个").arg(name));
             seen.insert(name);
-            if (!(band ? ReadBand(root, band) : ReadDetail(root)))
-                return false;
-            return true;
+            return band ? ReadBand(root, band) : ReadDetail(root);
         });
         if (!children_ok)
             return false;
@@ -290,9 +279,7 @@ private:
         const bool children_ok = cur_.ForEachChild([&] {
             if (cur_.Xml().name() != QLatin1String("row"))
                 return cur_.UnknownElement();
-            if (!ReadRow(ctx, target))
-                return false;
-            return true;
+            return ReadRow(ctx, target);
         });
         if (!children_ok)
             return false;
@@ -319,9 +306,7 @@ private:
                 return cur_.Fail(cur_.Here(), QStringLiteral("表格最多 %1 列").arg(GridBuilder::kMaxColumns));
             }
             widths.append(w);
-            if (!cur_.SkipElement())
-                return false;
-            return true;
+            return cur_.SkipElement();
         });
         if (!children_ok)
             return false;
@@ -351,9 +336,7 @@ private:
         const bool children_ok = cur_.ForEachChild([&] {
             if (cur_.Xml().name() != QLatin1String("cell"))
                 return cur_.UnknownElement();
-            if (!ReadCell(ctx, target))
-                return false;
-            return true;
+            return ReadCell(ctx, target);
         });
         if (!children_ok)
             return false;

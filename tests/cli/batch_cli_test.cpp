@@ -5,6 +5,7 @@
 #include "core/evaluation/assessment.h"
 #include "core/io/binary_io.h"
 #include "core/model/number_text.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/support/test_support.h"
 
 #include <QJsonArray>
@@ -22,24 +23,8 @@ using namespace rebound::test;
 
 namespace {
 
-const FixedDateProvider kToday("2026/12/11");
 const std::string kData = REBOUND_TEST_DATA;
 const std::string kProject = kData + "/project_chinese_texts.prj";
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunTool(const std::vector<std::string> &args, const DateProvider &dates = kToday)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    CliContext context{out, err, dates, [](const std::string &) { return TansyString("2009/03/14"); }};
-    const int code = RunCli(args, context);
-    return {code, out.str(), err.str()};
-}
 
 // Counts the questions for today's date, and answers with a date no file
 // of these tests holds.

@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 #include "export/project_export.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/support/test_support.h"
 
 #include <QJsonDocument>
@@ -18,24 +19,6 @@ using namespace rebound::cli;
 using namespace rebound::test;
 
 namespace {
-
-const FixedDateProvider kToday("2026/12/11");
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunTool(const std::vector<std::string> &args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    CliContext context{out, err, kToday, [](const std::string &) { return TansyString("2009/03/14"); }};
-    context.write_xlsx = ExportXlsx; // in this process
-    const int code = RunCli(args, context);
-    return {code, out.str(), err.str()};
-}
 
 // A project of `zones` zones whose readings depend on `seed`, so that every
 // input gives other unit results.

@@ -7,6 +7,7 @@
 #include "core/model/number_text.h"
 #include "export/project_export.h"
 #include "export/project_summary.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/support/test_support.h"
 
 #include <QJsonArray>
@@ -26,28 +27,10 @@ using namespace rebound::test;
 
 namespace {
 
-const FixedDateProvider kToday("2026/12/11");
 const std::string kData = REBOUND_TEST_DATA;
 const std::string kProject = kData + "/project_chinese_texts.prj";
 const std::string kZone = kData + "/zone_chinese_texts.xcmp";
 const std::string kInstrument = kData + "/instrument_two_positions.kst";
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunTool(const std::vector<std::string> &args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    CliContext context{out, err, kToday, [](const std::string &) { return TansyString("2009/03/14"); }};
-    context.write_xlsx = ExportXlsx; // in this process
-    context.write_table_xlsx = ExportTableXlsx;
-    const int code = RunCli(args, context);
-    return {code, out.str(), err.str()};
-}
 
 QJsonObject ParseJson(const std::string &text)
 {

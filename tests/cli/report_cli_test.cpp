@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "core/evaluation/assessment.h"
 #include "core/evaluation/strength.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/support/test_support.h"
 
 #include <QGuiApplication>
@@ -27,25 +28,15 @@ using namespace rebound::test;
 
 namespace {
 
-const FixedDateProvider kToday("2026/12/11");
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
 Outcome RunReport(const std::vector<std::string> &args, const std::string &working_dir)
 {
-    std::ostringstream out;
-    std::ostringstream err;
-    CliContext context{
-        out, err, kToday, [](const std::string &) { return TansyString(); }, working_dir, REBOUND_SOURCE_DIR};
-    context.report = rebound::cli::RunReport; // in this process, with the test's application
     std::vector<std::string> all{"report"};
     all.insert(all.end(), args.begin(), args.end());
-    const int code = RunCli(all, context);
-    return {code, out.str(), err.str()};
+    return RunTool(all, kToday, [&working_dir](CliContext &context) {
+        context.working_dir = working_dir;
+        context.shipped_data_dir = REBOUND_SOURCE_DIR;
+        context.report = rebound::cli::RunReport; // in this process, with the test's application
+    });
 }
 
 std::optional<QString> Tool(const QString &program, const QStringList &args)

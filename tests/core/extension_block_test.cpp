@@ -14,20 +14,6 @@ namespace {
 
 const FixedDateProvider kToday("2026/12/11");
 
-std::string Serialize(const ReboundFile &project)
-{
-    BinaryWriter out;
-    project.WriteTo(out);
-    return out.data();
-}
-
-std::string Le32(std::uint32_t v)
-{
-    BinaryWriter out;
-    out.WriteU32(v);
-    return out.data();
-}
-
 std::string Block(std::uint32_t version, const std::string &raw, const std::string &part)
 {
     return "RBND.EXT" + Le32(version) + Le32(static_cast<std::uint32_t>(raw.size())) + raw +

@@ -14,20 +14,6 @@ namespace {
 
 const FixedDateProvider kToday("2026/12/11");
 
-std::string Serialize(const ReboundFile &project)
-{
-    BinaryWriter out;
-    project.WriteTo(out);
-    return out.data();
-}
-
-std::string Le32(std::uint32_t v)
-{
-    BinaryWriter out;
-    out.WriteU32(v);
-    return out.data();
-}
-
 // The open project a failed Load must leave alone, unstored fields included.
 struct OpenProject {
     ReboundFile project{kToday};

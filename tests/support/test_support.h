@@ -2,6 +2,7 @@
 // Helpers shared by the core and command-line tests: scratch directories,
 // whole-file access, GBK literals and a sample project.
 
+#include "core/io/binary_io.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
 
@@ -67,6 +68,22 @@ inline void WriteFileBytes(const std::string &path, const std::string &bytes)
 }
 
 // A UTF-8 literal as the GBK bytes the model holds.
+// The project's bytes as a save writes them.
+inline std::string Serialize(const ReboundFile &project)
+{
+    BinaryWriter out;
+    project.WriteTo(out);
+    return out.data();
+}
+
+// A 32-bit count or length as the files store it (little-endian).
+inline std::string Le32(std::uint32_t v)
+{
+    BinaryWriter out;
+    out.WriteU32(v);
+    return out.data();
+}
+
 inline TansyString Gbk(const char *utf8)
 {
     const GbkEncoding encoded = Utf8ToGbk(utf8);

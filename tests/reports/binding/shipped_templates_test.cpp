@@ -169,8 +169,8 @@ TEST(ShippedTemplates, ZoneReportShowsTheReportNumberOnEveryPage)
         SCOPED_TRACE(name);
         Env env(1, 120);
         const auto doc = env.Zone(name);
-        ASSERT_GT(doc->pages.size(), 1u);
-        for (std::size_t p = 0; p < doc->pages.size(); ++p) {
+        ASSERT_GT(doc->pages.size(), 1);
+        for (qsizetype p = 0; p < doc->pages.size(); ++p) {
             const QStringList texts = AllTexts(doc->pages[p]);
             const bool found = std::any_of(texts.begin(), texts.end(), [](const QString &text) {
                 return text.startsWith(QStringLiteral("报告编号：报告-001"));

@@ -4,11 +4,9 @@
 
 #include "cli/backends.h"
 #include "cli/cli.h"
-#include "core/io/program_dirs.h"
 
 #include <iostream>
 
-#include <cstdlib>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -25,12 +23,5 @@ int main(int argc, char **argv)
     cli::CliContext context{std::cout, std::cerr, dates,
                             [&dates](const std::string &path) { return dates.FileDate(path); }};
     context.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
-    // As the window: the working directory when it holds the program's
-    // files, else the per-user data directory (only read, never set up
-    // here); the shipped templates beside the executable.
-    char cwd[4096];
-    const std::string working = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
-    context.working_dir = ExistingBaseDir(working, UserDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
-    context.shipped_data_dir = ShippedDataDir(ExecutableDir());
     return cli::RunCli(args, context);
 }

@@ -10,6 +10,7 @@
 #include "core/config/report_config.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
+#include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
 #include "reports/binding/template_paths.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -34,13 +36,23 @@ bool IsFile(const std::string &path)
     return std::filesystem::is_regular_file(path, ignored);
 }
 
+// As the window: the working directory when it holds the program's files,
+// else the per-user data directory (only read, never set up here). Looked
+// up only here, so that the commands that print no report pay nothing for it.
 std::string WorkingDirectory(const CliContext &context)
 {
     if (!context.working_dir.empty())
         return context.working_dir;
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
-    return error ? std::string(".") : here.string();
+    return ExistingBaseDir(error ? std::string(".") : here.string(),
+                           UserDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+}
+
+// The templates the package ships, beside the executable.
+std::string ShippedDataDirectory(const CliContext &context)
+{
+    return context.shipped_data_dir.empty() ? ShippedDataDir(ExecutableDir()) : context.shipped_data_dir;
 }
 
 // Reads the settings file of `base` when there is one; nothing is created.
@@ -68,7 +80,7 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
     const std::string path = TemplatePath(config.GetBaseDir(), kind, name);
     if (IsFile(path))
         return path;
-    const std::string &shipped_base = context.shipped_data_dir;
+    const std::string shipped_base = ShippedDataDirectory(context);
     if (name == GbkToUtf8(DefaultTemplateName()) && !shipped_base.empty()) {
         const std::string shipped = TemplatePath(shipped_base, kind, name);
         if (IsFile(shipped))

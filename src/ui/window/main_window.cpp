@@ -1,6 +1,5 @@
 #include "ui/window/main_window.h"
 
-#include "core/io/binary_io.h"
 #include "platform/locale_dates.h"
 #include "ui/commands/action_binding.h"
 #include "ui/commands/calculation_command.h"
@@ -18,7 +17,6 @@
 #include "ui/dialogs/user_guide.h"
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
-#include "ui/widgets/carbonation_delegate.h"
 #include "ui/widgets/component_panel.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/gbk_text.h"
@@ -39,14 +37,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScrollArea>
 #include <QShowEvent>
-#include <QSplitter>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>

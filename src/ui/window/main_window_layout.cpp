@@ -4,58 +4,21 @@
 
 #include "ui/window/main_window.h"
 
-#include "core/io/binary_io.h"
-#include "platform/locale_dates.h"
-#include "ui/commands/action_binding.h"
-#include "ui/commands/calculation_command.h"
-#include "ui/commands/exchange_commands.h"
-#include "ui/commands/file_commands.h"
-#include "ui/commands/position_commands.h"
-#include "ui/commands/report_commands.h"
-#include "ui/commands/report_printer.h"
-#include "ui/commands/summary_command.h"
-#include "ui/commands/zone_commands.h"
-#include "ui/dialogs/about_box.h"
-#include "ui/dialogs/prompter.h"
-#include "ui/dialogs/random_seed_dialog.h"
-#include "ui/dialogs/report_setting_form.h"
-#include "ui/dialogs/user_guide.h"
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
 #include "ui/widgets/carbonation_delegate.h"
 #include "ui/widgets/component_panel.h"
-#include "ui/widgets/date_picker.h"
-#include "ui/widgets/gbk_text.h"
-#include "ui/widgets/grid_entry.h"
 #include "ui/widgets/position_grid_view.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/widgets/strength_chart.h"
 #include "ui/window/app_texts.h"
-#include "ui/window/edit_actions.h"
-#include "ui/window/file_drop.h"
-#include "ui/window/recent_files.h"
-#include "ui/window/status_indicators.h"
-#include "ui/window/trace.h"
-#include "ui/window/window_extras.h"
 
-#include "core/config/report_config.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QHeaderView>
-#include <QIcon>
-#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTableView>
-#include <QToolBar>
-
-#include <algorithm>
 
 namespace rebound {
 

@@ -18,7 +18,7 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
     const std::string &input = args.operands.front();
 
     ReboundFile project(context.dates, kDatesFromFile);
-    const IoResult read = project.Load(input);
+    const IoResult read = LoadProject(project, input, context);
     if (!read)
         return Fail(context, read.message);
     const RecalcOutcome outcome = RecalculateProject(project);

@@ -3,9 +3,12 @@
 #include "cli/backends.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "cli/heap.h"
+#include "core/model/rebound_file.h"
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <new>
 
 namespace rebound::cli {
@@ -168,6 +171,17 @@ std::string CommandUsageText(const std::string &name)
 std::string VersionText()
 {
     return std::string("rebound-cli ") + REBOUND_VERSION + "\n";
+}
+
+IoResult LoadProject(ReboundFile &project, const std::string &path, const CliContext &context)
+{
+    if (!context.in_batch) {
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+        if (!error)
+            PrepareHeapForRead(bytes);
+    }
+    return project.Load(path);
 }
 
 int Fail(CliContext &context, const std::string &message)

@@ -46,6 +46,10 @@ int RunReport(const ParsedArgs &args, CliContext &context);
 int RunSet(const ParsedArgs &args, CliContext &context);
 int RunSummary(const ParsedArgs &args, CliContext &context);
 
+// Loads a project file. A large file read by a one-input run first prepares
+// the heap for it (cli/heap.h).
+IoResult LoadProject(ReboundFile &project, const std::string &path, const CliContext &context);
+
 // One line on stderr; kExitFailure.
 int Fail(CliContext &context, const std::string &message);
 // The problem and the usage text on stderr (the running command's own, when

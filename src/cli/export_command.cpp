@@ -22,7 +22,7 @@ int RunExport(const ParsedArgs &args, CliContext &context)
     const std::string &input = args.operands.front();
 
     ReboundFile project(context.dates, kDatesFromFile);
-    const IoResult read = project.Load(input);
+    const IoResult read = LoadProject(project, input, context);
     if (!read)
         return Fail(context, read.message);
     if (number > project.ComponentCount()) {

@@ -25,7 +25,7 @@ int RunImport(const ParsedArgs &args, CliContext &context)
     if (!base)
         project.Reset();
     if (base) {
-        const IoResult read = project.Load(*base);
+        const IoResult read = LoadProject(project, *base, context);
         if (!read)
             return Fail(context, read.message);
     }

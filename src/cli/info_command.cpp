@@ -20,7 +20,7 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     if (ext == kProjectExtension) {
         ReboundFile project(context.dates, kDatesFromFile);
-        const IoResult read = project.Load(path);
+        const IoResult read = LoadProject(project, path, context);
         if (!read)
             return Fail(context, read.message);
         if (!read.notice.empty())

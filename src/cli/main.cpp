@@ -7,7 +7,6 @@
 
 #include <iostream>
 
-#include <malloc.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -15,9 +14,6 @@ int main(int argc, char **argv)
     using namespace rebound;
     // Large outputs (info of a large project) go out in big writes.
     std::ios::sync_with_stdio(false);
-    // A large project is tens of thousands of small objects: the heap grows
-    // in steps of 16 MiB instead of one system call per 128 KiB.
-    mallopt(M_TOP_PAD, 16 << 20);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const cli::OnDemandDates dates(std::cerr);
     cli::CliContext context{std::cout, std::cerr, dates,

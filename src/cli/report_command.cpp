@@ -120,7 +120,7 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     const std::string &input = args.operands.front();
 
     ReboundFile project(context.dates);
-    const IoResult read = project.Load(input);
+    const IoResult read = LoadProject(project, input, context);
     if (!read)
         return Fail(context, read.message);
     if (project.ComponentCount() == 0)

@@ -51,7 +51,7 @@ int RunSet(const ParsedArgs &args, CliContext &context)
     }
 
     ReboundFile project(context.dates, kDatesFromFile);
-    const IoResult read = project.Load(input);
+    const IoResult read = LoadProject(project, input, context);
     if (!read)
         return Fail(context, read.message);
     for (const auto &[field, text] : texts)

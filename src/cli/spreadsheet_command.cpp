@@ -22,7 +22,7 @@ int RunSpreadsheet(const ParsedArgs &args, CliContext &context, const char *name
     if (!output)
         return code;
     ReboundFile project(context.dates, kDatesFromFile);
-    const IoResult read = project.Load(args.operands.front());
+    const IoResult read = LoadProject(project, args.operands.front(), context);
     if (!read)
         return Fail(context, read.message);
     const IoResult written = write(project, *output);

@@ -198,12 +198,34 @@ TEST(AtomicFile, ReadWholeFileRefusals)
         {dir.path(), "无法读取文件[" + dir.path() + "]：这是一个目录"},
         {"/dev/null", "无法读取文件[/dev/null]：不是普通文件"},
     };
+    FileBytes raw;
+    ASSERT_TRUE(ReadWholeFile("/proc/self/status", raw));
     for (const auto &c : cases) {
         const IoResult read = ReadWholeFile(c.path, bytes);
         EXPECT_FALSE(read);
         EXPECT_EQ(read.message, c.message);
         EXPECT_TRUE(bytes.empty());
+        EXPECT_FALSE(ReadWholeFile(c.path, raw));
+        EXPECT_TRUE(raw.empty());
     }
+}
+
+TEST(AtomicFile, ReadWholeFileGetsEveryByte)
+{
+    // A file larger than the one-call mapping threshold, and a file that
+    // claims to be empty but is not (the buffer grows while reading).
+    TempDir dir;
+    std::string large(3 << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 131 % 251);
+    ASSERT_TRUE(WriteFileAtomically(dir / "large.prj", large));
+    FileBytes read;
+    ASSERT_TRUE(ReadWholeFile(dir / "large.prj", read));
+    EXPECT_TRUE(read.view() == large);
+
+    ASSERT_TRUE(ReadWholeFile("/proc/self/status", read));
+    EXPECT_EQ(read.view().substr(0, 5), "Name:");
+    EXPECT_GT(read.size(), 64u);
 }
 
 TEST(AtomicFile, EverySystemErrorReadsInChinese)

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 using namespace rebound;
@@ -108,4 +110,82 @@ TEST(Strength, ZoneStrengthIsFloatMeanOfPositions)
     ComputeComponentStrength(zone);
     const float expected = (26.213154f + 15.003423f) / 2.0f;
     EXPECT_EQ(Fixed(zone.mean_strength), Fixed(expected));
+}
+
+namespace {
+
+// The rule as the inspectors' method states it: find the first smallest and
+// the first largest reading, average the others.
+float ListedAverage(const std::array<std::uint8_t, 12> &readings)
+{
+    std::size_t low = 0;
+    std::size_t high = 0;
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        if (readings[i] < readings[low])
+            low = i;
+        if (readings[i] > readings[high])
+            high = i;
+    }
+    unsigned sum = 0;
+    unsigned count = 0;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (i != low && i != high) {
+            sum += readings[i];
+            ++count;
+        }
+    }
+    return static_cast<float>(sum) / static_cast<float>(count);
+}
+
+} // namespace
+
+TEST(Strength, ManyPositionsAtOnceGiveTheSameBits)
+{
+    // Random readings (narrow and full spans, so that ties and equal
+    // readings are common), every carbonation code, and the extremes; each
+    // position is worked out twice in the memo to cover a value looked up.
+    std::mt19937 random(20261212);
+    std::vector<std::array<std::uint8_t, 12>> samples = {All(0), All(255), All(7), kMixed};
+    for (int i = 0; i < 20000; ++i) {
+        const int span = i % 2 == 0 ? 4 : 256;
+        const int base = static_cast<int>(random() % (257 - span));
+        std::array<std::uint8_t, 12> readings;
+        for (std::uint8_t &reading : readings)
+            reading = static_cast<std::uint8_t>(base + static_cast<int>(random() % span));
+        samples.push_back(readings);
+    }
+    PositionStrengths strengths;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            for (const int code : {0, 1, 2, 3, 4, 5, 6, 7, 200, 255}) {
+                AreaData one;
+                one.readings = samples[i];
+                one.carbonation_code = static_cast<std::uint8_t>(code);
+                AreaData many = one;
+                ComputeAreaStrength(one);
+                strengths.Compute(many);
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(one.avg_rebound),
+                          std::bit_cast<std::uint32_t>(ListedAverage(samples[i])))
+                    << "sample " << i;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(many.avg_rebound),
+                          std::bit_cast<std::uint32_t>(one.avg_rebound));
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(many.strength), std::bit_cast<std::uint32_t>(one.strength))
+                    << "sample " << i << ", code " << code;
+            }
+        }
+    }
+
+    FixedDateProvider today("2026/12/12");
+    ComponentInfo zone(today);
+    for (std::size_t i = 0; i < 50; ++i) {
+        AreaData area;
+        area.readings = samples[i];
+        area.carbonation_code = static_cast<std::uint8_t>(i % 9);
+        zone.AddArea(area);
+    }
+    ComputeComponentStrength(zone);
+    const float one_by_one = zone.mean_strength;
+    zone.mean_strength = 0.0f;
+    ComputeComponentStrength(zone, strengths);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(zone.mean_strength), std::bit_cast<std::uint32_t>(one_by_one));
 }

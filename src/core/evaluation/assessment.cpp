@@ -28,8 +28,9 @@ RecalcOutcome RecalculateProject(ReboundFile &project)
     RecalcOutcome outcome = CheckRecalculation(project);
     if (!outcome.ok())
         return outcome;
+    PositionStrengths strengths;
     for (std::size_t i = 0; i < project.ComponentCount(); ++i)
-        ComputeComponentStrength(*project.GetComponent(i));
+        ComputeComponentStrength(*project.GetComponent(i), strengths);
     AssessUnit(project);
     return outcome;
 }

@@ -2,7 +2,9 @@
 
 #include "core/model/number_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace rebound {
 
@@ -24,41 +26,89 @@ std::string CarbonationText(std::uint8_t code)
     return FixedText(static_cast<double>(code) * 0.5, 2);
 }
 
+KeptReadings KeepReadings(const std::array<std::uint8_t, 12> &readings)
+{
+    // Setting aside the first smallest and first largest reading takes the
+    // smallest and largest values off the total, whichever of the equal
+    // readings is meant; when all are equal the two are one reading.
+    unsigned total = 0;
+    std::uint8_t low = readings[0];
+    std::uint8_t high = readings[0];
+    for (const std::uint8_t reading : readings) {
+        total += reading;
+        low = std::min(low, reading);
+        high = std::max(high, reading);
+    }
+    if (low == high)
+        return {total - low, static_cast<unsigned>(readings.size()) - 1};
+    return {total - low - high, static_cast<unsigned>(readings.size()) - 2};
+}
+
+namespace {
+
+// Both operands are exact in float, so the quotient is correctly rounded.
+float Average(KeptReadings kept)
+{
+    return static_cast<float>(kept.sum) / static_cast<float>(kept.count);
+}
+
+enum class Formula { Shallow, Deep, Between };
+
+// Written as "not greater than" so that a depth that is not a number takes
+// the first formula.
+Formula FormulaFor(float depth)
+{
+    if (!(depth > 1.0f))
+        return Formula::Shallow;
+    if (depth >= 3.0f)
+        return Formula::Deep;
+    return Formula::Between;
+}
+
+float Strength(float rebound, Formula formula)
+{
+    const double r = rebound;
+    double f = 0.0;
+    switch (formula) {
+    case Formula::Shallow:
+        f = (std::pow(r, 3.57) * 13.97) * 0.00001;
+        break;
+    case Formula::Deep:
+        f = (std::pow(r, 3.60) * 6.34) * 0.00001;
+        break;
+    case Formula::Between:
+        f = (std::pow(r, 3.04) * 4.85) * 0.0001;
+        break;
+    }
+    return static_cast<float>(f);
+}
+
+// The memo's rows: a kept count of 10 or 11 readings, sums up to 11 × 255.
+constexpr unsigned kFewestKept = 10;
+constexpr unsigned kSums = 11 * 255 + 1;
+constexpr std::size_t kMemoSize = 3 * 2 * kSums;
+
+template <typename PositionFn>
+void ComputeZone(ComponentInfo &zone, PositionFn compute)
+{
+    float sum = 0.0f;
+    for (AreaData &area : zone.areas) {
+        compute(area);
+        sum = sum + area.strength;
+    }
+    zone.mean_strength = sum / static_cast<float>(zone.areas.size());
+}
+
+} // namespace
+
 float AverageRebound(const std::array<std::uint8_t, 12> &readings)
 {
-    std::size_t min_index = 0;
-    std::size_t max_index = 0;
-    for (std::size_t i = 1; i < readings.size(); ++i) {
-        if (readings[i] < readings[min_index])
-            min_index = i;
-        if (readings[i] > readings[max_index])
-            max_index = i;
-    }
-    unsigned sum = 0;
-    unsigned count = 0;
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        if (i == min_index || i == max_index)
-            continue;
-        sum += readings[i];
-        ++count;
-    }
-    // Both operands are exact in float, so the quotient is correctly rounded.
-    return static_cast<float>(sum) / static_cast<float>(count);
+    return Average(KeepReadings(readings));
 }
 
 float StrengthFromRebound(float rebound, float depth)
 {
-    const double r = rebound;
-    double f;
-    // Written as "not greater than" so that a depth that is not a number
-    // takes the first branch.
-    if (!(depth > 1.0f))
-        f = (std::pow(r, 3.57) * 13.97) * 0.00001;
-    else if (depth >= 3.0f)
-        f = (std::pow(r, 3.60) * 6.34) * 0.00001;
-    else
-        f = (std::pow(r, 3.04) * 4.85) * 0.0001;
-    return static_cast<float>(f);
+    return Strength(rebound, FormulaFor(depth));
 }
 
 void ComputeAreaStrength(AreaData &area)
@@ -67,14 +117,29 @@ void ComputeAreaStrength(AreaData &area)
     area.strength = StrengthFromRebound(area.avg_rebound, CarbonationDepth(area.carbonation_code));
 }
 
+PositionStrengths::PositionStrengths() : known_(kMemoSize, std::numeric_limits<float>::quiet_NaN()) {}
+
+void PositionStrengths::Compute(AreaData &area)
+{
+    const KeptReadings kept = KeepReadings(area.readings);
+    const Formula formula = FormulaFor(CarbonationDepth(area.carbonation_code));
+    area.avg_rebound = Average(kept);
+    const std::size_t slot = (static_cast<std::size_t>(formula) * 2 + (kept.count - kFewestKept)) * kSums + kept.sum;
+    float &strength = known_[slot];
+    // A value that is not a number would be worked out every time: still right.
+    if (std::isnan(strength))
+        strength = Strength(area.avg_rebound, formula);
+    area.strength = strength;
+}
+
 void ComputeComponentStrength(ComponentInfo &zone)
 {
-    float sum = 0.0f;
-    for (AreaData &area : zone.areas) {
-        ComputeAreaStrength(area);
-        sum = sum + area.strength;
-    }
-    zone.mean_strength = sum / static_cast<float>(zone.areas.size());
+    ComputeZone(zone, ComputeAreaStrength);
+}
+
+void ComputeComponentStrength(ComponentInfo &zone, PositionStrengths &strengths)
+{
+    ComputeZone(zone, [&strengths](AreaData &area) { strengths.Compute(area); });
 }
 
 } // namespace rebound

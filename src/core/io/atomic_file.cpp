@@ -176,17 +176,25 @@ void PrefaultForWriting(char *data, std::size_t size)
         return;
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
-    if (end > begin)
-        (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+    if (end <= begin)
+        return;
+#ifdef MADV_HUGEPAGE
+    // Zeroing a 2 MiB page costs the same as 512 small ones, but mapping it
+    // is one step instead of 512.
+    if (end - begin >= (std::uintptr_t{4} << 20))
+        (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)size;
 #endif
 }
 
-IoResult ReadWholeFile(const std::string &path, std::string &bytes)
+IoResult ReadWholeFile(const std::string &path, FileBytes &bytes)
 {
-    bytes.clear();
+    bytes.data_.reset();
+    bytes.size_ = 0;
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -205,22 +213,25 @@ IoResult ReadWholeFile(const std::string &path, std::string &bytes)
     if (static_cast<std::uint64_t>(info.st_size) > kMaxReadSize)
         return ReadFailure(path, "文件太大（" + std::to_string(info.st_size) + "字节）");
 
-    // Read straight into the string, sized to the file: no chunk copies and
-    // no growth for a file that keeps its size. One byte more than the
-    // size lets a single read see the end.
-    std::string data;
+    // Read straight into a buffer sized to the file: no chunk copies and no
+    // growth for a file that keeps its size. One byte more than the size
+    // lets a single read see the end.
+    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    PrefaultForWriting(data.get(), capacity);
     std::size_t filled = 0;
-    data.reserve(static_cast<std::size_t>(info.st_size) + 1);
-    PrefaultForWriting(data.data(), data.capacity());
-    data.resize(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
-        if (filled == data.size()) {
+        if (filled == capacity) {
             // The file grew while it was read; the limit still holds.
-            if (data.size() > kMaxReadSize)
+            if (capacity > kMaxReadSize)
                 return ReadFailure(path, "文件太大");
-            data.resize(std::min(data.size() * 2, kMaxReadSize + 1));
+            const std::size_t larger = std::min(capacity * 2, kMaxReadSize + 1);
+            auto grown = std::make_unique_for_overwrite<char[]>(larger);
+            std::copy(data.get(), data.get() + filled, grown.get());
+            data = std::move(grown);
+            capacity = larger;
         }
-        const ssize_t n = ::read(fd, data.data() + filled, data.size() - filled);
+        const ssize_t n = ::read(fd, data.get() + filled, capacity - filled);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -232,9 +243,19 @@ IoResult ReadWholeFile(const std::string &path, std::string &bytes)
     }
     if (filled > kMaxReadSize)
         return ReadFailure(path, "文件太大");
-    data.resize(filled);
-    bytes = std::move(data);
+    bytes.data_ = std::move(data);
+    bytes.size_ = filled;
     return IoResult::Success();
+}
+
+IoResult ReadWholeFile(const std::string &path, std::string &bytes)
+{
+    bytes.clear();
+    FileBytes read;
+    const IoResult result = ReadWholeFile(path, read);
+    if (result)
+        bytes.assign(read.view());
+    return result;
 }
 
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes)

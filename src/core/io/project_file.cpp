@@ -336,12 +336,12 @@ IoResult ReboundFile::Save(const std::string &path) const
 
 IoResult ReboundFile::Load(const std::string &path)
 {
-    std::string bytes;
+    FileBytes bytes;
     REBOUND_TRY(ReadWholeFile(path, bytes));
     if (bytes.empty())
         return IoResult::Failure("文件[" + path + "]已损坏：文件是空的");
     ReboundFile fresh(*dates_, kDatesFromFile);
-    BinaryReader in(bytes);
+    BinaryReader in(bytes.view());
     const IoResult read = fresh.ReadFrom(in);
     if (!read)
         return IoResult::Failure("文件[" + path + "]已损坏：" + read.message);

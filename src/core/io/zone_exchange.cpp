@@ -33,14 +33,14 @@ struct ZoneRead {
 // the message its own way.
 ZoneRead ReadZone(const std::string &path, ZoneFileKind kind, ComponentInfo &zone, const TraceSink &trace)
 {
-    std::string bytes;
+    FileBytes bytes;
     IoResult opened = ReadWholeFile(path, bytes);
     if (!opened)
         return {opened, false};
     if (bytes.empty())
         return {IoResult::Failure("文件是空的"), true};
     ComponentInfo read(zone.dates(), kDatesFromFile);
-    BinaryReader in(bytes);
+    BinaryReader in(bytes.view());
     IoResult parsed = kind == ZoneFileKind::Instrument ? read.ReadDeviceRecord(in, trace) : read.ReadRecord(in);
     if (!parsed)
         return {parsed, true};

@@ -17,7 +17,9 @@ namespace {
 constexpr std::uintmax_t kLargeRead = std::uintmax_t{1} << 20;
 // The model of a project takes about twice its file; the rest is room for
 // the buffers of the save that usually follows.
-constexpr std::uintmax_t kHeapPerFileByte = 3;
+constexpr std::uintmax_t kHeapPerFileByte = 4;
+// The largest request the allocator can be told to serve from the heap.
+constexpr std::uintmax_t kMaxHeapRequest = std::uintmax_t{31} << 20;
 // M_TOP_PAD is an int; far above any project (files are capped at 256 MiB).
 constexpr std::uintmax_t kMaxGrowth = std::uintmax_t{1} << 30;
 // Requests the heap serves itself (below the allocator's mmap threshold),
@@ -41,6 +43,10 @@ void PrepareHeapForRead(std::uintmax_t file_bytes)
     // leaves the pad in place: the next growth reserves all of it at once.
     if (::mallopt(M_TOP_PAD, static_cast<int>(growth)) == 0)
         return;
+    // The file's own buffer comes from this stretch too, and once the file
+    // is read, the save's buffer reuses its pages instead of fresh ones.
+    if (file_bytes < kMaxHeapRequest)
+        (void)::mallopt(M_MMAP_THRESHOLD, static_cast<int>(file_bytes) + (1 << 20));
     // Small requests until the heap has grown: the free space at its top is
     // at most the old pad, so a few suffice (capped in case the allocator
     // serves them from elsewhere, as a sanitizer's does).

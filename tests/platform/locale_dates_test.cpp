@@ -78,7 +78,8 @@ TEST(LocaleDates, TypedDatesAreWholeRealDays)
         SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");
         const QDate got = Pinned(c.locale).parseTyped(QString::fromUtf8(c.typed));
         EXPECT_EQ(got.isValid(), c.expected.isValid());
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_EQ(got, c.expected);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace rebound {
@@ -28,10 +29,7 @@ bool BinaryReader::ReadU32(std::uint32_t &value)
 {
     if (remaining() < 4)
         return false;
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<std::uint8_t>(data_[pos_ + static_cast<std::size_t>(i)]);
-    value = v;
+    value = GetU32(reinterpret_cast<const unsigned char *>(data_.data() + pos_));
     pos_ += 4;
     return true;
 }
@@ -78,9 +76,11 @@ IoResult BinaryReader::ReadText(TansyString &text, std::string_view what)
         return IoResult::Failure(std::string(what) + "长度为" + std::to_string(length) + "字节，" +
                                  Where(remaining(), offset()));
     }
-    std::string_view bytes;
-    ReadBytes(length, bytes);
-    text = TansyString::FromCText(bytes);
+    // Cut at the first NUL, in place: no temporary text per field.
+    const char *bytes = data_.data() + pos_;
+    const void *nul = std::memchr(bytes, '\0', length);
+    text.assign(bytes, nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - bytes) : length);
+    pos_ += length;
     return IoResult::Success();
 }
 

@@ -13,6 +13,20 @@
 
 namespace rebound {
 
+// A little-endian uint32 at `at`, stored and loaded.
+inline void PutU32(unsigned char *at, std::uint32_t value)
+{
+    at[0] = static_cast<unsigned char>(value & 0xFFu);
+    at[1] = static_cast<unsigned char>((value >> 8) & 0xFFu);
+    at[2] = static_cast<unsigned char>((value >> 16) & 0xFFu);
+    at[3] = static_cast<unsigned char>(value >> 24);
+}
+
+inline std::uint32_t GetU32(const unsigned char *at)
+{
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+}
+
 class BinaryReader {
 public:
     explicit BinaryReader(std::string_view data) : data_(data) {}
@@ -67,6 +81,14 @@ public:
     }
     void WriteF32(float value);
     void WriteBytes(std::string_view bytes) { buffer_.append(bytes); }
+    // `count` more bytes at the end for the caller to fill: a record of many
+    // small fields grows the buffer once instead of once per field.
+    unsigned char *Extend(std::size_t count)
+    {
+        const std::size_t at = buffer_.size();
+        buffer_.resize(at + count);
+        return reinterpret_cast<unsigned char *>(buffer_.data() + at);
+    }
     // uint32 length, then the bytes, no terminating NUL.
     void WriteText(const std::string &text);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,34 +95,43 @@ IoResult ReadExtension(ReboundFile &project, BinaryReader &in)
 
 namespace {
 
-void PutU32(unsigned char *at, std::uint32_t value)
+unsigned char *PutF32(unsigned char *at, float value)
 {
-    at[0] = static_cast<unsigned char>(value & 0xFFu);
-    at[1] = static_cast<unsigned char>((value >> 8) & 0xFFu);
-    at[2] = static_cast<unsigned char>((value >> 16) & 0xFFu);
-    at[3] = static_cast<unsigned char>(value >> 24);
+    PutU32(at, std::bit_cast<std::uint32_t>(value));
+    return at + 4;
 }
 
-std::uint32_t GetU32(const unsigned char *at)
+// A text longer than a uint32 can count cannot be stored faithfully; no text
+// typed or read by the program comes near that size.
+std::uint32_t StoredLength(const std::string &text)
 {
-    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+    return static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
+}
+
+unsigned char *PutText(unsigned char *at, const std::string &text)
+{
+    const std::uint32_t length = StoredLength(text);
+    PutU32(at, length);
+    return std::copy_n(text.data(), length, at + 4);
+}
+
+// A position record at `record` (kPositionRecordSize bytes).
+void PutPosition(unsigned char *record, const AreaData &area)
+{
+    std::copy(area.readings.begin(), area.readings.end(), record);
+    record[12] = area.carbonation_code;
+    PutF32(record + 13, area.avg_rebound);
+    record[17] = area.reserved_a;
+    record[18] = area.reserved_b;
+    PutF32(record + 19, area.corrected_rebound);
+    PutF32(record + 23, area.strength);
 }
 
 } // namespace
 
-// A position record is built whole and appended at once: a large project
-// has hundreds of thousands of them.
 void AreaData::WriteRecord(BinaryWriter &out) const
 {
-    unsigned char record[kPositionRecordSize];
-    std::copy(readings.begin(), readings.end(), record);
-    record[12] = carbonation_code;
-    PutU32(record + 13, std::bit_cast<std::uint32_t>(avg_rebound));
-    record[17] = reserved_a;
-    record[18] = reserved_b;
-    PutU32(record + 19, std::bit_cast<std::uint32_t>(corrected_rebound));
-    PutU32(record + 23, std::bit_cast<std::uint32_t>(strength));
-    out.WriteBytes(std::string_view(reinterpret_cast<const char *>(record), sizeof record));
+    PutPosition(out.Extend(kPositionRecordSize), *this);
 }
 
 IoResult AreaData::ReadRecord(BinaryReader &in)
@@ -143,27 +153,31 @@ IoResult AreaData::ReadRecord(BinaryReader &in)
 
 void ComponentInfo::WriteRecord(BinaryWriter &out) const
 {
-    // The calibration number comes fifth, before the dates.
-    out.WriteText(component_name);
-    out.WriteText(device_version);
-    out.WriteText(device_type);
-    out.WriteText(device_serial);
-    out.WriteText(check_num);
-    out.WriteText(examine_date);
-    out.WriteText(extra_date);
-    out.WriteText(extra_text);
-    out.WriteText(component_condition);
-    out.WriteU8(stored_tick);
-    out.WriteU8(carbonation_code);
-    out.WriteF32(strength_std_dev);
-    out.WriteU8(mortar_kind);
-    out.WriteF32(k1);
-    out.WriteF32(k2);
-    out.WriteF32(mean_strength);
-    out.WriteF32(variation_coefficient);
-    out.WriteU32(static_cast<std::uint32_t>(areas.size()));
-    for (const AreaData &area : areas)
-        area.WriteRecord(out);
+    // The calibration number comes fifth, before the dates. The record is
+    // sized first and filled in place: a large project has tens of
+    // thousands of zones.
+    const std::string *const texts[] = {&component_name, &device_version, &device_type, &device_serial,      &check_num,
+                                        &examine_date,   &extra_date,     &extra_text,  &component_condition};
+    std::size_t size = kMinZoneRecordSize + areas.size() * kPositionRecordSize;
+    for (const std::string *text : texts)
+        size += StoredLength(*text);
+    unsigned char *at = out.Extend(size);
+    for (const std::string *text : texts)
+        at = PutText(at, *text);
+    *at++ = stored_tick;
+    *at++ = carbonation_code;
+    at = PutF32(at, strength_std_dev);
+    *at++ = mortar_kind;
+    at = PutF32(at, k1);
+    at = PutF32(at, k2);
+    at = PutF32(at, mean_strength);
+    at = PutF32(at, variation_coefficient);
+    PutU32(at, static_cast<std::uint32_t>(areas.size()));
+    at += 4;
+    for (const AreaData &area : areas) {
+        PutPosition(at, area);
+        at += kPositionRecordSize;
+    }
 }
 
 IoResult ComponentInfo::ReadRecord(BinaryReader &in)

@@ -8,6 +8,7 @@
 #include "core/model/rebound_file.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <optional>
@@ -151,18 +152,32 @@ IoResult AreaData::ReadRecord(BinaryReader &in)
 
 // ----------------------------------------------------------- ComponentInfo
 
+namespace {
+
+// The zone record's texts, in the record's order: the calibration number
+// comes fifth, before the dates.
+std::array<const std::string *, 9> RecordTexts(const ComponentInfo &zone)
+{
+    return {&zone.component_name, &zone.device_version, &zone.device_type, &zone.device_serial,      &zone.check_num,
+            &zone.examine_date,   &zone.extra_date,     &zone.extra_text,  &zone.component_condition};
+}
+
+} // namespace
+
+std::size_t ComponentInfo::StoredSize() const
+{
+    std::size_t size = kMinZoneRecordSize + areas.size() * kPositionRecordSize;
+    for (const std::string *text : RecordTexts(*this))
+        size += StoredLength(*text);
+    return size;
+}
+
 void ComponentInfo::WriteRecord(BinaryWriter &out) const
 {
-    // The calibration number comes fifth, before the dates. The record is
-    // sized first and filled in place: a large project has tens of
-    // thousands of zones.
-    const std::string *const texts[] = {&component_name, &device_version, &device_type, &device_serial,      &check_num,
-                                        &examine_date,   &extra_date,     &extra_text,  &component_condition};
-    std::size_t size = kMinZoneRecordSize + areas.size() * kPositionRecordSize;
-    for (const std::string *text : texts)
-        size += StoredLength(*text);
-    unsigned char *at = out.Extend(size);
-    for (const std::string *text : texts)
+    // Sized first and filled in place: a large project has tens of thousands
+    // of zones.
+    unsigned char *at = out.Extend(StoredSize());
+    for (const std::string *text : RecordTexts(*this))
         at = PutText(at, *text);
     *at++ = stored_tick;
     *at++ = carbonation_code;
@@ -327,13 +342,8 @@ std::size_t ReboundFile::StoredSize() const
                 size += 4 + (this->*field.member).size();
         }
     }
-    for (const auto &zone : components_) {
-        size += kMinZoneRecordSize + zone->areas.size() * kPositionRecordSize;
-        for (const TansyString *text :
-             {&zone->component_name, &zone->device_version, &zone->device_type, &zone->device_serial, &zone->check_num,
-              &zone->examine_date, &zone->extra_date, &zone->extra_text, &zone->component_condition})
-            size += text->size();
-    }
+    for (const auto &zone : components_)
+        size += zone->StoredSize();
     return size;
 }
 

@@ -76,7 +76,9 @@ std::string CaptureHeader(const ReboundFile &project)
 
 std::string CaptureZone(const ComponentInfo &zone)
 {
+    // Sized exactly: the history counts what its records hold.
     BinaryWriter out;
+    out.Reserve(zone.StoredSize() + 1);
     zone.WriteRecord(out);
     out.WriteU8(zone.marked ? 1 : 0);
     return std::move(out.data());

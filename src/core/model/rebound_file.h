@@ -99,6 +99,8 @@ public:
     std::size_t AreaCount() const { return areas.size(); }
 
     void WriteRecord(BinaryWriter &out) const;
+    // The number of bytes WriteRecord writes.
+    std::size_t StoredSize() const;
     // Reads one zone record. On failure the zone holds what was read so far
     // and the message names the field, the length and what remained.
     IoResult ReadRecord(BinaryReader &in);

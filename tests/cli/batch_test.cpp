@@ -73,6 +73,26 @@ TEST(CliBatch, OutputsKeepTheNamesAndTheResultsKeepTheOrder)
     EXPECT_EQ(batch.out, expected);
 }
 
+TEST(CliBatch, ALargeInputGivesTheSameBytesAloneAndInABatch)
+{
+    // Over 1 MiB: alone, the command first prepares the heap for the read;
+    // in a batch it does not. Neither may change a byte.
+    TempDir dir;
+    std::filesystem::create_directory(dir / "out");
+    const std::string input = dir / "large.prj";
+    WriteProject(input, 6000, 7);
+    ASSERT_GT(std::filesystem::file_size(input), 1u << 20);
+    const Outcome alone = RunTool({"calc", input, "-o", dir / "alone.prj"});
+    ASSERT_EQ(alone.code, 0) << alone.err;
+    std::filesystem::copy_file(input, dir / "copy.prj");
+    const Outcome batch = RunTool({"calc", input, dir / "copy.prj", "--out-dir", dir / "out"});
+    ASSERT_EQ(batch.code, 0) << batch.err;
+    const std::string expected = ReadFileBytes(dir / "alone.prj");
+    EXPECT_EQ(ReadFileBytes(dir / "out/large.prj"), expected);
+    EXPECT_EQ(ReadFileBytes(dir / "out/copy.prj"), expected);
+    EXPECT_EQ(batch.out, "文件：" + input + "\n" + alone.out + "文件：" + (dir / "copy.prj") + "\n" + alone.out);
+}
+
 TEST(CliBatch, OutputNamesTakeTheCommandsExtension)
 {
     TempDir dir;

@@ -15,8 +15,8 @@ namespace {
 
 // Below this a read touches too few pages to be worth a 2 MiB page.
 constexpr std::uintmax_t kLargeRead = std::uintmax_t{1} << 20;
-// The model of a project takes about twice its file; the rest is room for
-// the buffers of the save that usually follows.
+// The model of a project takes about twice its file and the file's own
+// buffer once more; the rest is room for what the command does next.
 constexpr std::uintmax_t kHeapPerFileByte = 4;
 // The largest request the allocator can be told to serve from the heap.
 constexpr std::uintmax_t kMaxHeapRequest = std::uintmax_t{31} << 20;
@@ -48,8 +48,9 @@ void PrepareHeapForRead(std::uintmax_t file_bytes)
     if (file_bytes < kMaxHeapRequest)
         (void)::mallopt(M_MMAP_THRESHOLD, static_cast<int>(file_bytes) + (1 << 20));
     // Small requests until the heap has grown: the free space at its top is
-    // at most the old pad, so a few suffice (capped in case the allocator
-    // serves them from elsewhere, as a sanitizer's does).
+    // at most the default pad, so a few suffice. Capped, for an allocator
+    // that serves them from elsewhere (as a sanitizer's does) or a heap
+    // already grown by an earlier call; then nothing is marked.
     const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const std::uintptr_t before = Break();
     std::array<void *, 64> probes{};

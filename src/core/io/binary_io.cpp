@@ -1,9 +1,6 @@
 #include "core/io/binary_io.h"
 
-#include <algorithm>
 #include <bit>
-#include <cstring>
-#include <limits>
 
 namespace rebound {
 
@@ -76,10 +73,8 @@ IoResult BinaryReader::ReadText(TansyString &text, std::string_view what)
         return IoResult::Failure(std::string(what) + "长度为" + std::to_string(length) + "字节，" +
                                  Where(remaining(), offset()));
     }
-    // Cut at the first NUL, in place: no temporary text per field.
-    const char *bytes = data_.data() + pos_;
-    const void *nul = std::memchr(bytes, '\0', length);
-    text.assign(bytes, nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - bytes) : length);
+    // Into the field itself: no temporary text per field.
+    text.AssignCText(data_.substr(pos_, length));
     pos_ += length;
     return IoResult::Success();
 }
@@ -98,21 +93,6 @@ IoResult BinaryReader::ShortRead(std::string_view what, std::size_t needed) cons
 {
     return IoResult::Failure(std::string(what) + "需要" + std::to_string(needed) + "字节，" +
                              Where(remaining(), offset()));
-}
-
-void BinaryWriter::WriteF32(float value)
-{
-    WriteU32(std::bit_cast<std::uint32_t>(value));
-}
-
-void BinaryWriter::WriteText(const std::string &text)
-{
-    // A text longer than a uint32 can count cannot be stored faithfully; no
-    // text typed or read by the program comes near that size.
-    const auto length =
-        static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
-    WriteU32(length);
-    buffer_.append(text, 0, length);
 }
 
 } // namespace rebound

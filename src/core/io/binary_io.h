@@ -6,25 +6,50 @@
 #include "core/io/io_result.h"
 #include "core/model/tansy_string.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace rebound {
 
-// A little-endian uint32 at `at`, stored and loaded.
-inline void PutU32(unsigned char *at, std::uint32_t value)
+// The encodings every record uses, written at `at` (which has room) and
+// read back. Each Put returns the position after what it wrote.
+inline unsigned char *PutU32(unsigned char *at, std::uint32_t value)
 {
     at[0] = static_cast<unsigned char>(value & 0xFFu);
     at[1] = static_cast<unsigned char>((value >> 8) & 0xFFu);
     at[2] = static_cast<unsigned char>((value >> 16) & 0xFFu);
     at[3] = static_cast<unsigned char>(value >> 24);
+    return at + 4;
+}
+
+inline unsigned char *PutF32(unsigned char *at, float value)
+{
+    return PutU32(at, std::bit_cast<std::uint32_t>(value));
 }
 
 inline std::uint32_t GetU32(const unsigned char *at)
 {
     return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+}
+
+// The length a text is stored with. A text longer than a uint32 can count
+// cannot be stored faithfully; no text typed or read by the program comes
+// near that size.
+inline std::uint32_t StoredTextLength(const std::string &text)
+{
+    return static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
+}
+
+// uint32 length, then the bytes, no terminating NUL: 4 + StoredTextLength bytes.
+inline unsigned char *PutText(unsigned char *at, const std::string &text)
+{
+    const std::uint32_t length = StoredTextLength(text);
+    return std::copy_n(text.data(), length, PutU32(at, length));
 }
 
 class BinaryReader {
@@ -73,13 +98,8 @@ class BinaryWriter {
 public:
     void Reserve(std::size_t bytes) { buffer_.reserve(bytes); }
     void WriteU8(std::uint8_t value) { buffer_.push_back(static_cast<char>(value)); }
-    void WriteU32(std::uint32_t value)
-    {
-        const char bytes[4] = {static_cast<char>(value & 0xFFu), static_cast<char>((value >> 8) & 0xFFu),
-                               static_cast<char>((value >> 16) & 0xFFu), static_cast<char>(value >> 24)};
-        buffer_.append(bytes, 4);
-    }
-    void WriteF32(float value);
+    void WriteU32(std::uint32_t value) { PutU32(Extend(4), value); }
+    void WriteF32(float value) { PutF32(Extend(4), value); }
     void WriteBytes(std::string_view bytes) { buffer_.append(bytes); }
     // `count` more bytes at the end for the caller to fill: a record of many
     // small fields grows the buffer once instead of once per field.
@@ -89,8 +109,7 @@ public:
         buffer_.resize(at + count);
         return reinterpret_cast<unsigned char *>(buffer_.data() + at);
     }
-    // uint32 length, then the bytes, no terminating NUL.
-    void WriteText(const std::string &text);
+    void WriteText(const std::string &text) { PutText(Extend(4 + StoredTextLength(text)), text); }
 
     const std::string &data() const { return buffer_; }
     std::string &data() { return buffer_; }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,26 +95,6 @@ IoResult ReadExtension(ReboundFile &project, BinaryReader &in)
 
 namespace {
 
-unsigned char *PutF32(unsigned char *at, float value)
-{
-    PutU32(at, std::bit_cast<std::uint32_t>(value));
-    return at + 4;
-}
-
-// A text longer than a uint32 can count cannot be stored faithfully; no text
-// typed or read by the program comes near that size.
-std::uint32_t StoredLength(const std::string &text)
-{
-    return static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
-}
-
-unsigned char *PutText(unsigned char *at, const std::string &text)
-{
-    const std::uint32_t length = StoredLength(text);
-    PutU32(at, length);
-    return std::copy_n(text.data(), length, at + 4);
-}
-
 // A position record at `record` (kPositionRecordSize bytes).
 void PutPosition(unsigned char *record, const AreaData &area)
 {
@@ -168,7 +147,7 @@ std::size_t ComponentInfo::StoredSize() const
 {
     std::size_t size = kMinZoneRecordSize + areas.size() * kPositionRecordSize;
     for (const std::string *text : RecordTexts(*this))
-        size += StoredLength(*text);
+        size += StoredTextLength(*text);
     return size;
 }
 
@@ -187,8 +166,7 @@ void ComponentInfo::WriteRecord(BinaryWriter &out) const
     at = PutF32(at, k2);
     at = PutF32(at, mean_strength);
     at = PutF32(at, variation_coefficient);
-    PutU32(at, static_cast<std::uint32_t>(areas.size()));
-    at += 4;
+    at = PutU32(at, static_cast<std::uint32_t>(areas.size()));
     for (const AreaData &area : areas) {
         PutPosition(at, area);
         at += kPositionRecordSize;
@@ -333,13 +311,13 @@ std::size_t ReboundFile::StoredSize() const
     std::size_t size = 16 * 4 + 2 + 3 * 4 + 4;
     for (const HeaderField &field : HeaderFields()) {
         if (field.storage == HeaderStorage::Record)
-            size += (this->*field.member).size();
+            size += StoredTextLength(this->*field.member);
     }
     if (HasExtensionTexts(*this)) {
         size += kExtensionTag.size() + 4;
         for (const HeaderField &field : HeaderFields()) {
             if (field.storage == HeaderStorage::Extension)
-                size += 4 + (this->*field.member).size();
+                size += 4 + StoredTextLength(this->*field.member);
         }
     }
     for (const auto &zone : components_)

@@ -74,13 +74,23 @@ std::string CaptureHeader(const ReboundFile &project)
     return std::move(out.data());
 }
 
+namespace {
+
+// A zone as the history keeps it: its record, then whether it is marked.
+void WriteZoneState(const ComponentInfo &zone, BinaryWriter &out)
+{
+    zone.WriteRecord(out);
+    out.WriteU8(zone.marked ? 1 : 0);
+}
+
+} // namespace
+
 std::string CaptureZone(const ComponentInfo &zone)
 {
     // Sized exactly: the history counts what its records hold.
     BinaryWriter out;
     out.Reserve(zone.StoredSize() + 1);
-    zone.WriteRecord(out);
-    out.WriteU8(zone.marked ? 1 : 0);
+    WriteZoneState(zone, out);
     return std::move(out.data());
 }
 
@@ -113,9 +123,7 @@ ProjectHistory::Step ProjectHistory::Difference(const ReboundFile &project) cons
         scratch.clear();
         BinaryWriter out;
         out.data().swap(scratch);
-        const ComponentInfo &zone = *project.GetComponent(index);
-        zone.WriteRecord(out);
-        out.WriteU8(zone.marked ? 1 : 0);
+        WriteZoneState(*project.GetComponent(index), out);
         out.data().swap(scratch);
         return scratch == record;
     };

@@ -55,8 +55,9 @@ bool IsAscii(std::string_view text)
 
 TansyString TansyString::FromCText(std::string_view raw)
 {
-    const auto nul = raw.find('\0');
-    return TansyString(std::string(raw.substr(0, nul)));
+    TansyString text;
+    text.AssignCText(raw);
+    return text;
 }
 
 std::string GbkToUtf8(std::string_view gbk)

@@ -29,6 +29,8 @@ public:
 
     // The bytes of `raw` up to the first NUL among them.
     static TansyString FromCText(std::string_view raw);
+    // The same, into this text (its storage reused).
+    void AssignCText(std::string_view raw) { assign(raw.substr(0, raw.find('\0'))); }
 };
 
 // GBK bytes to UTF-8. Bytes that do not decode become U+FFFD.

@@ -67,14 +67,7 @@ bool ReadFontsElement(XmlCursor &cur, QList<FontDef> *fonts)
     if (!cur.CheckAttributes({}))
         return false;
     cur.Push(QStringLiteral("fonts"));
-    for (;;) {
-        const int r = cur.NextChild();
-        if (r < 0)
-            return false;
-        if (r == 0)
-            break;
-        if (cur.Xml().name() != QLatin1String("font"))
-            return cur.UnknownElement();
+    const bool children_ok = cur.ForEachChildNamed("font", [&] {
         if (!cur.CheckAttributes({"id", "size", "bold", "italic", "family"}))
             return false;
         FontDef font;
@@ -93,9 +86,10 @@ bool ReadFontsElement(XmlCursor &cur, QList<FontDef> *fonts)
             return false;
         font.family = cur.Attr("family").trimmed();
         fonts->append(font);
-        if (!cur.SkipElement())
-            return false;
-    }
+        return cur.SkipElement();
+    });
+    if (!children_ok)
+        return false;
     cur.Pop();
     return true;
 }

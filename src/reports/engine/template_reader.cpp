@@ -121,9 +121,7 @@ private:
         if (!cur_.CheckAttributes({}))
             return false;
         cur_.Push(QStringLiteral("fields"));
-        const bool children_ok = cur_.ForEachChild([&] {
-            if (cur_.Xml().name() != QLatin1String("field"))
-                return cur_.UnknownElement();
+        const bool children_ok = cur_.ForEachChildNamed("field", [&] {
             if (!cur_.CheckAttributes({"name"}))
                 return false;
             const QString name = cur_.Attr("name");
@@ -276,11 +274,7 @@ private:
             return false;
         target->pos = cur_.Here();
         cur_.Push(cur_.Xml().name().toString());
-        const bool children_ok = cur_.ForEachChild([&] {
-            if (cur_.Xml().name() != QLatin1String("row"))
-                return cur_.UnknownElement();
-            return ReadRow(ctx, target);
-        });
+        const bool children_ok = cur_.ForEachChildNamed("row", [&] { return ReadRow(ctx, target); });
         if (!children_ok)
             return false;
         cur_.Pop();
@@ -294,9 +288,7 @@ private:
         const SourcePos pos = cur_.Here();
         cur_.Push(QStringLiteral("columns"));
         QList<double> widths;
-        const bool children_ok = cur_.ForEachChild([&] {
-            if (cur_.Xml().name() != QLatin1String("column"))
-                return cur_.UnknownElement();
+        const bool children_ok = cur_.ForEachChildNamed("column", [&] {
             if (!cur_.CheckAttributes({"width"}))
                 return false;
             double w = -1;
@@ -333,11 +325,7 @@ private:
         row.hideEmpty = ctx.style.hideEmpty;
         target->builder.AddRow(row);
         cur_.Push(QStringLiteral("row"));
-        const bool children_ok = cur_.ForEachChild([&] {
-            if (cur_.Xml().name() != QLatin1String("cell"))
-                return cur_.UnknownElement();
-            return ReadCell(ctx, target);
-        });
+        const bool children_ok = cur_.ForEachChildNamed("cell", [&] { return ReadCell(ctx, target); });
         if (!children_ok)
             return false;
         cur_.Pop();

@@ -48,6 +48,17 @@ public:
                 return false;
         }
     }
+    // The same where every child must be a `name` element: any other one is
+    // reported as unknown.
+    template <typename Read>
+    bool ForEachChildNamed(const char *name, Read read)
+    {
+        return ForEachChild([&] {
+            if (Xml().name() != QLatin1String(name))
+                return UnknownElement();
+            return read();
+        });
+    }
     bool SkipElement();
     bool UnknownElement();
 

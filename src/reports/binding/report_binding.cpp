@@ -208,24 +208,30 @@ void ReportFetcher::DeliverPageTexts()
     out.Text(field_row::kPageFooter, config_.PrintsFooter() ? FromGbk(config_.page_footer.value) : QString());
 }
 
+std::optional<std::size_t> ReportFetcher::NextRecord(std::size_t count)
+{
+    const std::int64_t k = record_counter_++;
+    if (k < 0 || static_cast<std::uint64_t>(k) >= count)
+        return std::nullopt;
+    DeliverPageTexts();
+    return static_cast<std::size_t>(k);
+}
+
 void ReportFetcher::FetchUnitRecord(bool &eof)
 {
     const std::size_t n = project_.ComponentCount();
-    const std::int64_t k = record_counter_++;
-    if (k < 0 || static_cast<std::uint64_t>(k) >= n) {
-        eof = true;
+    const std::optional<std::size_t> k = NextRecord(n);
+    eof = !k;
+    if (!k)
         return;
-    }
     const Delivery out(fields_);
-    DeliverPageTexts();
-
-    const ComponentInfo &zone = *project_.GetComponent(static_cast<std::size_t>(k));
-    out.Integer(field_row::kUnitRecordNumber, k + 1);
+    const ComponentInfo &zone = *project_.GetComponent(*k);
+    out.Integer(field_row::kUnitRecordNumber, static_cast<qint64>(*k) + 1);
     out.Text(field_row::kUnitZoneName, FromGbk(zone.component_name));
     out.Text(field_row::kUnitPositionCount, Count(zone.AreaCount()));
     out.Text(field_row::kUnitZoneStrength, Fixed(zone.mean_strength, 2));
 
-    if (k == 0) {
+    if (*k == 0) {
         const ReboundFile &p = project_;
         for (const HeaderField &field : HeaderFields())
             out.Text(UnitRowOf(field.report_name), FromGbk(p.*field.member));
@@ -239,7 +245,6 @@ void ReportFetcher::FetchUnitRecord(bool &eof)
         out.Text(field_row::kUnitVariation, Fixed(p.variation_coefficient, 2));
     }
     // Rows 29-32 are bound but never given a value.
-    eof = false;
 }
 
 void ReportFetcher::FetchZoneRecord(bool &eof)
@@ -250,23 +255,20 @@ void ReportFetcher::FetchZoneRecord(bool &eof)
     }
     const ComponentInfo &zone = *current_component_;
     const std::size_t n = zone.AreaCount();
-    const std::int64_t k = record_counter_++;
-    if (k < 0 || static_cast<std::uint64_t>(k) >= n) {
-        eof = true;
+    const std::optional<std::size_t> k = NextRecord(n);
+    eof = !k;
+    if (!k)
         return;
-    }
     const Delivery out(fields_);
-    DeliverPageTexts();
-
-    const AreaData &area = zone.areas[static_cast<std::size_t>(k)];
-    out.Integer(field_row::kPositionNumber, k + 1);
+    const AreaData &area = zone.areas[*k];
+    out.Integer(field_row::kPositionNumber, static_cast<qint64>(*k) + 1);
     out.Text(field_row::kReadings, ReadingsText(area));
     out.Text(field_row::kCarbonation, FromUtf8(CarbonationText(area.carbonation_code)));
     out.Text(field_row::kAvgRebound, Fixed(area.avg_rebound, 2));
     out.Text(field_row::kCorrectedRebound, Fixed(area.corrected_rebound, 2));
     out.Text(field_row::kStrength, Fixed(area.strength, 2));
 
-    if (k == 0) {
+    if (*k == 0) {
         out.Text(field_row::kZoneReportSerial, FromGbk(project_.report_serial));
         out.Text(field_row::kZoneName, FromGbk(zone.component_name));
         out.Text(field_row::kZoneDate, FromGbk(zone.examine_date));
@@ -285,7 +287,6 @@ void ReportFetcher::FetchZoneRecord(bool &eof)
         out.Text(field_row::kZoneVariation, Fixed(zone.variation_coefficient, 2));
         out.Text(field_row::kHomogeneity, QString::fromUtf8(HomogeneityRating(zone.variation_coefficient)));
     }
-    eof = false;
 }
 
 } // namespace rebound

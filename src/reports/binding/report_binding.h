@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "reports/engine/report.h"
 
@@ -132,6 +133,9 @@ public:
 
 private:
     void DeliverPageTexts();
+    // Counts the next record and gives its index, with the page texts
+    // delivered; none once `count` records were given.
+    std::optional<std::size_t> NextRecord(std::size_t count);
 
     const ReboundFile &project_;
     const Rebound_Tester_Config &config_;

@@ -81,27 +81,37 @@ bool ReportCommands::PrepareZoneReport()
     return Prepare(ReportKind::Zone);
 }
 
-void ReportCommands::act_print_previewExecute()
+bool ReportCommands::ForEachReport(const std::function<bool()> &each)
 {
     TReport_Print_Preview *preview = preview_;
     if (!ZoneReports()) {
         if (!PrepareUnitReport())
-            return;
+            return false;
         preview->SetFetchMode(ReportFetcher::kUnitRecords);
-        context_.prompter().runDialog(*preview);
-        return;
+        return each();
     }
     if (!PrepareZoneReport())
-        return;
+        return false;
     preview->SetFetchMode(ReportFetcher::kZoneRecords);
-    // One preview per zone, in project order; the next opens when the user
-    // closes the one before.
     ReboundFile &project = context_.project();
-    for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
+    bool all = true;
+    for (std::size_t i = 0; all && i < project.ComponentCount(); ++i) {
         preview->SetComponent(project.GetComponent(i));
-        context_.prompter().runDialog(*preview);
+        all = each();
     }
     preview->SetComponent(nullptr);
+    return all;
+}
+
+void ReportCommands::act_print_previewExecute()
+{
+    // One preview per zone; the next opens when the user closes the one
+    // before.
+    TReport_Print_Preview *preview = preview_;
+    (void)ForEachReport([&] {
+        context_.prompter().runDialog(*preview);
+        return true;
+    });
 }
 
 void ReportCommands::act_printExecute()
@@ -109,34 +119,18 @@ void ReportCommands::act_printExecute()
     TReport_Print_Preview *preview = preview_;
     QList<std::shared_ptr<const report::Document>> docs;
     QString error;
-    if (!ZoneReports()) {
-        if (!PrepareUnitReport())
-            return;
-        preview->SetFetchMode(ReportFetcher::kUnitRecords);
+    bool failed = false;
+    const bool all = ForEachReport([&] {
         auto doc = preview->GenerateDocument(&error);
-        if (!doc) {
-            context_.prompter().inform(error);
-            return;
-        }
-        docs << doc;
-    } else {
-        if (!PrepareZoneReport())
-            return;
-        preview->SetFetchMode(ReportFetcher::kZoneRecords);
-        ReboundFile &project = context_.project();
-        for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
-            preview->SetComponent(project.GetComponent(i));
-            auto doc = preview->GenerateDocument(&error);
-            if (!doc) {
-                preview->SetComponent(nullptr);
-                context_.prompter().inform(error);
-                return;
-            }
+        failed = !doc;
+        if (doc)
             docs << doc;
-        }
-        preview->SetComponent(nullptr);
-    }
-    PrintDocuments(docs);
+        return !failed;
+    });
+    if (failed)
+        context_.prompter().inform(error);
+    if (all)
+        PrintDocuments(docs);
 }
 
 void ReportCommands::PrintDocuments(const QList<std::shared_ptr<const report::Document>> &docs)

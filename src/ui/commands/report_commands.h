@@ -11,6 +11,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -54,6 +55,11 @@ private:
     bool Prepare(ReportKind kind);
     // The zone reports when the configured kind is anything but 0.
     bool ZoneReports() const;
+    // Prepares the report the settings choose, then calls `each` once for
+    // the unit report, or once per zone in project order with the preview
+    // set to that zone, until `each` answers false. False when the report
+    // could not be prepared or `each` stopped.
+    bool ForEachReport(const std::function<bool()> &each);
     void PrintDocuments(const QList<std::shared_ptr<const report::Document>> &docs);
 
     CommandContext &context_;

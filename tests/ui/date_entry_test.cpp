@@ -22,13 +22,19 @@ DatePicker *Picker(Fixture &f, const char *name)
     return f.window().findChild<DatePicker *>(QString::fromLatin1(name));
 }
 
-// Types into a date field as a person does, key by key; "\t" leaves the
-// field for the next one instead of pressing Enter.
-void TypeDate(Fixture &f, DatePicker *picker, const QString &keys, bool by_enter = true)
+// Puts the keyboard focus in a date field of the active window.
+void FocusPicker(Fixture &f, DatePicker *picker)
 {
     f.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     picker->setFocus();
+}
+
+// Types into a date field as a person does, key by key; "\t" leaves the
+// field for the next one instead of pressing Enter.
+void TypeDate(Fixture &f, DatePicker *picker, const QString &keys, bool by_enter = true)
+{
+    FocusPicker(f, picker);
     Flush();
     QTest::keyClicks(picker, keys);
     if (by_enter)
@@ -80,9 +86,7 @@ private slots:
     {
         Fixture f;
         DatePicker *agent = Picker(f, "dt_agent_date");
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
-        agent->setFocus();
+        FocusPicker(f, agent);
         QTest::keyClicks(agent, QStringLiteral("2016"));
         QTest::keyClick(agent, Qt::Key_Right);
         QTest::keyClicks(agent, QStringLiteral("03"));
@@ -99,9 +103,7 @@ private slots:
     {
         Fixture f;
         DatePicker *agent = Picker(f, "dt_agent_date");
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
-        agent->setFocus();
+        FocusPicker(f, agent);
         QTest::keyClicks(agent, QStringLiteral("2016"));
         // A modifier alone is no text: the field neither takes it nor loops.
         QTest::keyClick(agent, Qt::Key_Shift);
@@ -131,9 +133,7 @@ private slots:
         Fixture f;
         DatePicker *agent = Picker(f, "dt_agent_date");
         const rebound::TansyString before = f.project().agent_date;
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
-        agent->setFocus();
+        FocusPicker(f, agent);
         TypeText(agent, typed);
         QTest::keyClick(agent, Qt::Key_Return);
         Flush();

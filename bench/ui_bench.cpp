@@ -4,7 +4,7 @@
 #include "bench/large_project.h"
 #include "core/config/report_config.h"
 #include "platform/locale_dates.h"
-#include "ui/dialogs/prompter.h"
+#include "ui/base/prompter.h"
 #include "ui/window/app_windows.h"
 
 #include <QAction>

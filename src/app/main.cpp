@@ -7,9 +7,9 @@
 #include "core/config/report_config.h"
 #include "platform/base_directory.h"
 #include "platform/locale_dates.h"
+#include "ui/base/app_texts.h"
 #include "ui/commands/file_commands.h"
 #include "ui/dialogs/qt_prompter.h"
-#include "ui/window/app_texts.h"
 #include "ui/window/app_windows.h"
 #include "ui/window/startup.h"
 

@@ -4,8 +4,8 @@
 
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/base/gbk_text.h"
 #include "ui/widgets/date_picker.h"
-#include "ui/widgets/gbk_text.h"
 #include "ui/widgets/project_panel.h"
 
 #include <QCalendarWidget>

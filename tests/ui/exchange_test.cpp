@@ -4,7 +4,7 @@
 #include "core/io/zone_exchange.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/widgets/gbk_text.h"
+#include "ui/base/gbk_text.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/widgets/gbk_text.h"
+#include "ui/base/gbk_text.h"
 #include "ui/window/recent_files.h"
 #include "ui/window/window_extras.h"
 

@@ -4,8 +4,8 @@
 
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/base/gbk_text.h"
 #include "ui/dialogs/report_setting_form.h"
-#include "ui/widgets/gbk_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // Answers the window's questions and file dialogs in place of a person and
 // records every message.
 
-#include "ui/dialogs/prompter.h"
+#include "ui/base/prompter.h"
 
 #include <QDialog>
 #include <QList>

@@ -3,10 +3,10 @@
 
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/base/trace.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/widgets/component_panel.h"
 #include "ui/widgets/project_panel.h"
-#include "ui/window/trace.h"
 
 #include <QClipboard>
 #include <QComboBox>

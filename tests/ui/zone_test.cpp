@@ -3,9 +3,9 @@
 
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/base/gbk_text.h"
 #include "ui/widgets/component_panel.h"
 #include "ui/widgets/date_picker.h"
-#include "ui/widgets/gbk_text.h"
 
 #include <QLineEdit>
 #include <QScrollBar>

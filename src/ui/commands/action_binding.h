@@ -4,8 +4,8 @@
 // not be missed), what the command changes becomes one undo step named as
 // the action, and no failure escapes into the event loop.
 
+#include "ui/base/command_guard.h"
 #include "ui/commands/command_context.h"
-#include "ui/commands/command_guard.h"
 
 #include <QAction>
 #include <QObject>

@@ -2,8 +2,8 @@
 
 #include "core/evaluation/assessment.h"
 #include "core/model/rebound_file.h"
+#include "ui/base/prompter.h"
 #include "ui/commands/command_context.h"
-#include "ui/dialogs/prompter.h"
 
 namespace rebound {
 

@@ -4,13 +4,13 @@
 #include "core/io/zone_exchange.h"
 #include "core/model/rebound_file.h"
 #include "platform/locale_dates.h"
+#include "ui/base/app_texts.h"
+#include "ui/base/command_guard.h"
+#include "ui/base/gbk_text.h"
+#include "ui/base/prompter.h"
+#include "ui/base/trace.h"
 #include "ui/commands/command_context.h"
-#include "ui/commands/command_guard.h"
 #include "ui/commands/file_commands.h"
-#include "ui/dialogs/prompter.h"
-#include "ui/widgets/gbk_text.h"
-#include "ui/window/app_texts.h"
-#include "ui/window/trace.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "core/model/rebound_file.h"
 #include "export/project_export.h"
+#include "ui/base/prompter.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/file_commands.h"
-#include "ui/dialogs/prompter.h"
 #include "ui/widgets/strength_chart.h"
 
 namespace rebound {

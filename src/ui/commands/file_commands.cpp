@@ -4,10 +4,10 @@
 #include "core/io/file_names.h"
 #include "core/io/io_result.h"
 #include "core/model/rebound_file.h"
+#include "ui/base/app_texts.h"
+#include "ui/base/command_guard.h"
+#include "ui/base/prompter.h"
 #include "ui/commands/command_context.h"
-#include "ui/commands/command_guard.h"
-#include "ui/dialogs/prompter.h"
-#include "ui/window/app_texts.h"
 
 #include <QFileInfo>
 

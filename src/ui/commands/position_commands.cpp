@@ -1,8 +1,8 @@
 #include "ui/commands/position_commands.h"
 
 #include "core/model/rebound_file.h"
+#include "ui/base/prompter.h"
 #include "ui/commands/command_context.h"
-#include "ui/dialogs/prompter.h"
 #include "ui/dialogs/random_seed_dialog.h"
 
 namespace rebound {

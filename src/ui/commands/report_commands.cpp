@@ -3,12 +3,12 @@
 #include "core/config/report_config.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
+#include "ui/base/gbk_text.h"
+#include "ui/base/prompter.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/report_printer.h"
-#include "ui/dialogs/prompter.h"
 #include "ui/dialogs/report_print_preview.h"
 #include "ui/dialogs/report_setting_form.h"
-#include "ui/widgets/gbk_text.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "ui/commands/summary_command.h"
 
 #include "export/project_summary.h"
+#include "ui/base/app_texts.h"
+#include "ui/base/prompter.h"
 #include "ui/commands/command_context.h"
-#include "ui/dialogs/prompter.h"
-#include "ui/window/app_texts.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "ui/dialogs/qt_prompter.h"
 
+#include "ui/base/app_texts.h"
 #include "ui/dialogs/file_dialogs.h"
-#include "ui/window/app_texts.h"
 
 #include <QDialog>
 #include <QFileDialog>

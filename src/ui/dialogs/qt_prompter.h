@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/prompter.h"
+#include "ui/base/prompter.h"
 
 #include <QFileDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ui/dialogs/random_seed_dialog.h"
 
-#include "ui/commands/command_guard.h"
-#include "ui/dialogs/prompter.h"
+#include "ui/base/command_guard.h"
+#include "ui/base/prompter.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "ui/dialogs/report_print_preview.h"
 
 #include "reports/viewer/report_viewer.h"
-#include "ui/commands/command_guard.h"
+#include "ui/base/command_guard.h"
+#include "ui/base/prompter.h"
 #include "ui/dialogs/file_dialogs.h"
-#include "ui/dialogs/prompter.h"
 
 #include <QFileInfo>
 #include <QFont>

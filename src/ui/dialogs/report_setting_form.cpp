@@ -2,9 +2,9 @@
 
 #include "core/config/report_config.h"
 #include "reports/binding/template_paths.h"
-#include "ui/commands/command_guard.h"
-#include "ui/dialogs/prompter.h"
-#include "ui/widgets/gbk_text.h"
+#include "ui/base/command_guard.h"
+#include "ui/base/gbk_text.h"
+#include "ui/base/prompter.h"
 
 #include <QCheckBox>
 #include <QCollator>

@@ -1,7 +1,7 @@
 #include "ui/dialogs/user_guide.h"
 
 #include "platform/base_directory.h"
-#include "ui/dialogs/prompter.h"
+#include "ui/base/prompter.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "core/evaluation/random_readings.h"
 #include "core/evaluation/strength.h"
 #include "core/model/number_text.h"
-#include "ui/commands/command_guard.h"
+#include "ui/base/command_guard.h"
 
 #include <QBrush>
 #include <QGuiApplication>

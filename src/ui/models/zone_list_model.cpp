@@ -1,6 +1,6 @@
 #include "ui/models/zone_list_model.h"
 
-#include "ui/widgets/gbk_text.h"
+#include "ui/base/gbk_text.h"
 
 namespace rebound {
 

@@ -1,9 +1,9 @@
 #include "ui/widgets/component_panel.h"
 
 #include "core/model/number_text.h"
+#include "ui/base/app_texts.h"
+#include "ui/base/gbk_text.h"
 #include "ui/widgets/date_picker.h"
-#include "ui/widgets/gbk_text.h"
-#include "ui/window/app_texts.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/widgets/date_picker.h"
 
 #include "platform/locale_dates.h"
-#include "ui/widgets/gbk_text.h"
+#include "ui/base/gbk_text.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "ui/widgets/grid_entry.h"
 
 #include "core/evaluation/random_readings.h"
-#include "ui/dialogs/prompter.h"
+#include "ui/base/prompter.h"
 #include "ui/models/position_grid_model.h"
 
 #include <QAction>

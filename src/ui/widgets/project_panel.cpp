@@ -3,9 +3,9 @@
 #include "core/model/header_fields.h"
 #include "core/model/number_text.h"
 #include "platform/locale_dates.h"
+#include "ui/base/app_texts.h"
+#include "ui/base/gbk_text.h"
 #include "ui/widgets/date_picker.h"
-#include "ui/widgets/gbk_text.h"
-#include "ui/window/app_texts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "core/io/atomic_file.h"
 #include "core/model/number_text.h"
-#include "ui/widgets/gbk_text.h"
+#include "ui/base/gbk_text.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

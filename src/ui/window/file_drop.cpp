@@ -1,9 +1,9 @@
 #include "ui/window/file_drop.h"
 
 #include "core/io/zone_exchange.h"
+#include "ui/base/prompter.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/commands/file_commands.h"
-#include "ui/dialogs/prompter.h"
 #include "ui/window/main_window.h"
 
 #include <QDragEnterEvent>

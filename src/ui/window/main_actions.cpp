@@ -69,8 +69,8 @@ MainActions::MainActions(QMainWindow &window)
         MakeAction(window, "act_project_summary", "多工程汇总…", "把多个工程的单元结果汇总成一张表", nullptr);
     act_export_component = MakeAction(window, "act_export_component", "导出构件(&E)", "导出构件", "export");
     act_remove_component = MakeAction(window, "act_remove_component", "删除构件(&D)", "删除构件", "zone_delete");
-    act_create_area = MakeAction(window, "act_create_area", "新建测区(&A)", "新建测区", "area_new");
-    act_remove_area = MakeAction(window, "act_remove_area", "删除测区(&R)", "删除测区", "area_delete");
+    act_create_area = MakeAction(window, "act_create_area", "新建测区(&A)", "新建测区", "position_new");
+    act_remove_area = MakeAction(window, "act_remove_area", "删除测区(&R)", "删除测区", "position_delete");
     act_create_random_area = MakeAction(window, "act_create_random_area", "新建随机测区", "新建随机测区", "random");
     // The action's own caption is "计算单个构件(&S)"; the menu shows it as
     // "计算构件(&S)", and a Qt action has one caption.

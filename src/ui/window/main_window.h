@@ -219,7 +219,7 @@ private:
 
 } // namespace rebound
 
-#include "ui/commands/command_guard.h"
+#include "ui/base/command_guard.h"
 
 template <typename Command>
 void rebound::MainWindow::run(Command &&command)

@@ -4,6 +4,7 @@
 
 #include "ui/window/main_window.h"
 
+#include "ui/base/app_texts.h"
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
 #include "ui/widgets/carbonation_delegate.h"
@@ -11,7 +12,6 @@
 #include "ui/widgets/position_grid_view.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/widgets/strength_chart.h"
-#include "ui/window/app_texts.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "ui/window/status_indicators.h"
 
+#include "ui/base/gbk_text.h"
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
 #include "ui/widgets/component_panel.h"
-#include "ui/widgets/gbk_text.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/window/main_window.h"
 

@@ -1,10 +1,10 @@
 #include "ui/window/window_extras.h"
 
+#include "ui/base/prompter.h"
+#include "ui/base/trace.h"
 #include "ui/commands/action_binding.h"
 #include "ui/commands/export_commands.h"
-#include "ui/dialogs/prompter.h"
 #include "ui/window/recent_files.h"
-#include "ui/window/trace.h"
 
 #include <QAction>
 #include <QDir>

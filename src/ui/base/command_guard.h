@@ -3,7 +3,7 @@
 // a failure (running out of memory included) becomes a message and the
 // window goes on with the state the command reached.
 
-#include "ui/dialogs/prompter.h"
+#include "ui/base/prompter.h"
 
 #include <exception>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/commands/command_guard.h"
+#include "ui/base/command_guard.h"
 
 #include <new>
 #include <stdexcept>

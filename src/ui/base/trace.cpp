@@ -1,4 +1,4 @@
-#include "ui/window/trace.h"
+#include "ui/base/trace.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ui/window/app_texts.h"
+#include "ui/base/app_texts.h"
 
 #include <QStringList>
 

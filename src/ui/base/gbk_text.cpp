@@ -1,4 +1,4 @@
-#include "ui/widgets/gbk_text.h"
+#include "ui/base/gbk_text.h"
 
 namespace rebound {
 

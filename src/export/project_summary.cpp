@@ -1,5 +1,6 @@
 #include "export/project_summary.h"
 
+#include "core/evaluation/assessment.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
 #include "core/model/rebound_file.h"
@@ -22,11 +23,25 @@ std::string BaseName(const std::string &path)
 
 } // namespace
 
+const char *ResultsText(ResultsState state)
+{
+    switch (state) {
+    case ResultsState::Current:
+        return "";
+    case ResultsState::Stale:
+        return "需重新计算";
+    case ResultsState::NotComputable:
+        return "不能计算";
+    }
+    return "";
+}
+
 Row SummaryHeader()
 {
     Row row;
-    for (const char *title : {"文件", "工程名称", "报告编号", "工程分类", "设计强度", "测区数", "测区强度平均值(MPa)",
-                              "测区强度最小值(MPa)", "强度标准差(MPa)", "变异系数", "砂浆强度评定值(MPa)", "说明"})
+    for (const char *title :
+         {"文件", "工程名称", "报告编号", "工程分类", "设计强度", "测区数", "测区强度平均值(MPa)",
+          "测区强度最小值(MPa)", "强度标准差(MPa)", "变异系数", "砂浆强度评定值(MPa)", "结果", "说明"})
         row.push_back(Cell::Text(title));
     return row;
 }
@@ -51,7 +66,12 @@ std::vector<Row> SummaryRows(const std::vector<std::string> &paths, const DatePr
         const auto number = [](float value, int decimals) {
             return Cell::Number(static_cast<double>(value), decimals);
         };
-        const bool zones = project.ComponentCount() > 0;
+        // A file keeps no mean and minimum of its last calculation: they are
+        // worked out from the zones when it is read. When the zones no longer
+        // give the stored results, those two would come from other zones than
+        // the rest of the row, so they are left empty and the row says why.
+        const ResultsState results = CheckResults(project);
+        const bool zones = project.ComponentCount() > 0 && results != ResultsState::Stale;
         rows.push_back({
             Cell::Text(BaseName(path)),
             Cell::Text(GbkToUtf8(project.project_name)),
@@ -64,6 +84,7 @@ std::vector<Row> SummaryRows(const std::vector<std::string> &paths, const DatePr
             number(project.strength_std_dev, 2),
             number(project.variation_coefficient, 2),
             number(project.assessed_strength, 1),
+            Cell::Text(ResultsText(results)),
             Cell::Text(""),
         });
     }

@@ -8,6 +8,7 @@
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/project_panel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -177,6 +178,36 @@ private slots:
         f.trigger("act_single_caculate");
         QCOMPARE(name->text(), QStringLiteral("未保存的名称"));
         QCOMPARE(f.window().findChild<QLineEdit *>("Edit_AreaNum")->text(), QStringLiteral("2"));
+    }
+
+    void tabGoesLineByLineWithOneStopPerField()
+    {
+        Fixture f;
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        f.window().findChild<QLineEdit *>("txt_project_name")->setFocus();
+        // The field that has the focus: a date's own line edit stands for its picker.
+        const auto focused = [] {
+            QWidget *w = QApplication::focusWidget();
+            while (w && w->objectName().isEmpty())
+                w = w->parentWidget();
+            return w ? w->objectName() : QString();
+        };
+        QStringList seen{focused()};
+        for (int i = 0; i < 17; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << focused();
+        }
+        const QStringList expected{
+            "txt_project_name",     "txt_report_serial",  "txt_constructor",       "dt_construction_date",
+            "txt_examine_serial",   "txt_examine_reason", "txt_examine_basis",     "txt_examine_condition",
+            "txt_agent_unit",       "dt_agent_date",      "txt_project_address",   "txt_design_unit",
+            "txt_supervision_unit", "txt_monitor",        "txt_concrete_producer", "Edit_DesignPower",
+            "Edit_Yuanliao",        "Edit_CeshiBuwei",
+        };
+        QCOMPARE(seen, expected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("ComboBox_ProjectClass"));
     }
 };
 

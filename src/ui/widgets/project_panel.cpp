@@ -43,33 +43,6 @@ constexpr const char *kLines[5][4] = {
     {"Edit_Yuanliao", "Edit_CeshiBuwei", "Edit_AreaNum", "ComboBox_ProjectClass"},
 };
 constexpr const char *kLastLine[5] = {"Edit_CequPinjun", "Edit_MinCequ", "txt_Fn", "txt_sfcu", "txt_Cv"};
-constexpr const char *kTabOrder[] = {
-    "txt_project_name",
-    "txt_report_serial",
-    "txt_examine_serial",
-    "txt_examine_reason",
-    "txt_examine_basis",
-    "txt_examine_condition",
-    "txt_constructor",
-    "dt_construction_date",
-    "txt_agent_unit",
-    "dt_agent_date",
-    "txt_project_address",
-    "txt_design_unit",
-    "txt_supervision_unit",
-    "txt_monitor",
-    "txt_concrete_producer",
-    "Edit_DesignPower",
-    "txt_Fn",
-    "txt_Cv",
-    "txt_sfcu",
-    "ComboBox_ProjectClass",
-    "Edit_AreaNum",
-    "Edit_Yuanliao",
-    "Edit_CeshiBuwei",
-    "Edit_MinCequ",
-    "Edit_CequPinjun",
-};
 
 // The label shown before a control.
 QString LabelOf(const char *control)
@@ -153,6 +126,7 @@ QLineEdit *ProjectPanel::addResult(const char *name, int width)
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
     edit->setFixedWidth(width);
     // Read-only fields take the panel's colour.
     QPalette colours = edit->palette();
@@ -202,11 +176,19 @@ void ProjectPanel::layOut()
     grid->setColumnStretch(8, 1);
     grid->setRowStretch(6, 1);
 
+    // Tab goes line by line, left to right, through the fields a user fills;
+    // the results are read-only and take the focus only from a click (to
+    // copy them).
     QWidget *previous = nullptr;
-    for (const char *control : kTabOrder) {
-        if (previous)
-            setTabOrder(previous, field_of[control]);
-        previous = field_of[control];
+    for (const auto &line : kLines) {
+        for (const char *control : line) {
+            QWidget *field = field_of[control];
+            if (const auto *edit = qobject_cast<QLineEdit *>(field); edit && edit->isReadOnly())
+                continue;
+            if (previous)
+                setTabOrder(previous, field);
+            previous = field;
+        }
     }
 }
 

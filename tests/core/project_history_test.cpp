@@ -226,3 +226,88 @@ TEST(ProjectHistory, PastTheByteLimitTheOldestStepsGoButTheNewestStays)
     ASSERT_TRUE(tiny.Record(project, "delete", {}));
     EXPECT_TRUE(tiny.CanUndo());
 }
+
+TEST(ProjectHistory, TheSavedMarkFollowsUndoRedoAndTheStepsThatGo)
+{
+    ReboundFile project(kToday);
+    Fill(project);
+    ProjectHistory history;
+    history.Start(project);
+    EXPECT_TRUE(history.IsModified()); // no mark until one is set
+    history.MarkSaved();
+    EXPECT_FALSE(history.IsModified());
+
+    // Undo back to the mark clears, redo past it sets.
+    project.GetComponent(0)->areas[0].readings[0] = 50;
+    ASSERT_TRUE(history.Record(project, "reading", {}));
+    EXPECT_TRUE(history.IsModified());
+    history.Undo(project);
+    EXPECT_FALSE(history.IsModified());
+    history.Redo(project);
+    EXPECT_TRUE(history.IsModified());
+
+    // Typing after a save is a step of its own; typing it back is none.
+    history.MarkSaved();
+    for (const char *text : {"Z1a", "Z1ab"}) {
+        project.GetComponent(1)->component_name = text;
+        ASSERT_TRUE(history.Record(project, "name", {}, "zone-name"));
+    }
+    history.MarkSaved();
+    project.GetComponent(1)->component_name = "Z1abc";
+    ASSERT_TRUE(history.Record(project, "name", {}, "zone-name"));
+    EXPECT_EQ(history.StepCount(), 3u);
+    project.GetComponent(1)->component_name = "Z1ab";
+    ASSERT_TRUE(history.Record(project, "name", {}, "zone-name"));
+    EXPECT_FALSE(history.IsModified());
+    history.Undo(project);
+    EXPECT_TRUE(history.IsModified());
+    EXPECT_EQ(project.GetComponent(1)->component_name, TansyString("Z1"));
+
+    // A new change after undoing past the mark drops the step it stood on.
+    project.report_serial = "other";
+    ASSERT_TRUE(history.Record(project, "serial", {}));
+    history.Undo(project);
+    EXPECT_TRUE(history.IsModified());
+    history.Redo(project);
+    EXPECT_TRUE(history.IsModified());
+}
+
+TEST(ProjectHistory, TheSavedMarkMovesWithTheOldestStepsGoingAndGoesWithThem)
+{
+    ReboundFile project(kToday);
+    Fill(project);
+    ProjectHistory unlimited;
+    unlimited.Start(project);
+    const std::size_t start_bytes = unlimited.Bytes();
+    project.GetComponent(0)->areas[0].readings[0] = 50;
+    unlimited.Record(project, "one", {});
+    const std::size_t step_bytes = unlimited.Bytes() - start_bytes;
+
+    // Three steps kept: saved after the fourth, the mark stays on it.
+    ProjectHistory history(start_bytes + 3 * step_bytes + step_bytes / 2);
+    history.Start(project);
+    const auto edit = [&](int i) {
+        project.GetComponent(0)->areas[0].readings[0] = static_cast<std::uint8_t>(20 + i);
+        ASSERT_TRUE(history.Record(project, "edit", {}));
+    };
+    for (int i = 0; i < 4; ++i)
+        edit(i);
+    history.MarkSaved();
+    edit(4);
+    edit(5);
+    ASSERT_EQ(history.StepCount(), 3u);
+    history.Undo(project);
+    history.Undo(project);
+    EXPECT_FALSE(history.IsModified());
+    EXPECT_EQ(project.GetComponent(0)->areas[0].readings[0], 23);
+
+    // Once the saved step itself is gone, no state is the file's.
+    history.Redo(project);
+    history.Redo(project);
+    edit(6);
+    edit(7);
+    while (history.CanUndo()) {
+        history.Undo(project);
+        EXPECT_TRUE(history.IsModified());
+    }
+}

@@ -98,6 +98,19 @@ const Change kChanges[] = {
      }},
 };
 
+// A byte limit with room for three steps of one reading each, not four
+// (measured on `project`, whose first reading it changes).
+std::size_t ThreeStepLimit(ReboundFile &project)
+{
+    ProjectHistory unlimited;
+    unlimited.Start(project);
+    const std::size_t start_bytes = unlimited.Bytes();
+    project.GetComponent(0)->areas[0].readings[0] = 50;
+    unlimited.Record(project, "one", {});
+    const std::size_t step_bytes = unlimited.Bytes() - start_bytes;
+    return start_bytes + 3 * step_bytes + step_bytes / 2;
+}
+
 } // namespace
 
 TEST(ProjectHistory, EachKindOfChangeIsUndoneAndRedoneExactly)
@@ -200,19 +213,13 @@ TEST(ProjectHistory, PastTheByteLimitTheOldestStepsGoButTheNewestStays)
 {
     ReboundFile project(kToday);
     Fill(project);
-    ProjectHistory unlimited;
-    unlimited.Start(project);
-    const std::size_t start_bytes = unlimited.Bytes();
-    project.GetComponent(0)->areas[0].readings[0] = 50;
-    unlimited.Record(project, "one", {});
-    const std::size_t step_bytes = unlimited.Bytes() - start_bytes;
-
-    ProjectHistory history(start_bytes + 3 * step_bytes + step_bytes / 2);
+    const std::size_t limit = ThreeStepLimit(project);
+    ProjectHistory history(limit);
     history.Start(project);
     for (int i = 0; i < 10; ++i) {
         project.GetComponent(0)->areas[0].readings[0] = static_cast<std::uint8_t>(20 + i);
         ASSERT_TRUE(history.Record(project, "edit", {}));
-        EXPECT_LE(history.Bytes(), start_bytes + 3 * step_bytes + step_bytes / 2);
+        EXPECT_LE(history.Bytes(), limit);
     }
     EXPECT_EQ(history.StepCount(), 3u);
     while (history.CanUndo())
@@ -276,15 +283,8 @@ TEST(ProjectHistory, TheSavedMarkMovesWithTheOldestStepsGoingAndGoesWithThem)
 {
     ReboundFile project(kToday);
     Fill(project);
-    ProjectHistory unlimited;
-    unlimited.Start(project);
-    const std::size_t start_bytes = unlimited.Bytes();
-    project.GetComponent(0)->areas[0].readings[0] = 50;
-    unlimited.Record(project, "one", {});
-    const std::size_t step_bytes = unlimited.Bytes() - start_bytes;
-
     // Three steps kept: saved after the fourth, the mark stays on it.
-    ProjectHistory history(start_bytes + 3 * step_bytes + step_bytes / 2);
+    ProjectHistory history(ThreeStepLimit(project));
     history.Start(project);
     const auto edit = [&](int i) {
         project.GetComponent(0)->areas[0].readings[0] = static_cast<std::uint8_t>(20 + i);

@@ -289,6 +289,11 @@ private slots:
         // A reading typed, then header text typed and not yet committed.
         f.typeIntoCell(0, 1, QStringLiteral("44"));
         QCOMPARE(Status(f, "StatusUnsaved"), QStringLiteral("已修改"));
+        // Undone back to the saved state, then redone.
+        f.trigger("EditUndo1");
+        QCOMPARE(Status(f, "StatusUnsaved"), QString());
+        f.trigger("EditRedo1");
+        QCOMPARE(Status(f, "StatusUnsaved"), QStringLiteral("已修改"));
         f.trigger("FileSave1");
         QCOMPARE(Status(f, "StatusUnsaved"), QString());
         auto *name = f.window().findChild<QLineEdit *>("txt_project_name");

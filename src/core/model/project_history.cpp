@@ -108,6 +108,7 @@ void ProjectHistory::Start(const ReboundFile &project)
 {
     steps_.clear();
     done_ = 0;
+    saved_ = kNoMark;
     steps_bytes_ = 0;
     mergeable_ = false;
     current_ = CaptureRecords(project);
@@ -178,6 +179,8 @@ bool ProjectHistory::Record(const ReboundFile &project, const std::string &label
         steps_bytes_ -= steps_.back().bytes;
         steps_.pop_back();
     }
+    if (saved_ > done_)
+        saved_ = kNoMark;
     Step *top = steps_.empty() ? nullptr : &steps_.back();
     const bool joins = mergeable_ && top && !merge_key.empty() && top->merge_key == merge_key &&
                        top->first == step.first && top->zones_after == step.zones_before;
@@ -225,6 +228,7 @@ void ProjectHistory::Trim()
         steps_bytes_ -= steps_.front().bytes;
         steps_.pop_front();
         --done_;
+        saved_ = saved_ == 0 || saved_ == kNoMark ? kNoMark : saved_ - 1;
     }
 }
 

@@ -76,8 +76,8 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     (void)config_.ReadConfig();
     project_.AddDefaultZone();
     RefreshAll();
-    MarkSaved();
     StartHistory();
+    MarkSaved();
     addParts();
 }
 
@@ -177,9 +177,10 @@ void MainWindow::bindCommands()
     // A refused date is told once the field has let the focus go.
     connect(component_panel_, &ComponentPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
     connect(project_panel_, &ProjectPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
+    connect(this, &MainWindow::projectChanged, this, &MainWindow::updateUndoActions);
     // Typed header text reaches the project only by a commit; until then
-    // it is what Undo takes back first.
-    connect(project_panel_, &ProjectPanel::fieldEdited, this, &MainWindow::updateUndoActions);
+    // it is what Undo takes back first, and unsaved work.
+    connect(project_panel_, &ProjectPanel::fieldEdited, this, &MainWindow::projectChanged);
     connect(project_panel_, &ProjectPanel::projectClassPicked, this,
             [this](int index) { run([this, index] { ComboBox_ProjectClassChange(index); }); });
 }

@@ -138,6 +138,11 @@ signals:
     void fileNameChanged();
     // The project as it is now is what its file holds.
     void markedSaved();
+    // The project may differ from what it was: a step recorded, undone or
+    // redone, a new history, the saved mark set, or header text typed. What
+    // shows the project's state (the undo actions, the status bar) looks
+    // again on this one signal.
+    void projectChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -160,11 +165,12 @@ private:
     // Records what changed since the last step (nothing when a command is
     // running: its end records).
     void recordStep(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
+    // Records now, even while a command runs.
+    void recordNow(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
     void showPlace(const HistoryPlace &place);
     void updateUndoActions();
     // Widens the date column to `date_width` and the list to show it whole.
     void fitZoneList(int date_width);
-    std::string snapshot() const;
 
     const LocaleDates &dates_;
     Prompter &prompter_;
@@ -177,7 +183,6 @@ private:
     bool zone_loading_ = false;
     bool closing_ = false;
     PositionSelection pending_position_selection_ = PositionSelection::Reset;
-    std::string saved_snapshot_;
     ProjectHistory history_;
     int change_depth_ = 0;
     HistoryPlace change_place_;

@@ -43,8 +43,8 @@ struct Scratch {
     {
         QDir().mkpath(work);
         QDir().mkpath(dir.filePath(QStringLiteral("prefix/bin")));
-        ASSERT_TRUE(test::WriteFile(shipped + QStringLiteral("/report/构件/默认模版"), "unit template"));
-        ASSERT_TRUE(test::WriteFile(shipped + QStringLiteral("/report/测区/默认模版"), "zone template"));
+        EXPECT_TRUE(test::WriteFile(shipped + QStringLiteral("/report/构件/默认模版"), "unit template"));
+        EXPECT_TRUE(test::WriteFile(shipped + QStringLiteral("/report/测区/默认模版"), "zone template"));
     }
 };
 

@@ -41,7 +41,7 @@ struct CliContext {
     // directory, as the window.
     std::string base_dir = {};
     // The directory whose "report" holds the templates the package ships,
-    // looked in for the default template when the working directory has
+    // looked in for the default template when the base directory has
     // none; empty: "../share/rebound" beside the executable.
     std::string shipped_data_dir = {};
     // The subcommand being run, set by RunCli: a usage error shows its usage.

@@ -1,10 +1,10 @@
 // rebound-cli report IN.prj --kind unit|zone [--zone N] [--template FILE] -o OUT.pdf
 //
 // The template: --template, else the name the settings file
-// "Setting/Config.ini" under the working directory gives (read, never
-// created or written), else "默认模版"; a name is looked up in
-// "report/构件" or "report/测区" under the working directory, and the
-// shipped "默认模版" also among the templates installed with the program.
+// "Setting/Config.ini" under the base directory gives (read, never created
+// or written), else "默认模版"; a name is looked up in "report/构件" or
+// "report/测区" under the base directory, and the shipped "默认模版" also
+// among the templates installed with the program.
 
 #include "cli/commands.h"
 #include "core/config/report_config.h"

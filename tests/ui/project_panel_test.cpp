@@ -14,6 +14,7 @@
 #include <QTest>
 
 using namespace uitest;
+using rebound::TansyString;
 using rebound::test::Gbk;
 
 class ProjectPanelTest : public QObject {

@@ -94,6 +94,7 @@ private slots:
         f.trigger("FileSaveAs1");
         QCOMPARE(f.prompter.questions,
                  QStringList{QStringLiteral("文件[%1]已存在，是否替换它？").arg(f.path("x.prj"))});
+        QFile old(f.path("x.prj"));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("keep me"));
         old.close();

@@ -18,6 +18,7 @@
 
 using namespace uitest;
 using rebound::report::Document;
+using rebound::test::Gbk;
 
 namespace {
 
@@ -31,7 +32,7 @@ void FillThreeZones(Fixture &f)
         project.RemoveComponent(0);
     for (int z = 0; z < 3; ++z) {
         rebound::ComponentInfo zone = project.NewZone();
-        zone.component_name = rebound::test::Gbk(kZoneNames[z].toStdString());
+        zone.component_name = Gbk(kZoneNames[z].toStdString());
         for (int p = 0; p <= z; ++p) {
             rebound::AreaData area;
             area.readings.fill(static_cast<std::uint8_t>(30 + p));
@@ -230,7 +231,7 @@ private slots:
         QVERIFY(f.prompter.dialogs.isEmpty());
         QVERIFY(f.printed->jobs.isEmpty());
         QCOMPARE(f.printed->dialogs, 0);
-        QCOMPARE(f.project().project_name, Gbk(QStringLiteral("新名称")));
+        QCOMPARE(f.project().project_name, Gbk("新名称"));
     }
 
     void missingTemplateIsNamedAsConfigured_data()
@@ -256,7 +257,7 @@ private slots:
         Fixture f;
         FillThreeZones(f);
         f.config.report_kind.value = kind;
-        (kind == 0 ? f.config.unit_template : f.config.zone_template).value = Gbk(name);
+        (kind == 0 ? f.config.unit_template : f.config.zone_template).value = Gbk(name.toStdString());
         PreviewRecorder previews(f);
 
         f.trigger("act_print_preview");
@@ -292,7 +293,7 @@ private slots:
         // no report from the template loaded before.
         QVERIFY(rebound::test::WriteFile(f.path("report/构件/坏模版.xml"),
                                          "<report>\n  <fields>\n    <field name=\"a\">\n</report>\n"));
-        f.config.unit_template.value = Gbk(QStringLiteral("坏模版.xml"));
+        f.config.unit_template.value = Gbk("坏模版.xml");
         PreviewRecorder previews(f);
         f.trigger("act_print");
         f.trigger("act_print_preview");

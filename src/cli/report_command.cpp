@@ -1,15 +1,14 @@
 // rebound-cli report IN.prj --kind unit|zone [--zone N] [--template FILE] -o OUT.pdf
 //
 // The template: --template, else the name the settings file
-// "Setting/Config.ini" under the working directory gives (read, never
-// created or written), else "默认模版"; a name is looked up in
-// "report/构件" or "report/测区" under the working directory, and the
-// shipped "默认模版" also among the templates installed with the program.
+// "Setting/Config.ini" under the base directory gives (read, never created
+// or written), else "默认模版"; a name is looked up in "report/构件" or
+// "report/测区" under the base directory, and the shipped "默认模版" also
+// among the templates installed with the program.
 
 #include "cli/commands.h"
 #include "core/config/report_config.h"
 #include "core/io/atomic_file.h"
-#include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
@@ -39,10 +38,10 @@ bool IsFile(const std::string &path)
 // As the window: the working directory when it holds the program's files,
 // else the per-user data directory (only read, never set up here). Looked
 // up only here, so that the commands that print no report pay nothing for it.
-std::string WorkingDirectory(const CliContext &context)
+std::string BaseDirectory(const CliContext &context)
 {
-    if (!context.working_dir.empty())
-        return context.working_dir;
+    if (!context.base_dir.empty())
+        return context.base_dir;
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     return ExistingBaseDir(error ? std::string(".") : here.string(),
@@ -58,9 +57,7 @@ std::string ShippedDataDirectory(const CliContext &context)
 // Reads the settings file of `base` when there is one; nothing is created.
 IoResult ReadSettingsIfPresent(Rebound_Tester_Config &config, const std::string &base)
 {
-    config.base_dir = base;
-    config.setting_dir = base + "/" + FindEntryIgnoringCase(base, "Setting");
-    config.ini_path = config.setting_dir + "/" + FindEntryIgnoringCase(config.setting_dir, "Config.ini");
+    config.SetBaseDir(base);
     if (!IsFile(config.ini_path))
         return IoResult::Success();
     return config.ReadConfig();
@@ -131,7 +128,7 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     }
 
     Rebound_Tester_Config config;
-    const IoResult settings = ReadSettingsIfPresent(config, WorkingDirectory(context));
+    const IoResult settings = ReadSettingsIfPresent(config, BaseDirectory(context));
     if (!settings)
         return Fail(context, settings.message);
     const std::string template_path = FindTemplate(args, config, kind, context, code);

@@ -1,6 +1,7 @@
 #include "core/evaluation/assessment.h"
 #include "core/io/binary_io.h"
 #include "core/model/project_history.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,6 @@ std::string Everything(const ReboundFile &project)
     for (const std::string &zone : records.zones)
         all += zone;
     return all;
-}
-
-std::string FileBytes(const ReboundFile &project)
-{
-    BinaryWriter out;
-    project.WriteTo(out);
-    return out.data();
 }
 
 void AddZone(ReboundFile &project, const char *name, int positions, std::uint8_t first_reading)
@@ -122,7 +116,7 @@ TEST(ProjectHistory, EachKindOfChangeIsUndoneAndRedoneExactly)
         ProjectHistory history;
         history.Start(project);
         const std::string before = Everything(project);
-        const std::string before_file = FileBytes(project);
+        const std::string before_file = test::Serialize(project);
 
         change.apply(project);
         const std::string after = Everything(project);
@@ -131,7 +125,7 @@ TEST(ProjectHistory, EachKindOfChangeIsUndoneAndRedoneExactly)
 
         EXPECT_EQ(history.Undo(project), (HistoryPlace{1, 2, 3}));
         EXPECT_EQ(Everything(project), before);
-        EXPECT_EQ(FileBytes(project), before_file);
+        EXPECT_EQ(test::Serialize(project), before_file);
         EXPECT_FALSE(history.CanUndo());
         ASSERT_TRUE(history.CanRedo());
 

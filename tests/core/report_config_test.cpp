@@ -30,6 +30,9 @@ TEST(ReportConfig, FirstStartCreatesSettingAndWritesTheDefaults)
     EXPECT_EQ(config.GetBaseDir(), dir.path());
     EXPECT_EQ(config.setting_dir, dir / "Setting");
     EXPECT_EQ(config.ini_path, dir / "Setting/Config.ini");
+    // Setting the paths creates nothing: the command-line tool only reads.
+    EXPECT_FALSE(std::filesystem::exists(config.setting_dir));
+    config.MakeSettingDir();
     EXPECT_TRUE(std::filesystem::is_directory(config.setting_dir));
 
     EXPECT_FALSE(config.ReadConfig()); // no file yet: defaults, written

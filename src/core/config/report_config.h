@@ -40,10 +40,13 @@ public:
     std::string base_dir;
 
     // Sets the three paths (joined as plain text: "/" and the name, nothing
-    // added or removed) and creates `setting_dir`, one level, ignoring any
-    // failure. "Setting" and "Config.ini" are found whatever their letter
+    // added or removed); nothing is created, so a tool that only reads can
+    // use it. "Setting" and "Config.ini" are found whatever their letter
     // case on disk.
     void SetBaseDir(const std::string &dir);
+    // Creates `setting_dir`, one level, ignoring any failure (the window does
+    // at start-up, before anything is read or written there).
+    void MakeSettingDir() const;
     // Both template names "默认模版", report_kind 0; header and footer untouched.
     void SetDefaults();
     // Whether the settings file exists; creates a missing settings directory

@@ -263,7 +263,7 @@ void ProjectHistory::Splice(ReboundFile &project, std::size_t first, std::size_t
     const auto at = current_.zones.begin() + static_cast<std::ptrdiff_t>(first + same);
     current_.zones.erase(at, at + static_cast<std::ptrdiff_t>(remove - same));
     for (std::size_t i = same; i < insert.size(); ++i)
-        RestoreZone(project.InsertComponent(first + i), insert[i]);
+        RestoreZone(project.InsertZone(first + i), insert[i]);
     current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(first + same),
                           insert.begin() + static_cast<std::ptrdiff_t>(same), insert.end());
     current_bytes_ = RecordsBytes(current_);

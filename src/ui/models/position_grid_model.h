@@ -42,8 +42,8 @@ signals:
 
 private:
     ComponentInfo *zone() const;
-    AreaData *area(int row) const;
-    bool setReading(AreaData &area, int reading, const QString &text);
+    AreaData *positionAt(int row) const;
+    bool setReading(AreaData &position, int reading, const QString &text);
 
     ReboundFile &project_;
     int zone_index_ = -1;

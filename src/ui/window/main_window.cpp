@@ -28,7 +28,7 @@
 #include "ui/widgets/strength_chart.h"
 #include "ui/window/edit_actions.h"
 #include "ui/window/file_drop.h"
-#include "ui/window/recent_files.h"
+#include "ui/window/recent_project_list.h"
 #include "ui/window/status_indicators.h"
 #include "ui/window/window_extras.h"
 
@@ -195,7 +195,7 @@ void MainWindow::addParts()
     recent_projects_ = std::make_unique<RecentProjects>(
         *actions_->File1, actions_->FileExit1, QString::fromStdString(config_.setting_dir), *this,
         [this](const QString &path) { file_commands_->OpenProjectFile(path); });
-    connect(this, &MainWindow::markedSaved, recent_projects_.get(), &RecentProjects::rememberFile);
+    connect(this, &MainWindow::markedSaved, recent_projects_.get(), &RecentProjects::rememberProject);
 
     file_drop_ = std::make_unique<FileDrop>(*this);
     status_ = std::make_unique<StatusIndicators>(*this);

@@ -4,7 +4,7 @@
 #include "ui/base/trace.h"
 #include "ui/commands/action_binding.h"
 #include "ui/commands/export_commands.h"
-#include "ui/window/recent_files.h"
+#include "ui/window/recent_project_list.h"
 
 #include <QAction>
 #include <QDir>
@@ -48,11 +48,11 @@ DataExports::~DataExports() = default;
 RecentProjects::RecentProjects(QMenu &file_menu, QAction *exit, const QString &setting_dir, CommandContext &context,
                                std::function<void(const QString &path)> open, QObject *parent)
     : QObject(parent), context_(context), open_(std::move(open)),
-      recent_(std::make_unique<RecentFiles>(QDir(setting_dir).filePath(RecentFiles::FileName())))
+      recent_(std::make_unique<RecentProjectList>(QDir(setting_dir).filePath(RecentProjectList::FileName())))
 {
     if (const IoResult loaded = recent_->load(); !loaded.ok)
         trace("%s", loaded.message.c_str());
-    menu_ = new RecentFilesMenu(
+    menu_ = new RecentProjectsMenu(
         file_menu, exit, *recent_,
         [this](const QString &path) { RunGuarded(context_.prompter(), [this, path] { openRecent(path); }); }, this);
 }
@@ -73,7 +73,7 @@ void RecentProjects::openRecent(const QString &path)
     open_(path);
 }
 
-void RecentProjects::rememberFile()
+void RecentProjects::rememberProject()
 {
     const QString &path = context_.file_name();
     if (path.isEmpty())

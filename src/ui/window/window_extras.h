@@ -15,8 +15,8 @@ namespace rebound {
 
 class CommandContext;
 class ExportCommands;
-class RecentFiles;
-class RecentFilesMenu;
+class RecentProjectList;
+class RecentProjectsMenu;
 class StrengthChart;
 
 // 数据: the exports after the calculation.
@@ -48,18 +48,16 @@ public:
                    std::function<void(const QString &path)> open, QObject *parent = nullptr);
     ~RecentProjects() override;
 
-    RecentFiles &recentFiles() { return *recent_; }
-    RecentFilesMenu &recentFilesMenu() { return *menu_; }
     // The project's file joins the list (after a save or an open).
-    void rememberFile();
+    void rememberProject();
 
 private:
     void openRecent(const QString &path);
 
     CommandContext &context_;
     std::function<void(const QString &path)> open_;
-    std::unique_ptr<RecentFiles> recent_;
-    RecentFilesMenu *menu_ = nullptr;
+    std::unique_ptr<RecentProjectList> recent_;
+    RecentProjectsMenu *menu_ = nullptr;
 };
 
 } // namespace rebound

@@ -74,10 +74,7 @@ QList<Record> Delivered(const Report &report, const QStringList &names)
     return records;
 }
 
-TansyString Gbk(const char *utf8)
-{
-    return test::Gbk(utf8);
-}
+using test::Gbk;
 
 // A project of two zones; the first has three positions, the second one.
 struct Env {

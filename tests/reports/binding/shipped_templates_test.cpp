@@ -237,7 +237,7 @@ TEST(ShippedTemplates, LetterheadLogoIsDrawn)
         QString error;
         env.fetcher.Rewind();
         ASSERT_TRUE(env.report.WritePdf(pdf, &error)) << error.toStdString();
-        const auto images = report::test::RunTool("pdfimages", {"-list", pdf});
+        const auto images = report::test::RunPopplerTool("pdfimages", {"-list", pdf});
         if (!images)
             GTEST_SKIP() << "poppler-utils not installed";
         // One picture drawn on every page (its transparency comes as a mask beside it).

@@ -21,7 +21,7 @@ namespace {
 using test::Cells;
 using test::Feeder;
 using test::Record;
-using test::RunTool;
+using test::RunPopplerTool;
 
 bool IsHan(char32_t c)
 {
@@ -165,7 +165,7 @@ TEST(Glyphs, DegreeSignPrintsAndCopiesOutOfThePdf)
     ASSERT_EQ(cell->lines.size(), 1);
     // ℃ and Ⅴ come from another face than the text around them.
     EXPECT_GE(cell->lines[0].runs.size(), 3);
-    const auto text = RunTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    const auto text = RunPopplerTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
     if (!text)
         GTEST_SKIP() << "poppler-utils not installed";
     EXPECT_TRUE(text->contains(QStringLiteral("检测环境：晴，18℃，Ⅴ级风"))) << text->toStdString();

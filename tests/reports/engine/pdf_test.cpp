@@ -16,7 +16,7 @@ namespace {
 using test::DataPath;
 using test::Feeder;
 using test::Record;
-using test::RunTool;
+using test::RunPopplerTool;
 
 QString Readings(int seed)
 {
@@ -68,7 +68,7 @@ QString NoSpace(QString s)
 // The lines pdftotext -layout gives for one page, blanks removed.
 QStringList PageLines(const QString &pdf, int page)
 {
-    const auto text = RunTool(
+    const auto text = RunPopplerTool(
         "pdftotext", {"-layout", "-enc", "UTF-8", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
     QStringList out;
     for (const QString &line : text.value_or(QString()).split(u'\n')) {
@@ -81,7 +81,7 @@ QStringList PageLines(const QString &pdf, int page)
 
 int PdfPages(const QString &pdf)
 {
-    const auto info = RunTool("pdfinfo", {pdf});
+    const auto info = RunPopplerTool("pdfinfo", {pdf});
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.value_or(QString()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
@@ -90,7 +90,7 @@ class PdfOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!RunTool("pdftotext", {"-v"}) || !RunTool("pdfinfo", {"-v"})) {
+        if (!RunPopplerTool("pdftotext", {"-v"}) || !RunPopplerTool("pdfinfo", {"-v"})) {
             GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) not installed";
         }
         ASSERT_TRUE(dir_.isValid());
@@ -137,7 +137,7 @@ TEST_F(PdfOutput, HundredsOfRecordsCopyOutExactly)
     }
     EXPECT_EQ(seen, 300);
 
-    const QString all = RunTool("pdftotext", {"-enc", "UTF-8", pdf, "-"}).value_or(QString());
+    const QString all = RunPopplerTool("pdftotext", {"-enc", "UTF-8", pdf, "-"}).value_or(QString());
     for (const char *expected :
          {"砂浆强度检测记录（回弹法）", "一层A轴砖墙", "2024年4月28日", "水泥混合砂浆", "一般", "检测：", "审核："}) {
         EXPECT_TRUE(NoSpace(all).contains(QString::fromUtf8(expected))) << expected;
@@ -182,7 +182,7 @@ TEST_F(PdfOutput, BookKeepsEachReportsPaperAndNumbering)
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.last().endsWith(footers[p])) << p << " " << lines.last().toStdString();
     }
-    const QString sizes = RunTool("pdfinfo", {"-f", "1", "-l", "7", pdf}).value_or(QString());
+    const QString sizes = RunPopplerTool("pdfinfo", {"-f", "1", "-l", "7", pdf}).value_or(QString());
     EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+340(\\.\\d*)? x 283"))));
     EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+4 size:\\s+595(\\.\\d*)? x 84[12]"))));
     EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+5 size:\\s+340(\\.\\d*)? x 283"))));

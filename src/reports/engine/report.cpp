@@ -4,9 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "reports/engine/page_painter.h"
 #include "reports/engine/paginator.h"
-#include "reports/engine/pdf_book.h"
 #include "reports/engine/record_sink.h"
 #include "reports/engine/template_reader.h"
 #include "reports/engine/units.h"
@@ -223,19 +221,6 @@ QSizeF Report::PageSizeMm() const
         return QSizeF(UnitsToMm(document_->pageSize.width()), UnitsToMm(document_->pageSize.height()));
     }
     return QSizeF();
-}
-
-void Report::PaintPage(QPainter &painter, int pageIndex, const QRectF &target) const
-{
-    if (document_)
-        paintPage(painter, *document_, pageIndex, target);
-}
-
-bool Report::WritePdf(const QString &path, QString *error)
-{
-    if (!Generate(error))
-        return false;
-    return WriteDocumentPdf(*document_, path, error);
 }
 
 } // namespace rebound::report

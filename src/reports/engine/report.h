@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QPageLayout>
-#include <QPainter>
-#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -69,10 +67,6 @@ public:
     int PageCount() const;
     QPageLayout PageLayout() const;
     QSizeF PageSizeMm() const;
-    void PaintPage(QPainter &painter, int pageIndex, const QRectF &target) const;
-
-    // Generates (the record event runs) and writes the pages as PDF.
-    bool WritePdf(const QString &path, QString *error = nullptr);
 
     static constexpr qint64 kMaxTemplateBytes = 4 * 1024 * 1024;
 

@@ -61,28 +61,4 @@ bool PrintDocument(const Document &doc, QPrinter &printer, QString *error)
     return true;
 }
 
-bool PrintReport(Report &report, QPrinter &printer, QString *error)
-{
-    if (!report.Generate(error))
-        return false;
-    return PrintDocument(*report.GeneratedDocument(), printer, error);
-}
-
-bool PrintReportWithDialog(Report &report, QWidget *parent, const PrintDialogFunction &dialog, bool *cancelled,
-                           QString *error)
-{
-    if (cancelled)
-        *cancelled = false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(report.PageLayout());
-    const int pages = report.PageCount();
-    const bool accepted = dialog ? dialog(parent, printer, pages) : ShowPrintDialog(parent, printer, pages);
-    if (!accepted) {
-        if (cancelled)
-            *cancelled = true;
-        return false;
-    }
-    return PrintReport(report, printer, error);
-}
-
 } // namespace rebound::report

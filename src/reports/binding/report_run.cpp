@@ -58,8 +58,8 @@ report::LoadResult LoadReport(report::Report &report, const std::string &path, R
     return loaded;
 }
 
-bool RunReports(ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
-                const std::function<bool()> &each, std::optional<std::size_t> only_zone)
+bool RunReports(ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind, const std::function<bool()> &each,
+                std::optional<std::size_t> only_zone)
 {
     if (kind == ReportKind::Unit)
         return each();

@@ -45,8 +45,8 @@ report::LoadResult LoadReport(report::Report &report, const std::string &path, R
 // project order (only the zone of index `only_zone` when given) with the
 // fetcher on that zone, until `each` answers false; a zone series leaves
 // the fetcher without a zone. False when `each` stopped.
-bool RunReports(ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
-                const std::function<bool()> &each, std::optional<std::size_t> only_zone = std::nullopt);
+bool RunReports(ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind, const std::function<bool()> &each,
+                std::optional<std::size_t> only_zone = std::nullopt);
 
 // Writes the pages of `book` as one PDF file at `path` (UTF-8), replaced
 // only whole like every other output; the reason in Chinese on failure.

@@ -93,16 +93,16 @@ LoadResult Report::LoadFromFile(const QString &path)
     return r;
 }
 
-LoadResult Report::LoadFromData(const QByteArray &data, const QString &sourceName)
+LoadResult Report::LoadFromData(const QByteArray &data, const QString &source_name)
 {
     if (generating_)
-        return Failure(sourceName, 0, 0, QStringLiteral("报表正在生成，不能加载模板"));
-    TemplateReadResult read = ReadTemplate(data, QFileInfo(sourceName).absolutePath());
+        return Failure(source_name, 0, 0, QStringLiteral("报表正在生成，不能加载模板"));
+    TemplateReadResult read = ReadTemplate(data, QFileInfo(source_name).absolutePath());
     if (!read.ok)
-        return Failure(sourceName, read.line, read.column, read.reason);
+        return Failure(source_name, read.line, read.column, read.reason);
     auto loaded = std::make_shared<Loaded>();
     loaded->tpl = std::move(read.tpl);
-    loaded->path = sourceName;
+    loaded->path = source_name;
     loaded->sink = std::make_shared<RecordSink>(static_cast<int>(loaded->tpl.fields.size()));
     loaded_ = std::move(loaded);
     document_.reset();
@@ -187,9 +187,9 @@ bool Report::Generate(QString *error)
             }
         }
     }
-    const QList<bool> reportFields = sink.ReportFields();
+    const QList<bool> report_fields = sink.ReportFields();
     const QList<QStringList> records = sink.Take();
-    document_ = LayoutDocument(loaded->tpl, records, reportFields);
+    document_ = LayoutDocument(loaded->tpl, records, report_fields);
     return true;
 }
 

@@ -32,9 +32,9 @@ public:
     // Loads a template. A failed load leaves the template loaded before, its
     // fields and its generated pages exactly as they were.
     LoadResult LoadFromFile(const QString &path);
-    // The same from bytes; `sourceName` stands for the file in messages, and
+    // The same from bytes; `source_name` stands for the file in messages, and
     // pictures the template names are looked up beside it.
-    LoadResult LoadFromData(const QByteArray &data, const QString &sourceName);
+    LoadResult LoadFromData(const QByteArray &data, const QString &source_name);
 
     bool IsLoaded() const;
     QString TemplatePath() const;

@@ -10,11 +10,11 @@
 
 namespace rebound::report {
 
-bool ShowPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)
+bool ShowPrintDialog(QWidget *parent, QPrinter &printer, int page_count)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印"));
-    dialog.setMinMax(1, pageCount > 0 ? pageCount : 9999); // unknown before generating
+    dialog.setMinMax(1, page_count > 0 ? page_count : 9999); // unknown before generating
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     return dialog.exec() == QDialog::Accepted;
 }

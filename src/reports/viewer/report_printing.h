@@ -13,8 +13,8 @@ namespace rebound::report {
 
 // Asks the user for printer settings; true to print. The default shows
 // QPrintDialog; tests pass their own.
-using PrintDialogFunction = std::function<bool(QWidget *parent, QPrinter &printer, int pageCount)>;
-bool ShowPrintDialog(QWidget *parent, QPrinter &printer, int pageCount);
+using PrintDialogFunction = std::function<bool(QWidget *parent, QPrinter &printer, int page_count)>;
+bool ShowPrintDialog(QWidget *parent, QPrinter &printer, int page_count);
 
 // Prints the pages of `doc` (all, or the range chosen on the printer) on the
 // paper of the report, through the same paint routine as screen and PDF.

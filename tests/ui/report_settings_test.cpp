@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(again.settings.Page_Footer_Txt()->text(), QStringLiteral("地址：学院路1号"));
         QVERIFY(again.settings.CheckBox1()->isChecked());
         QVERIFY(!again.settings.CheckBox2()->isChecked());
-        QCOMPARE(config.GetReportKind(), 1);
+        QCOMPARE(config.report_kind.value, 1);
         QCOMPARE(Utf8(config.print_header.value), QStringLiteral("1"));
     }
 

@@ -13,6 +13,12 @@
 
 namespace rebound {
 
+// The report printing produces: the unit report (one for the project) or
+// one zone report per test zone. The settings file keeps it as a number
+// (0 the unit report, any other value the zone reports); only this class
+// reads that number.
+enum class ReportKind { Unit, Zone };
+
 // One setting: the key it is stored under (fixed, GBK) and its value.
 template <typename T>
 struct ConfigSetting {
@@ -64,7 +70,12 @@ public:
     const std::string &GetBaseDir() const { return base_dir; }
     const TansyString &GetZoneTemplate() const { return zone_template.value; }
     const TansyString &GetUnitTemplate() const { return unit_template.value; }
-    std::int32_t GetReportKind() const { return report_kind.value; }
+    ReportKind GetReportKind() const { return report_kind.value == 0 ? ReportKind::Unit : ReportKind::Zone; }
+    // The template name configured for `kind`.
+    const TansyString &GetTemplate(ReportKind kind) const
+    {
+        return kind == ReportKind::Unit ? GetUnitTemplate() : GetZoneTemplate();
+    }
     bool PrintsHeader() const { return print_header.value == "1"; }
     bool PrintsFooter() const { return print_footer.value == "1"; }
 };

@@ -178,9 +178,9 @@ ReportFetcher::ReportFetcher(const ReboundFile &project, const Rebound_Tester_Co
     : project_(project), config_(config), fields_(fields)
 {}
 
-void ReportFetcher::SetFetchMode(int mode)
+void ReportFetcher::SetFetchMode(ReportKind kind)
 {
-    fetch_mode_ = mode;
+    fetch_mode_ = kind;
     record_counter_ = 0;
 }
 
@@ -192,7 +192,7 @@ void ReportFetcher::SetComponent(const ComponentInfo *zone)
 
 void ReportFetcher::Grid_ReportFetchRecord(bool &eof)
 {
-    if (fetch_mode_ == kZoneRecords) {
+    if (fetch_mode_ == ReportKind::Zone) {
         FetchZoneRecord(eof);
     } else {
         FetchUnitRecord(eof);

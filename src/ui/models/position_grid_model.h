@@ -27,7 +27,6 @@ public:
 
     // Shows zone `zone_index` of the project (RefreshAreaGrid); −1 for none.
     void showZone(int zone_index);
-    int zoneIndex() const { return zone_index_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -58,8 +58,6 @@ public:
     void attachDialogs(AboutBox *about, RandomSeedDialog *seed);
     // The report windows, created after the About box at start-up.
     void attachReportWindows(TReport_Print_Preview *preview, TReport_Setting_Form *settings);
-    AboutBox *aboutBox() const { return about_; }
-    RandomSeedDialog *seedDialog() const { return seed_; }
     TReport_Print_Preview *printPreview() const { return preview_; }
     TReport_Setting_Form *settingsDialog() const { return settings_; }
 
@@ -102,16 +100,12 @@ public:
     // ---- the rest of the window's state
     void RefreshProjectPanel();
     bool closing() const { return closing_; }
-    const LocaleDates &dates() const { return dates_; }
-    Rebound_Tester_Config &config() { return config_; }
     // The report field handles the last template loads bound; empty at start.
     ReportFieldHandles &tagGridReportFieldPtr() { return tagGridReportFieldPtr_; }
 
     // ---- parts, for the command handlers and the tests
-    ReportCommands &reportCommands() const { return *reports_; }
     // The printer the print command uses; the tests record the jobs.
     void setReportPrinter(std::unique_ptr<ReportPrinter> printer);
-    const MainActions &actions() const { return *actions_; }
     ProjectPanel *projectPanel() const { return project_panel_; }
     ComponentPanel *componentPanel() const { return component_panel_; }
     QTableView *zoneList() const { return lvComponents_; }
@@ -121,11 +115,7 @@ public:
     StrengthChart *strengthChart() const { return strength_chart_; }
     FileCommands &fileCommands() { return *file_commands_; }
     ExchangeCommands &exchangeCommands() { return *exchange_; }
-    DataExports &dataExports() { return *data_exports_; }
-    RecentProjects &recentProjects() { return *recent_projects_; }
-    FileDrop &fileDrop() { return *file_drop_; }
     StatusIndicators &statusIndicators() { return *status_; }
-    GridPaste &gridPaste() { return *paste_; }
 
     // Runs a command so that no failure escapes into the event loop.
     template <typename Command>

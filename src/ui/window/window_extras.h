@@ -26,15 +26,8 @@ public:
     DataExports(QMenu &data_menu, CommandContext &context, StrengthChart &chart, QObject *parent = nullptr);
     ~DataExports() override;
 
-    QAction *exportXlsxAction() const { return act_export_xlsx_; }
-    QAction *exportCsvAction() const { return act_export_csv_; }
-    QAction *exportChartAction() const { return act_export_chart_; }
-
 private:
     std::unique_ptr<ExportCommands> exports_;
-    QAction *act_export_xlsx_ = nullptr;
-    QAction *act_export_csv_ = nullptr;
-    QAction *act_export_chart_ = nullptr;
 };
 
 // 文件: the projects opened or saved last, above 退出; the list lives in the

@@ -135,7 +135,7 @@ struct Env {
     {
         EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "单元").ok);
         BindUnitReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kUnitRecords);
+        fetcher.SetFetchMode(ReportKind::Unit);
         EXPECT_TRUE(report.Generate());
         return Delivered(report, names);
     }
@@ -144,7 +144,7 @@ struct Env {
     {
         EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "测区").ok);
         BindZoneReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kZoneRecords);
+        fetcher.SetFetchMode(ReportKind::Zone);
         fetcher.SetComponent(project.GetComponent(index));
         EXPECT_TRUE(report.Generate());
         return Delivered(report, names);

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "reports/binding/report_run.h"
+#include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
 #include "reports/engine/units.h"
 #include "tests/reports/test_support.h"
@@ -135,7 +137,11 @@ protected:
         const QString pdf = dir_.filePath("a.pdf");
         QString error;
         feeder_->Rewind();
-        EXPECT_TRUE(report_.WritePdf(pdf, &error)) << error.toStdString();
+        EXPECT_TRUE(report_.Generate(&error)) << error.toStdString();
+        PdfBook book;
+        book.Append(report_.GeneratedDocument());
+        const IoResult written = WriteReportPdf(book, pdf.toStdString());
+        EXPECT_TRUE(written) << written.message;
         return RunPopplerTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
     }
     Report report_;

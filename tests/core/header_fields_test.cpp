@@ -39,6 +39,39 @@ TEST(HeaderFields, EveryFieldHasItsOwnMemberKeyControlAndReportName)
     EXPECT_EQ(FindHeaderField("Project_Name"), nullptr);
 }
 
+TEST(ResultFields, EveryResultHasItsOwnMemberKeyLabelControlReportNameAndSheetPlace)
+{
+    std::set<std::string> keys, labels, controls, reports;
+    for (const HeaderField &field : HeaderFields())
+        keys.insert(field.key);
+    std::set<int> places;
+    for (const ResultField &field : ResultFields()) {
+        SCOPED_TRACE(field.key);
+        EXPECT_TRUE(keys.insert(field.key).second);
+        EXPECT_TRUE(labels.insert(field.label).second);
+        EXPECT_TRUE(controls.insert(field.control).second);
+        EXPECT_TRUE(reports.insert(field.report_name).second);
+        EXPECT_EQ(&ResultFieldOf(field.member), &field);
+        EXPECT_TRUE(places.insert(field.sheet_place).second);
+        EXPECT_EQ(ResultFieldsInSheetOrder()[static_cast<std::size_t>(field.sheet_place)], &field);
+    }
+    // The sheet and the summary list the zone strengths first, the assessed strength last.
+    const auto sheet = ResultFieldsInSheetOrder();
+    EXPECT_EQ(ResultSheetTitle(*sheet.front()), "测区强度平均值(MPa)");
+    EXPECT_EQ(ResultSheetTitle(*sheet[3]), "变异系数");
+    EXPECT_EQ(ResultSheetTitle(*sheet.back()), "砂浆强度评定值(MPa)");
+}
+
+TEST(ResultFields, AnyProjectClassButZeroIsExistingMasonry)
+{
+    const struct {
+        std::uint8_t project_class;
+        const char *text;
+    } cases[] = {{0, "在建或新建砌体工程"}, {1, "既有砌体工程"}, {2, "既有砌体工程"}, {255, "既有砌体工程"}};
+    for (const auto &c : cases)
+        EXPECT_STREQ(ProjectClassText(c.project_class), c.text) << int(c.project_class);
+}
+
 TEST(HeaderFields, TheWriterPutsEachRecordTextAtItsPlace)
 {
     // Each text names its field, so the file shows which field went where.

@@ -1,5 +1,6 @@
 #include "core/evaluation/assessment.h"
 #include "core/io/binary_io.h"
+#include "core/model/header_fields.h"
 #include "core/model/project_history.h"
 #include "tests/support/test_support.h"
 
@@ -84,6 +85,14 @@ const Change kChanges[] = {
          AddZone(p, "Z1", 3, 31);
      }},
     {"the calculation", [](ReboundFile &p) { (void)RecalculateProject(p); }},
+    {"every header text and result",
+     [](ReboundFile &p) {
+         for (const HeaderField &field : HeaderFields())
+             p.*field.member = field.key;
+         float value = 1.25f;
+         for (const ResultField &field : ResultFields())
+             p.*field.member = value++;
+     }},
     {"header and zones at once",
      [](ReboundFile &p) {
          p.project_name = "both";

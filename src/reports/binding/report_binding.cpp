@@ -235,14 +235,10 @@ void ReportFetcher::FetchUnitRecord(bool &eof)
         const ReboundFile &p = project_;
         for (const HeaderField &field : HeaderFields())
             out.Text(UnitRowOf(field.report_name), FromGbk(p.*field.member));
-        out.Text(field_row::kProjectClass,
-                 p.project_class == 0 ? QStringLiteral("在建或新建砌体工程") : QStringLiteral("既有砌体工程"));
+        out.Text(field_row::kProjectClass, FromUtf8(ProjectClassText(p.project_class)));
         out.Text(field_row::kZoneCount, Count(n));
-        out.Text(field_row::kZoneStrengthMean, Fixed(p.zone_strength_mean, 2));
-        out.Text(field_row::kZoneStrengthMin, Fixed(p.zone_strength_min, 2));
-        out.Text(field_row::kAssessedStrength, Fixed(p.assessed_strength, 1)); // one decimal in the unit report
-        out.Text(field_row::kUnitStdDev, Fixed(p.strength_std_dev, 2));
-        out.Text(field_row::kUnitVariation, Fixed(p.variation_coefficient, 2));
+        for (const ResultField &field : ResultFields())
+            out.Text(UnitRowOf(field.report_name), Fixed(p.*field.member, field.decimals));
     }
     // Rows 29-32 are bound but never given a value.
 }

@@ -105,8 +105,8 @@ IoResult RecoverySlot::Write(const ReboundFile &project, const std::string &orig
     if (IoResult written = WriteFileAtomically(copy_path_, out.data()); !written)
         return written;
     has_copy_ = true;
-    const std::string note = "original=" + original + "\ntime=" + time_text +
-                             "\nzones=" + std::to_string(project.ComponentCount()) + "\n";
+    const std::string note =
+        "original=" + original + "\ntime=" + time_text + "\nzones=" + std::to_string(project.ComponentCount()) + "\n";
     return WriteFileAtomically(note_path_, note);
 }
 

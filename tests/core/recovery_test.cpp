@@ -38,7 +38,7 @@ TEST(Recovery, CopyOfAGoneWindowIsOfferedWithItsNote)
 
     auto slot = std::make_unique<RecoverySlot>();
     ASSERT_TRUE(slot->Open(folder));
-    ASSERT_TRUE(slot->Write(project, "/data/工程.prj", "2026-12-12 10:00:00 +0800"));
+    ASSERT_TRUE(slot->Write(Bytes(project), project.ComponentCount(), "/data/工程.prj", "2026-12-12 10:00:00 +0800"));
     EXPECT_EQ(ReadFileBytes(slot->copy_path()), Bytes(project));
     // A second window beside it takes a slot of its own and sees no orphan.
     RecoverySlot other;
@@ -67,8 +67,7 @@ TEST(Recovery, RemovedCopyLeavesNothingAndAnUnwritableFolderSaysSo)
     {
         RecoverySlot slot;
         ASSERT_TRUE(slot.Open(dir / "r"));
-        ReboundFile project(kToday);
-        ASSERT_TRUE(slot.Write(project, "", "t"));
+        ASSERT_TRUE(slot.Write("bytes", 0, "", "t"));
         slot.Remove();
         EXPECT_FALSE(slot.HasCopy());
     }
@@ -79,5 +78,5 @@ TEST(Recovery, RemovedCopyLeavesNothingAndAnUnwritableFolderSaysSo)
     const IoResult opened = blocked.Open((dir / "file") + "/recovery");
     EXPECT_FALSE(opened);
     EXPECT_NE(opened.message.find((dir / "file") + "/recovery"), std::string::npos) << opened.message;
-    EXPECT_FALSE(blocked.Write(ReboundFile(kToday), "", "t"));
+    EXPECT_FALSE(blocked.Write("bytes", 0, "", "t"));
 }

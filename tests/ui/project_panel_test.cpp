@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -171,6 +172,42 @@ private slots:
         f.trigger("act_single_caculate");
         QCOMPARE(name->text(), QStringLiteral("未保存的名称"));
         QCOMPARE(f.window().findChild<QLineEdit *>("Edit_AreaNum")->text(), QStringLiteral("2"));
+    }
+
+    void resultsOfOtherReadingsAreMarked()
+    {
+        Fixture f;
+        auto *mark = f.window().findChild<QLabel *>("ResultsMark");
+        auto *status = f.window().findChild<QLabel *>("StatusResults");
+        auto *mean = f.window().findChild<QLineEdit *>("Edit_CequPinjun");
+        auto *assessed = f.window().findChild<QLineEdit *>("txt_Fn");
+        // One zone: nothing to calculate, nothing to mark.
+        QVERIFY(mark->isHidden());
+        f.trigger("act_create_component");
+        f.prompter.answers << rebound::Answer::Yes;
+        f.trigger("act_single_caculate");
+        QVERIFY(mark->isHidden());
+        QVERIFY(status->text().isEmpty());
+        const QString calculated_mean = mean->text();
+        const QString calculated_assessed = assessed->text();
+
+        // A zone more: the stored statistics stay, marked; the mean and the
+        // minimum would come from other zones, so they are left empty.
+        f.trigger("act_create_component");
+        QVERIFY(!mark->isHidden());
+        QCOMPARE(status->text(), QStringLiteral("需重新计算"));
+        QVERIFY(mean->text().isEmpty());
+        QCOMPARE(assessed->text(), calculated_assessed);
+
+        f.trigger("EditUndo1");
+        QVERIFY(mark->isHidden());
+        QCOMPARE(mean->text(), calculated_mean);
+        f.trigger("EditRedo1");
+        f.prompter.answers << rebound::Answer::Yes;
+        f.trigger("act_single_caculate");
+        QVERIFY(mark->isHidden());
+        QVERIFY(status->text().isEmpty());
+        QVERIFY(!mean->text().isEmpty());
     }
 
     void tabGoesLineByLineWithOneStopPerField()

@@ -1,7 +1,6 @@
 #include "core/io/recovery.h"
 
 #include "core/io/atomic_file.h"
-#include "core/io/binary_io.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -96,17 +95,19 @@ IoResult RecoverySlot::Open(const std::string &dir)
     return IoResult::Failure("无法写入恢复文件夹[" + dir + "]：没有可用的文件名");
 }
 
-IoResult RecoverySlot::Write(const ReboundFile &project, const std::string &original, const std::string &time_text)
+IoResult RecoverySlot::Write(std::string_view bytes, std::size_t zones, const std::string &original,
+                             const std::string &time_text)
 {
     if (!IsOpen())
         return IoResult::Failure("恢复文件夹不可用");
-    BinaryWriter out;
-    project.WriteTo(out);
-    if (IoResult written = WriteFileAtomically(copy_path_, out.data()); !written)
+    if (IoResult written = WriteFileAtomically(copy_path_, bytes); !written)
         return written;
     has_copy_ = true;
-    const std::string note =
-        "original=" + original + "\ntime=" + time_text + "\nzones=" + std::to_string(project.ComponentCount()) + "\n";
+    // A name is one line of the note; a line break in it would end it early.
+    std::string name = original;
+    for (char &c : name)
+        c = (c == '\n' || c == '\r') ? ' ' : c;
+    const std::string note = "original=" + name + "\ntime=" + time_text + "\nzones=" + std::to_string(zones) + "\n";
     return WriteFileAtomically(note_path_, note);
 }
 
@@ -143,9 +144,15 @@ std::vector<RecoveryCopy> OrphanedCopies(const std::string &dir, const DateProvi
             copy.original = NoteValue(note, "original");
             copy.time_text = NoteValue(note, "time");
         }
-        ReboundFile project(dates, kDatesFromFile);
-        if (project.Load(copy.copy_path))
-            copy.zones = project.ComponentCount();
+        // The note counts the zones; without one the copy itself is read.
+        const std::string zones = NoteValue(note, "zones");
+        if (!zones.empty() && zones.find_first_not_of("0123456789") == std::string::npos && zones.size() < 10) {
+            copy.zones = std::stoul(zones);
+        } else {
+            ReboundFile project(dates, kDatesFromFile);
+            if (project.Load(copy.copy_path))
+                copy.zones = project.ComponentCount();
+        }
         found.emplace_back(entry.last_write_time(ignored), std::move(copy));
     }
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

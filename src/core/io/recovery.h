@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rebound {
@@ -38,8 +39,10 @@ public:
     IoResult Open(const std::string &dir);
     bool IsOpen() const { return lock_fd_ >= 0; }
 
-    // Writes the copy of `project`, then its note.
-    IoResult Write(const ReboundFile &project, const std::string &original, const std::string &time_text);
+    // Writes the copy (`bytes`, what Save would write for a project of
+    // `zones` zones), then its note.
+    IoResult Write(std::string_view bytes, std::size_t zones, const std::string &original,
+                   const std::string &time_text);
     // Removes this slot's copy and note (nothing to recover any more).
     void Remove();
     bool HasCopy() const { return has_copy_; }

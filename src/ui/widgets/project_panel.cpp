@@ -167,6 +167,12 @@ void ProjectPanel::layOut()
         last->addWidget(field_of[control]);
         last->addSpacing(10);
     }
+    results_mark_ = new QLabel(QStringLiteral("需重新计算（F9）"), this);
+    results_mark_->setObjectName(QStringLiteral("ResultsMark"));
+    results_mark_->setToolTip(QStringLiteral("结果不是当前数据的计算结果，请按F9重新计算"));
+    results_mark_->setStyleSheet(QStringLiteral("color: #b22222; font-weight: bold;"));
+    results_mark_->hide();
+    last->addWidget(results_mark_);
     last->addStretch(1);
     grid->addLayout(last, 5, 0, 1, 8);
     grid->setColumnStretch(8, 1);
@@ -201,8 +207,10 @@ void ProjectPanel::refresh(const ReboundFile &project)
 
 void ProjectPanel::refreshResults(const ReboundFile &project)
 {
-    for (const ResultEdit &result : results_)
-        result.edit->setText(Format(project.*result.field->member, result.field->decimals));
+    for (const ResultEdit &result : results_) {
+        const bool blank = stale_ && !result.field->stored;
+        result.edit->setText(blank ? QString() : Format(project.*result.field->member, result.field->decimals));
+    }
     Edit_AreaNum_->setText(QString::number(project.ComponentCount()));
     // Any class but 0 is existing masonry, as the calculation treats it; the
     // stored value stays until the user picks an entry.
@@ -219,6 +227,24 @@ void ProjectPanel::commit(ReboundFile &project)
         project.*field.member = field.picker->committedText(project.*field.member);
         field.picker->markCommitted();
     }
+}
+
+void ProjectPanel::showResultsState(const ReboundFile &project, ResultsState state)
+{
+    const bool stale = state == ResultsState::Stale;
+    results_mark_->setVisible(stale);
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    refreshResults(project);
+}
+
+void ProjectPanel::applyShown(ReboundFile &project) const
+{
+    for (const TextField &field : texts_)
+        project.*field.member = EditedBytes(field.edit->text(), project.*field.member);
+    for (const DateField &field : date_fields_)
+        project.*field.member = field.picker->committedText(project.*field.member);
 }
 
 bool ProjectPanel::hasUncommittedChanges(const ReboundFile &project) const

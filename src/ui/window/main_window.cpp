@@ -178,6 +178,8 @@ void MainWindow::bindCommands()
     connect(component_panel_, &ComponentPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
     connect(project_panel_, &ProjectPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
     connect(this, &MainWindow::projectChanged, this, &MainWindow::updateUndoActions);
+    // Before anything else that shows the project's state reads it.
+    connect(this, &MainWindow::projectChanged, this, &MainWindow::checkResults);
     // Typed header text reaches the project only by a commit; until then
     // it is what Undo takes back first, and unsaved work.
     connect(project_panel_, &ProjectPanel::fieldEdited, this, &MainWindow::projectChanged);
@@ -283,6 +285,12 @@ void MainWindow::RefreshProjectResults()
 {
     project_panel_->refreshResults(project_);
     emit resultsShown();
+}
+
+void MainWindow::checkResults()
+{
+    results_state_ = CheckResults(project_);
+    project_panel_->showResultsState(project_, results_state_);
 }
 
 void MainWindow::CommitProjectPanel()

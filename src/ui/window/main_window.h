@@ -5,6 +5,7 @@
 // the header panel, zone list, zone panel and position grid. The commands
 // themselves live in small handler classes.
 
+#include "core/evaluation/assessment.h"
 #include "core/model/project_history.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
@@ -87,6 +88,12 @@ public:
     void CommitCellEditor() override;
     void MarkSaved() override;
     bool HasUnsavedChanges() const override;
+    // Whether the results the project holds are what its readings give,
+    // as of the last projectChanged.
+    ResultsState resultsState() const { return results_state_; }
+    // The bytes Save would write now, header text being typed included,
+    // leaving the project and the panel as they are (the recovery copy).
+    std::string BytesToSave();
     void BeginChange() override;
     void EndChange(const QString &label) override;
     void StartHistory() override;
@@ -159,6 +166,7 @@ private:
     void recordNow(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
     void showPlace(const HistoryPlace &place);
     void updateUndoActions();
+    void checkResults();
     // Widens the date column to `date_width` and the list to show it whole.
     void fitZoneList(int date_width);
 
@@ -167,6 +175,7 @@ private:
     Rebound_Tester_Config &config_;
     ReboundFile project_;
     QString file_name_;
+    ResultsState results_state_ = ResultsState::NotComputable;
     int current_item_ = -1;
     int selected_area_ = -1;
     int selected_column_ = 1;

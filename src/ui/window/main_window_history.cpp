@@ -7,12 +7,16 @@
 
 #include "ui/window/main_window.h"
 
+#include "core/io/binary_io.h"
+#include "core/model/header_fields.h"
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/window/main_actions.h"
 
 #include <QAction>
+
+#include <vector>
 
 namespace rebound {
 
@@ -31,6 +35,25 @@ void MainWindow::MarkSaved()
 bool MainWindow::HasUnsavedChanges() const
 {
     return history_.IsModified() || project_panel_->hasUncommittedChanges(project_);
+}
+
+std::string MainWindow::BytesToSave()
+{
+    const bool typed = project_panel_->hasUncommittedChanges(project_);
+    std::vector<TansyString> committed;
+    if (typed) {
+        for (const HeaderField &field : HeaderFields())
+            committed.push_back(project_.*field.member);
+        project_panel_->applyShown(project_);
+    }
+    BinaryWriter out;
+    project_.WriteTo(out);
+    if (typed) {
+        std::size_t i = 0;
+        for (const HeaderField &field : HeaderFields())
+            project_.*field.member = std::move(committed[i++]);
+    }
+    return out.data();
 }
 
 // ------------------------------------------------------------ undo and redo

@@ -1,18 +1,27 @@
 // The main window's undo history and its unsaved-work mark: a step is
 // recorded around every command and edit, undoing returns the project and
 // the selection to what they were, and the history's saved mark says
-// whether the project is what its file holds. Every move of the history
-// (and header text typed, which Undo takes back first) is one
-// projectChanged.
+// whether the project is what its file holds. Every move of the history is
+// one projectChanged.
+//
+// Steps come in the order the user made them: a typed field is in the
+// project at each key (letters typed into one field join one step), a date
+// still being typed is read before any other change starts, and the
+// undo keys in a field are the project's, not the field's.
 
 #include "ui/window/main_window.h"
 
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
+#include "ui/widgets/component_panel.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/window/main_actions.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
+#include <QApplication>
+#include <QTableView>
 
 namespace rebound {
 
@@ -20,8 +29,9 @@ namespace rebound {
 
 void MainWindow::MarkSaved()
 {
-    // What a command changed before saving (the header text it committed)
-    // is a step of its own, ending at the state the file holds.
+    // Whatever a command changed before saving is a step of its own, ending
+    // at the state the file holds (typed text was a step before the
+    // command began).
     recordNow(QStringLiteral("编辑工程信息"), change_depth_ > 0 ? change_place_ : currentPlace());
     history_.MarkSaved();
     emit markedSaved();
@@ -42,6 +52,8 @@ HistoryPlace MainWindow::currentPlace() const
 
 void MainWindow::BeginChange()
 {
+    if (change_depth_ == 0)
+        finishTypedFields();
     if (change_depth_++ == 0)
         change_place_ = currentPlace();
 }
@@ -75,20 +87,43 @@ void MainWindow::recordNow(const QString &label, const HistoryPlace &place, cons
         emit projectChanged();
 }
 
-void MainWindow::Undo()
+void MainWindow::finishTypedFields()
 {
-    // Anything changed and not yet recorded (typed header text included) is
-    // a step of its own first.
+    // The zone's date records its own step as it is read.
+    component_panel_->datePicker()->finishTyping();
     CommitProjectPanel();
     recordStep(QStringLiteral("编辑工程信息"), currentPlace());
+}
+
+bool MainWindow::cancelCellEditor()
+{
+    QWidget *editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != sg_areas_->viewport())
+        editor = editor->parentWidget();
+    if (!editor)
+        return false;
+    emit sg_areas_->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    sg_areas_->setFocus();
+    return true;
+}
+
+void MainWindow::Undo()
+{
+    // The entry being typed is taken back, as Esc would: nothing stored
+    // is touched.
+    if (cancelCellEditor())
+        return;
+    finishTypedFields();
     if (history_.CanUndo())
         showPlace(history_.Undo(project_));
 }
 
 void MainWindow::Redo()
 {
-    CommitProjectPanel();
-    recordStep(QStringLiteral("编辑"), currentPlace());
+    // An entry being typed is made first, as any command makes it.
+    CommitCellEditor();
+    cancelCellEditor();
+    finishTypedFields();
     if (history_.CanRedo())
         showPlace(history_.Redo(project_));
 }

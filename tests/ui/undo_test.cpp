@@ -293,13 +293,14 @@ private slots:
         SavedProject(f);
         Activate(f);
         const State saved = Now(f);
+        auto *name = f.window().findChild<QLineEdit *>("txt_project_name");
+        const QString saved_name = name->text();
         TypeInto(f, "txt_project_name", QStringLiteral("H"));
         const State header = Now(f);
         f.typeIntoCell(0, 4, QStringLiteral("55"));
         const State reading = Now(f);
         QVERIFY(header != saved && reading != header);
 
-        auto *name = f.window().findChild<QLineEdit *>("txt_project_name");
         const auto press = [&](bool undo) {
             const Qt::Key key = undo ? Qt::Key_Z : Qt::Key_Y;
             if (how == "menu") {
@@ -316,7 +317,7 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("H"));
         press(true);
         QVERIFY(Now(f) == saved);
-        QCOMPARE(name->text(), QString());
+        QCOMPARE(name->text(), saved_name);
         press(false);
         QVERIFY(Now(f) == header);
         press(false);

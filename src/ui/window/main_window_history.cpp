@@ -89,10 +89,14 @@ void MainWindow::recordNow(const QString &label, const HistoryPlace &place, cons
 
 void MainWindow::finishTypedFields()
 {
-    // The zone's date records its own step as it is read.
+    // A date read records its own step, through the field's signal; only
+    // header text not yet in the project (none, as each key commits it) is
+    // recorded here, so nothing else is ever named as header text.
     component_panel_->datePicker()->finishTyping();
+    const bool typed = project_panel_->hasUncommittedChanges(project_);
     CommitProjectPanel();
-    recordStep(QStringLiteral("编辑工程信息"), currentPlace());
+    if (typed)
+        recordStep(QStringLiteral("编辑工程信息"), currentPlace());
 }
 
 bool MainWindow::cancelCellEditor()

@@ -42,6 +42,8 @@ void FillThreeZones(Fixture &f)
         }
         project.AddComponent(zone);
     }
+    // Results as calculated: print and preview ask nothing.
+    QVERIFY(rebound::RecalculateProject(project).ok());
     f.window().RefreshAll();
 }
 
@@ -124,6 +126,8 @@ private slots:
         Fixture f;
         FillThreeZones(f);
         f.project().assessed_strength = 23.46f;
+        // Stored results kept, twice.
+        f.prompter.answers << Answer::No << Answer::No;
         f.config.report_kind.value = 0;
         PreviewRecorder previews(f);
 
@@ -325,6 +329,7 @@ private slots:
         Fixture f;
         FillThreeZones(f);
         f.project().GetComponent(1)->mean_strength = 7.25f;
+        f.prompter.answers << Answer::No;
         f.config.report_kind.value = 0;
         f.trigger("act_print");
         QCOMPARE(f.printed->jobs.size(), 1);
@@ -356,8 +361,8 @@ private slots:
         Fixture f;
         FillThreeZones(f);
         f.config.report_kind.value = 0;
-        if (!stale)
-            QVERIFY(rebound::RecalculateProject(f.project()).ok());
+        if (stale)
+            f.project().GetComponent(0)->areas[0].readings.fill(45); // edited, not calculated
         QCOMPARE(rebound::CheckResults(f.project()) == rebound::ResultsState::Stale, stale);
         PreviewRecorder previews(f);
         if (answer >= 0)

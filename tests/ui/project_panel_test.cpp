@@ -22,7 +22,9 @@ using rebound::test::Gbk;
 class ProjectPanelTest : public QObject {
     Q_OBJECT
 private slots:
-    void typedTextReachesTheProjectOnlyByCommit()
+    // Each key typed is in the project at once, so that steps keep the
+    // order they were made in; each field typed is a step of its own.
+    void typedTextReachesTheProjectAtOnce()
     {
         Fixture f;
         auto *name = f.window().findChild<QLineEdit *>("txt_project_name");
@@ -30,13 +32,11 @@ private slots:
         name->selectAll();
         TypeText(name, QStringLiteral("教学楼"));
         TypeText(part, QStringLiteral("二层墙体"));
-        QCOMPARE(rebound::GbkToUtf8(f.project().project_name), std::string("新工程"));
-        QVERIFY(f.window().HasUnsavedChanges());
-
-        f.window().CommitProjectPanel();
         QCOMPARE(f.project().project_name, Gbk("教学楼"));
         QCOMPARE(f.project().test_part, Gbk("二层墙体"));
+        QVERIFY(f.window().HasUnsavedChanges());
         QVERIFY(!f.window().projectPanel()->hasUncommittedChanges(f.project()));
+        QCOMPARE(f.window().history().UndoCount(), 2u);
     }
 
     void committedDateShowsUnchangedAfterRefresh_data()

@@ -100,7 +100,7 @@ GbkLineEdit *ProjectPanel::addText(const char *name, TansyString ReboundFile::*m
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFixedWidth(width);
     connect(edit, &GbkLineEdit::refused, this, &ProjectPanel::textRefused);
-    connect(edit, &GbkLineEdit::edited, this, &ProjectPanel::fieldEdited);
+    connect(edit, &GbkLineEdit::edited, this, [this, edit] { emit fieldEdited(edit->objectName()); });
     texts_.push_back({member, edit});
     return edit;
 }
@@ -110,7 +110,7 @@ DatePicker *ProjectPanel::addDate(const char *name, TansyString ReboundFile::*me
     auto *picker = new DatePicker(dates_, this);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setFixedWidth(168);
-    connect(picker, &DatePicker::datePicked, this, &ProjectPanel::fieldEdited);
+    connect(picker, &DatePicker::datePicked, this, [this, picker] { emit fieldEdited(picker->objectName()); });
     connect(picker, &DatePicker::dateRefused, this, &ProjectPanel::dateRefused);
     date_fields_.push_back({member, picker});
     return picker;

@@ -1,8 +1,8 @@
 #pragma once
 // The project header panel: the inspection's descriptive fields (edited
-// here, copied into the project only by CommitProjectPanel) and the unit's
-// results (read-only), plus the project class, which the project takes at
-// once when the user picks it.
+// here, copied into the project by CommitProjectPanel, which the window does
+// at each edit) and the unit's results (read-only), plus the project class,
+// which the project takes at once when the user picks it.
 
 #include "core/evaluation/assessment.h"
 #include "core/model/rebound_file.h"
@@ -48,8 +48,8 @@ public:
 
 signals:
     void projectClassPicked(int index);
-    // The user changed a text or a date.
-    void fieldEdited();
+    // The user changed the text or the date of the field named `control`.
+    void fieldEdited(const QString &control);
     void textRefused(const QString &character);
     // A typed text that names no real day.
     void dateRefused(const QString &typed);

@@ -99,7 +99,9 @@ public:
     void StartHistory() override;
 
     // ---- undo and redo
-    // Each puts the project back one step and selects where it happened.
+    // Each puts the project back one step and selects where it happened,
+    // once what is typed and not yet read (a date) is a step of its own. An
+    // open cell editor is an entry not yet made: Undo only cancels it.
     void Undo();
     void Redo();
     const ProjectHistory &history() const { return history_; }
@@ -136,7 +138,7 @@ signals:
     // The project as it is now is what its file holds.
     void markedSaved();
     // The project may differ from what it was: a step recorded, undone or
-    // redone, a new history, the saved mark set, or header text typed. What
+    // redone, a new history, the saved mark set, or a date typed. What
     // shows the project's state (the undo actions, the status bar) looks
     // again on this one signal.
     void projectChanged();
@@ -156,6 +158,13 @@ private:
     void txt_device_typeChange(const QString &text);
     void dt_examine_dateChange(const QDate &date);
     void ComboBox_ProjectClassChange(int index);
+    void headerFieldEdited(const QString &control);
+    // A date still being typed, in either panel, read and recorded as a
+    // step: what was typed comes before whatever starts now.
+    void finishTypedFields();
+    // Closes the grid's open cell editor without storing it; false when
+    // none is open.
+    bool cancelCellEditor();
     void showTextRefused(const QString &character);
     void showDateRefused(const QString &typed);
     HistoryPlace currentPlace() const;

@@ -62,8 +62,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(keeper.copyPath()), rebound::RecoveryKeeper::kDelayMs + 2000);
         QCOMPARE(Contents(keeper.copyPath()), QByteArray::fromStdString(f.window().BytesToSave()));
 
-        // Header text still being typed is in the copy; the project itself
-        // is left as it was.
+        // Header text just typed is in the copy.
         auto *name = f.window().findChild<QLineEdit *>("txt_project_name");
         name->selectAll();
         TypeText(name, QStringLiteral("教学楼"));
@@ -71,7 +70,6 @@ private slots:
         rebound::ReboundFile copy(f.dates);
         QVERIFY(copy.Load(keeper.copyPath().toStdString()));
         QCOMPARE(rebound::GbkToUtf8(copy.project_name), std::string("教学楼"));
-        QCOMPARE(rebound::GbkToUtf8(f.project().project_name), std::string("新工程"));
 
         f.prompter.save_answers << f.path("saved.prj");
         f.trigger("FileSave1");

@@ -214,6 +214,13 @@ TEST(Cli, DamagedFilesGiveExitOneAndOneLine)
     WriteFileBytes(dir / "many.kst", many);
     EXPECT_NE(RunTool({"info", dir / "many.kst"}).err.find("测位数为200，超过仪器文件的上限50"), std::string::npos);
 
+    // A map projection file of the same extension is no project at all.
+    WriteFileBytes(dir / "map.prj", "PROJCS[\"Xian_1980_3_Degree_GK_CM_114E\",GEOGCS[\"GCS_Xian_1980\"]]");
+    const Outcome projection = RunTool({"info", dir / "map.prj"});
+    EXPECT_EQ(projection.code, 1);
+    EXPECT_EQ(projection.err.find("rebound-cli：文件[" + (dir / "map.prj") + "]不是回弹仪工程文件："), 0u)
+        << projection.err;
+
     const Outcome missing = RunTool({"info", dir / "none.prj"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "rebound-cli：无法打开文件[" + (dir / "none.prj") + "]：文件或目录不存在\n");

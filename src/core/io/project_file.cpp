@@ -30,6 +30,29 @@ std::string Ordinal(std::size_t number, const char *what)
 constexpr std::string_view kExtensionTag = "RBND.EXT";
 constexpr std::uint32_t kExtensionVersion = 1;
 
+// Why a file that is no project cannot be one, or empty when it might be a
+// damaged project. Map projection files share the .prj extension and hold
+// text ("PROJCS[...", "GEOGCS[..."); a project starts with a four-byte
+// length whose high bytes are zero, so four or more bytes of text without
+// control characters are never ours.
+std::string ForeignFileKind(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    const std::string_view blank = bytes.substr(0, bytes.find_first_not_of(" \t\r\n"));
+    bytes.remove_prefix(blank.size());
+    for (std::string_view projection : {"PROJCS[", "GEOGCS[", "GEOCCS[", "PROJCRS[", "GEOGCRS[", "COMPD_CS["}) {
+        if (bytes.starts_with(projection))
+            return "这是地图投影文件（扩展名同为.prj）";
+    }
+    const std::string_view sample = bytes.substr(0, 4096);
+    const bool text = sample.size() >= 4 && std::none_of(sample.begin(), sample.end(), [](char c) {
+                          const auto byte = static_cast<unsigned char>(c);
+                          return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F;
+                      });
+    return text ? "这是文本文件" : "";
+}
+
 bool HasExtensionTexts(const ReboundFile &project)
 {
     for (const HeaderField &field : HeaderFields()) {
@@ -345,8 +368,12 @@ IoResult ReboundFile::Load(const std::string &path)
     ReboundFile fresh(*dates_, kDatesFromFile);
     BinaryReader in(bytes.view());
     const IoResult read = fresh.ReadFrom(in);
-    if (!read)
+    if (!read) {
+        const std::string foreign = ForeignFileKind(bytes.view());
+        if (!foreign.empty())
+            return IoResult::Failure("文件[" + path + "]不是回弹仪工程文件：" + foreign);
         return IoResult::Failure("文件[" + path + "]已损坏：" + read.message);
+    }
     TakeStoredFieldsFrom(fresh);
     SetZoneStrengthSummary(*this);
     if (!read.notice.empty())

@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(rebound::ApplicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(REBOUND_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
-    QApplication::setDesktopFileName(QStringLiteral("rebound"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.rebound"));
     rebound::InstallQtTranslation(app);
 
     const rebound::LocaleDates dates(QLocale::system());

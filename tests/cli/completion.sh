@@ -42,7 +42,7 @@ offers_exactly() { # offers_exactly "WORDS" EXPECTED...
     fi
 }
 
-commands=$("$cli" --help | sed -nE 's/^  rebound-cli ([a-z-]+).*/\1/p' | sort -u)
+commands=$("$cli" --help | sed -nE 's/^  rebound-cli ([a-z][a-z-]*).*/\1/p' | sort -u)
 [ -n "$commands" ] || { echo "FAIL: no subcommands in rebound-cli --help"; exit 1; }
 for command in $commands; do
     offers "''" "$command"

@@ -34,7 +34,7 @@ QStringList FileArguments(const QStringList &arguments)
 
 std::string HelpText()
 {
-    return "用法：rebound [选项] [文件...]\n"
+    return "用法：rebound [选项] [文件...]\n\n"
            "砂浆回弹检测数据处理：录入或导入回弹值，计算各测位、测区的砂浆强度和构件的砂浆强度评定值，"
            "打印检测报表。\n"
            "\n"

@@ -430,7 +430,7 @@ TEST(Cli, SummaryHasOneRowPerProjectAndNamesFilesThatDoNotOpen)
     TempDir dir;
     WriteCalculable(dir / "one.prj", 6);
     ASSERT_EQ(RunTool({"calc", dir / "one.prj", "-o", dir / "one.prj"}).code, 0);
-    WriteFileBytes(dir / "bad.prj", "short");
+    WriteFileBytes(dir / "bad.prj", std::string("\x40\0\0\0short", 9));
     const std::string csv = dir / "sum.csv";
     const Outcome run = RunTool({"summary", dir / "one.prj", dir / "bad.prj", kProject, "-o", csv});
     EXPECT_EQ(run.code, 1);

@@ -343,7 +343,10 @@ TEST(ProjectFile, TextFilesAreNotOurs)
         open.ExpectUnchanged(before);
     }
     // Bytes that are not text stay a damaged project.
-    for (const std::string &bytes : {std::string("\x05\0\0\0abc", 7), std::string("\n"), std::string("abc")}) {
+    for (const std::string &bytes : {std::string("\x05\0\0\0abc", 7), std::string("\n"), std::string("abc"),
+                                     std::string("\xFF\xFF\xFF\xFF"
+                                                 "0123"),
+                                     std::string("\x81\x30\x81\x30\x81\x30")}) {
         WriteFileBytes(dir / "map.prj", bytes);
         EXPECT_NE(open.project.Load(dir / "map.prj").message.find("已损坏"), std::string::npos);
     }

@@ -60,7 +60,7 @@ TEST(BaseDirectory, AWorkingDirectoryWithTheProgramsFilesIsUsedAsItIs)
         if (path.endsWith(QLatin1Char('/')))
             QDir().mkpath(path);
         else
-            Write(path, "[Report]\n");
+            EXPECT_TRUE(test::WriteFile(path, "[Report]\n"));
         const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
         EXPECT_EQ(base.path, s.work);
         EXPECT_TRUE(base.problem.isEmpty());
@@ -81,7 +81,7 @@ TEST(BaseDirectory, StrayFoldersOfSimilarNamesChangeNothing)
         if (path.endsWith(QLatin1Char('/')))
             QDir().mkpath(path);
         else
-            Write(path, "not ours");
+            EXPECT_TRUE(test::WriteFile(path, "not ours"));
         const QStringList before = Entries(s.work);
         const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
         EXPECT_EQ(base.path, s.user);

@@ -4,6 +4,7 @@
 // deleted.
 
 #include "platform/shipped_templates.h"
+#include "tests/support/qt_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,9 @@ using namespace rebound;
 
 namespace {
 
-void Write(const QString &path, const QByteArray &bytes)
+void Put(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    ASSERT_TRUE(test::WriteFile(path, bytes)) << path.toStdString();
 }
 
 QByteArray Read(const QString &path)
@@ -42,7 +40,7 @@ struct Install {
         Ship("测区/默认模版", "zone v1");
         Ship("构件/图片/徽标.svg", "logo v1");
     }
-    void Ship(const char *name, const QByteArray &bytes) { Write(Shipped(name), bytes); }
+    void Ship(const char *name, const QByteArray &bytes) { Put(Shipped(name), bytes); }
     QString Shipped(const char *name) const { return shipped + QStringLiteral("/report/") + QString::fromUtf8(name); }
     QString Users(const char *name) const { return user + QStringLiteral("/report/") + QString::fromUtf8(name); }
     TemplateUpgrade Start() const { return UpgradeShippedTemplates(user, shipped, kToday); }
@@ -74,8 +72,8 @@ TEST(ShippedTemplates, EditedCopiesAreKeptAndTheNewVersionIsOfferedOnce)
 {
     Install s;
     s.Start();
-    Write(s.Users("测区/默认模版"), "zone, edited");
-    Write(s.Users("构件/图片/徽标.svg"), "our own logo");
+    Put(s.Users("测区/默认模版"), "zone, edited");
+    Put(s.Users("构件/图片/徽标.svg"), "our own logo");
     // Unchanged in the package: nothing to offer.
     EXPECT_TRUE(s.Start().notice().isEmpty());
 
@@ -103,8 +101,8 @@ TEST(ShippedTemplates, EditedCopiesAreKeptAndTheNewVersionIsOfferedOnce)
 TEST(ShippedTemplates, CopiesWithoutARecordAreNeverReplaced)
 {
     Install s;
-    Write(s.Users("构件/默认模版"), "unit v1");
-    Write(s.Users("测区/默认模版"), "an older or edited zone template");
+    Put(s.Users("构件/默认模版"), "unit v1");
+    Put(s.Users("测区/默认模版"), "an older or edited zone template");
     const TemplateUpgrade upgrade = s.Start();
     EXPECT_EQ(Read(s.Users("测区/默认模版")), "an older or edited zone template");
     EXPECT_EQ(Read(s.Users("测区/默认模版（2026-12-12新版）")), "zone v1");
@@ -122,7 +120,7 @@ TEST(ShippedTemplates, AFileThatCannotBeWrittenIsReportedAndTheRestGoOn)
     Install s;
     // A file where a template directory should go stands for every write
     // failure (the tests may run as root).
-    Write(s.user + QStringLiteral("/report/构件"), "a file");
+    Put(s.user + QStringLiteral("/report/构件"), "a file");
     const TemplateUpgrade upgrade = s.Start();
     EXPECT_TRUE(upgrade.problem.contains(s.Users("构件/"))) << upgrade.problem.toStdString();
     EXPECT_EQ(Read(s.user + QStringLiteral("/report/构件")), "a file");

@@ -48,19 +48,24 @@ struct Scratch {
     }
 };
 
+// `entry` under `dir`: a directory when it ends with a slash, else a file.
+void MakeEntry(const QString &dir, const char *entry)
+{
+    const QString path = dir + QLatin1Char('/') + QString::fromUtf8(entry);
+    if (path.endsWith(QLatin1Char('/')))
+        QDir().mkpath(path);
+    else
+        EXPECT_TRUE(test::WriteFile(path, "[Report]\n"));
+}
+
 } // namespace
 
 TEST(BaseDirectory, AWorkingDirectoryWithTheProgramsFilesIsUsedAsItIs)
 {
-    // A trailing slash makes a directory, else a file.
     for (const char *entry : {"Setting/Config.ini", "report/构件/", "report/测区/"}) {
         SCOPED_TRACE(entry);
         Scratch s;
-        const QString path = s.work + QLatin1Char('/') + QString::fromUtf8(entry);
-        if (path.endsWith(QLatin1Char('/')))
-            QDir().mkpath(path);
-        else
-            EXPECT_TRUE(test::WriteFile(path, "[Report]\n"));
+        MakeEntry(s.work, entry);
         const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
         EXPECT_EQ(base.path, s.work);
         EXPECT_TRUE(base.problem.isEmpty());
@@ -77,11 +82,7 @@ TEST(BaseDirectory, StrayFoldersOfSimilarNamesChangeNothing)
                               "Setting/Config.ini/", "report/构件", "report/其他/"}) {
         SCOPED_TRACE(entry);
         Scratch s;
-        const QString path = s.work + QLatin1Char('/') + QString::fromUtf8(entry);
-        if (path.endsWith(QLatin1Char('/')))
-            QDir().mkpath(path);
-        else
-            EXPECT_TRUE(test::WriteFile(path, "not ours"));
+        MakeEntry(s.work, entry);
         const QStringList before = Entries(s.work);
         const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
         EXPECT_EQ(base.path, s.user);

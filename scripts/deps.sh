@@ -16,6 +16,17 @@ REBOUND_PACKAGES=(
   qt6-translations-l10n
   fonts-wqy-microhei fonts-wqy-zenhei fonts-arphic-uming
   poppler-utils unzip xvfb xauth clang-format
+  # The manual pages are made from the programs' --help texts.
+  help2man
+)
+
+# What scripts/package --arch ARCH needs beside the above: Debian's cross
+# toolchain and qemu-user (build machine's), and the libraries the programs
+# link, installed for ARCH alongside this machine's (multiarch).
+REBOUND_CROSS_TOOLS=(crossbuild-essential-@ARCH@ qemu-user dpkg-dev)
+REBOUND_CROSS_LIBRARIES=(
+  qt6-base-dev qt6-charts-dev libqt6svg6 libxlsxwriter-dev libsimpleini-dev
+  libqt6opengl6-dev libegl-dev libglu1-mesa-dev
 )
 
 rebound_install_deps() {
@@ -33,6 +44,23 @@ rebound_install_deps() {
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
+}
+
+rebound_install_cross_deps() {
+  local arch="$1"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "Adding the architecture $arch to dpkg"
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+    "${sudo[@]}" apt-get update -qq
+  fi
+  local packages=("${REBOUND_CROSS_TOOLS[@]/@ARCH@/$arch}")
+  local pkg
+  for pkg in "${REBOUND_CROSS_LIBRARIES[@]}"; do
+    packages+=("$pkg:$arch")
+  done
+  rebound_install_deps "${packages[@]}"
 }
 
 rebound_jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,9 +1,11 @@
 #include "platform/base_directory.h"
 
 #include "core/io/atomic_file.h"
-#include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
+#include "platform/native_path.h"
+#include "platform/shipped_templates.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -16,22 +18,6 @@ namespace rebound {
 
 namespace {
 
-std::filesystem::path Native(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString FromNative(const std::filesystem::path &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
-QString Entry(const QString &dir, const char *name)
-{
-    const std::string found = FindEntryIgnoringCase(Native(dir).string(), name);
-    return dir + QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(found));
-}
-
 bool IsDirectory(const QString &path)
 {
     std::error_code ignored;
@@ -42,38 +28,6 @@ bool IsDirectory(const QString &path)
 QString Reason(const std::error_code &error)
 {
     return QString::fromStdString(SystemErrorText(error.value()));
-}
-
-// Copies every template directory of shipped/report that user/report lacks.
-// The first failure, as a message; empty when all went well.
-QString CopyShippedTemplates(const QString &user_dir, const QString &shipped_dir)
-{
-    const std::filesystem::path from = Native(Entry(shipped_dir, "report"));
-    const std::filesystem::path to = Native(user_dir) / "report";
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(from, error)) {
-        if (!entry.is_directory(error))
-            continue;
-        const std::filesystem::path target = to / entry.path().filename();
-        if (std::filesystem::exists(target, error))
-            continue;
-        // Copied beside the target first, so that a copy cut short does not
-        // pass for a complete one on the next start.
-        std::filesystem::path partial = target;
-        partial += ".partial";
-        std::filesystem::remove_all(partial, error);
-        std::filesystem::create_directories(partial, error);
-        if (!error)
-            std::filesystem::copy(entry.path(), partial, std::filesystem::copy_options::recursive, error);
-        if (!error)
-            std::filesystem::rename(partial, target, error);
-        if (error) {
-            std::error_code ignored;
-            std::filesystem::remove_all(partial, ignored);
-            return QStringLiteral("无法把安装的报表模版复制到[%1]：%2").arg(FromNative(target), Reason(error));
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -101,7 +55,7 @@ bool HoldsProgramFiles(const QString &dir)
 BaseDirectory PrepareBaseDirectory(const QString &working_dir, const QString &user_dir, const QString &shipped_dir)
 {
     if (HoldsProgramFiles(working_dir))
-        return {working_dir, {}};
+        return {working_dir, {}, {}};
     std::error_code error;
     std::filesystem::create_directories(Native(user_dir), error);
     if (error || !IsDirectory(user_dir)) {
@@ -109,13 +63,15 @@ BaseDirectory PrepareBaseDirectory(const QString &working_dir, const QString &us
             error = std::make_error_code(std::errc::not_a_directory);
         QString problem = QStringLiteral("无法创建用户数据目录[%1]：%2。").arg(user_dir, Reason(error));
         if (shipped_dir.isEmpty())
-            return {user_dir, problem + QStringLiteral("报表设置不能保存。")};
+            return {user_dir, problem + QStringLiteral("报表设置不能保存。"), {}};
         return {shipped_dir,
-                problem + QStringLiteral("报表模版从安装目录[%1]读取，报表设置不能保存。").arg(shipped_dir)};
+                problem + QStringLiteral("报表模版从安装目录[%1]读取，报表设置不能保存。").arg(shipped_dir),
+                {}};
     }
     if (shipped_dir.isEmpty())
-        return {user_dir, {}};
-    return {user_dir, CopyShippedTemplates(user_dir, shipped_dir)};
+        return {user_dir, {}, {}};
+    const TemplateUpgrade upgrade = UpgradeShippedTemplates(user_dir, shipped_dir, QDate::currentDate());
+    return {user_dir, upgrade.problem, upgrade.notice()};
 }
 
 QString ExistingBaseDirectory(const QString &working_dir, const QString &user_dir)

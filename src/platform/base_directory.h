@@ -1,7 +1,7 @@
 #pragma once
 // Where the programs keep and find their files. A copy run from a directory
-// that holds "report" or "Setting" (a portable copy, the build tree, the
-// tests) works there; an installed copy started from anywhere else (a menu
+// that holds "Setting/Config.ini", "report/构件" or "report/测区" (a portable
+// copy, the repository, the tests) works there; an installed copy started from anywhere else (a menu
 // starts programs in the home directory) works in the per-user data
 // directory, set up on first start with the templates the package ships.
 // The shipped templates are found beside the executable, never through a
@@ -21,7 +21,8 @@ QString ShippedDataDirectory();
 // "$XDG_DATA_HOME/rebound", by default "~/.local/share/rebound".
 QString UserDataDirectory();
 
-// Whether `dir` holds "report" or "Setting", whatever their letter case.
+// Whether `dir` holds "Setting/Config.ini", "report/构件" or "report/测区",
+// exactly so named: a stray "Report" or "Setting" folder is not enough.
 bool HoldsProgramFiles(const QString &dir);
 
 struct BaseDirectory {
@@ -29,12 +30,15 @@ struct BaseDirectory {
     // Empty, or a message naming the directory that could not be set up and
     // why; the program goes on with `path`.
     QString problem;
+    // Empty, or the one message about newer shipped templates put beside
+    // the user's edited ones (platform/shipped_templates.h).
+    QString notice;
 };
 
 // The base directory for the window: `working_dir` when it holds the
-// program's files; else `user_dir`, created when missing, with each missing
-// template directory of it filled from `shipped_dir` (existing files are
-// never replaced). When `user_dir` cannot be created, `shipped_dir` (the
+// program's files; else `user_dir`, created when missing, with its
+// templates brought up to those of `shipped_dir` (edited files are never
+// replaced; see platform/shipped_templates.h). When `user_dir` cannot be created, `shipped_dir` (the
 // templates are read from the install tree) or, without one, `user_dir`.
 BaseDirectory PrepareBaseDirectory(const QString &working_dir, const QString &user_dir, const QString &shipped_dir);
 

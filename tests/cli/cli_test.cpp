@@ -215,6 +215,13 @@ TEST(Cli, DamagedFilesGiveExitOneAndOneLine)
     EXPECT_NE(RunCliInProcess({"info", dir / "many.kst"}).err.find("测位数为200，超过仪器文件的上限50"),
               std::string::npos);
 
+    // A map projection file of the same extension is no project at all.
+    WriteFileBytes(dir / "map.prj", "PROJCS[\"Xian_1980_3_Degree_GK_CM_114E\",GEOGCS[\"GCS_Xian_1980\"]]");
+    const Outcome projection = RunCliInProcess({"info", dir / "map.prj"});
+    EXPECT_EQ(projection.code, 1);
+    EXPECT_EQ(projection.err.find("rebound-cli：文件[" + (dir / "map.prj") + "]不是回弹仪工程文件："), 0u)
+        << projection.err;
+
     const Outcome missing = RunCliInProcess({"info", dir / "none.prj"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "rebound-cli：无法打开文件[" + (dir / "none.prj") + "]：文件或目录不存在\n");
@@ -424,7 +431,7 @@ TEST(Cli, SummaryHasOneRowPerProjectAndNamesFilesThatDoNotOpen)
     TempDir dir;
     WriteCalculable(dir / "one.prj", 6);
     ASSERT_EQ(RunCliInProcess({"calc", dir / "one.prj", "-o", dir / "one.prj"}).code, 0);
-    WriteFileBytes(dir / "bad.prj", "short");
+    WriteFileBytes(dir / "bad.prj", std::string("\x40\0\0\0short", 9));
     WriteCalculable(dir / "stale.prj", 6);
     const std::string csv = dir / "sum.csv";
     const Outcome run =

@@ -313,6 +313,45 @@ TEST(ProjectFile, HugeLengthsAndCountsAreRefusedWithTheirPlace)
     }
 }
 
+// Map projection files share the extension: they, and any other text, are
+// no project at all rather than a damaged one.
+TEST(ProjectFile, TextFilesAreNotOurs)
+{
+    TempDir dir;
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *reason;
+    } cases[] = {
+        {"projection", R"(PROJCS["CGCS2000_3_Degree_GK_CM_117E",GEOGCS["GCS_China_Geodetic_Coordinate_System_2000"]])",
+         "地图投影文件"},
+        {"geographic, BOM and blanks", "\xEF\xBB\xBF\r\n GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\"]]",
+         "地图投影文件"},
+        {"UTF-8 text", "工程名称,报告编号\r\n砌体工程,2016-001\r\n", "文本文件"},
+        {"GBK text", std::string(Gbk("回弹值\t32\n")), "文本文件"},
+        {"four letters", "abcd", "文本文件"},
+    };
+    OpenProject open;
+    const std::string before = Serialize(open.project);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(dir / "map.prj", c.bytes);
+        const IoResult read = open.project.Load(dir / "map.prj");
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.message.find("文件[" + (dir / "map.prj") + "]不是回弹仪工程文件："), 0u) << read.message;
+        EXPECT_NE(read.message.find(c.reason), std::string::npos) << read.message;
+        open.ExpectUnchanged(before);
+    }
+    // Bytes that are not text stay a damaged project.
+    for (const std::string &bytes : {std::string("\x05\0\0\0abc", 7), std::string("\n"), std::string("abc"),
+                                     std::string("\xFF\xFF\xFF\xFF"
+                                                 "0123"),
+                                     std::string("\x81\x30\x81\x30\x81\x30")}) {
+        WriteFileBytes(dir / "map.prj", bytes);
+        EXPECT_NE(open.project.Load(dir / "map.prj").message.find("已损坏"), std::string::npos);
+    }
+}
+
 TEST(ProjectFile, UnreadablePathsAreRefusedByName)
 {
     TempDir dir;

@@ -48,19 +48,48 @@ struct Scratch {
     }
 };
 
+// `entry` under `dir`: a directory when it ends with a slash, else a file.
+void MakeEntry(const QString &dir, const char *entry)
+{
+    const QString path = dir + QLatin1Char('/') + QString::fromUtf8(entry);
+    if (path.endsWith(QLatin1Char('/')))
+        QDir().mkpath(path);
+    else
+        EXPECT_TRUE(test::WriteFile(path, "[Report]\n"));
+}
+
 } // namespace
 
 TEST(BaseDirectory, AWorkingDirectoryWithTheProgramsFilesIsUsedAsItIs)
 {
-    for (const char *entry : {"report", "Setting", "REPORT", "setting"}) {
+    for (const char *entry : {"Setting/Config.ini", "report/构件/", "report/测区/"}) {
         SCOPED_TRACE(entry);
         Scratch s;
-        QDir(s.work).mkdir(QString::fromLatin1(entry));
+        MakeEntry(s.work, entry);
         const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
         EXPECT_EQ(base.path, s.work);
         EXPECT_TRUE(base.problem.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(s.user));
         EXPECT_EQ(ExistingBaseDirectory(s.work, s.user), s.work);
+    }
+}
+
+// A home directory often holds a "Report" or "Setting" folder of its own:
+// only the exact entries make it the base.
+TEST(BaseDirectory, StrayFoldersOfSimilarNamesChangeNothing)
+{
+    for (const char *entry : {"report/", "Report/", "REPORT/构件/", "Setting/", "setting/Config.ini",
+                              "Setting/Config.ini/", "report/构件", "report/其他/"}) {
+        SCOPED_TRACE(entry);
+        Scratch s;
+        MakeEntry(s.work, entry);
+        const QStringList before = Entries(s.work);
+        const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
+        EXPECT_EQ(base.path, s.user);
+        EXPECT_TRUE(base.problem.isEmpty()) << base.problem.toStdString();
+        EXPECT_EQ(Read(s.user + QStringLiteral("/report/构件/默认模版")), "unit template");
+        EXPECT_EQ(Entries(s.work), before);
+        EXPECT_EQ(ExistingBaseDirectory(s.work, s.user), s.user);
     }
 }
 

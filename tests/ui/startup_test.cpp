@@ -1,5 +1,5 @@
-// What the program entry relies on: the project file named on the command
-// line, Qt's own texts in Chinese, file types told from names alone, and
+// What the program entry relies on: the files named on the command line,
+// the help and version texts, Qt's own texts in Chinese, file types told from names alone, and
 // the user guide behind the help menu.
 
 #include "tests/support/qt_files.h"
@@ -22,21 +22,35 @@ using namespace uitest;
 class StartupTest : public QObject {
     Q_OBJECT
 private slots:
-    void projectFileArgument_data()
+    void fileArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("none") << QStringList{"rebound"} << "";
-        QTest::newRow("a file") << QStringList{"rebound", "/home/u/工程.prj"} << "/home/u/工程.prj";
-        QTest::newRow("options first") << QStringList{"rebound", "--verbose", "a.prj", "b.prj"} << "a.prj";
-        QTest::newRow("after --") << QStringList{"rebound", "--", "-odd.prj"} << "-odd.prj";
-        QTest::newRow("-- alone") << QStringList{"rebound", "--"} << "";
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("none") << QStringList{"rebound"} << QStringList{};
+        QTest::newRow("a file") << QStringList{"rebound", "/home/u/工程.prj"} << QStringList{"/home/u/工程.prj"};
+        QTest::newRow("several, options between")
+            << QStringList{"rebound", "A1.kst", "--verbose", "z.xcmp"} << QStringList{"A1.kst", "z.xcmp"};
+        QTest::newRow("after --") << QStringList{"rebound", "a.kst", "--", "-odd.prj", "--help"}
+                                  << QStringList{"a.kst", "-odd.prj", "--help"};
+        QTest::newRow("-- alone") << QStringList{"rebound", "--"} << QStringList{};
     }
-    void projectFileArgument()
+    void fileArguments()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(QString, file);
-        QCOMPARE(rebound::ProjectFileArgument(arguments), file);
+        QFETCH(QStringList, files);
+        QCOMPARE(rebound::FileArguments(arguments), files);
+    }
+
+    void helpAndVersionAreAnsweredEarly()
+    {
+        using Args = std::vector<std::string>;
+        QCOMPARE(rebound::EarlyAnswer({"--version"}), std::optional(rebound::VersionText()));
+        QCOMPARE(rebound::EarlyAnswer({"a.prj", "--help"}), std::optional(rebound::HelpText()));
+        QCOMPARE(rebound::EarlyAnswer({"-h"}), std::optional(rebound::HelpText()));
+        QVERIFY(!rebound::EarlyAnswer(Args{"--", "--help"}));
+        QVERIFY(!rebound::EarlyAnswer(Args{"a.prj"}));
+        QVERIFY(rebound::VersionText().find(REBOUND_VERSION) != std::string::npos);
+        QVERIFY(rebound::HelpText().find("用法：rebound") == 0);
     }
 
     void qtsOwnTextsAreChinese()

@@ -19,7 +19,9 @@ std::string ShippedDataDir(const std::string &executable_dir);
 // variables' values are passed in (null when unset).
 std::string UserDataDir(const char *xdg_data_home, const char *home);
 
-// Whether `dir` holds "report" or "Setting", whatever their letter case.
+// Whether `dir` holds "Setting/Config.ini", "report/构件" or "report/测区",
+// exactly so named: a home directory with a stray "Report" or "Setting"
+// folder is no base directory.
 bool HoldsProgramFilesAt(const std::string &dir);
 
 // For tools that only read: `working_dir` when it holds the program's files,

@@ -30,6 +30,62 @@ std::string Ordinal(std::size_t number, const char *what)
 constexpr std::string_view kExtensionTag = "RBND.EXT";
 constexpr std::uint32_t kExtensionVersion = 1;
 
+// Whether `bytes` read as UTF-8, or as GBK, without control characters
+// (tabs and line ends aside); a character cut off at the end still counts.
+bool IsText(std::string_view bytes)
+{
+    const auto control = [](unsigned char byte) {
+        return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F;
+    };
+    const auto reads_as = [&](bool gbk) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto lead = static_cast<unsigned char>(bytes[i]);
+            if (lead < 0x80) {
+                if (control(lead))
+                    return false;
+                ++i;
+                continue;
+            }
+            std::size_t length = 2;
+            if (gbk) {
+                if (lead == 0x80 || lead == 0xFF)
+                    return false;
+            } else {
+                if (lead < 0xC2 || lead > 0xF4)
+                    return false;
+                length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            }
+            for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
+                const auto trail = static_cast<unsigned char>(bytes[i + k]);
+                if (gbk ? trail < 0x40 || trail == 0x7F || trail == 0xFF : (trail & 0xC0) != 0x80)
+                    return false;
+            }
+            i += length;
+        }
+        return true;
+    };
+    return reads_as(false) || reads_as(true);
+}
+
+// Why a file that is no project cannot be one, or empty when it might be a
+// damaged project. Map projection files share the .prj extension and hold
+// text ("PROJCS[...", "GEOGCS[..."); a project starts with a four-byte
+// length whose high bytes are zero, so four or more bytes of text are never
+// ours.
+std::string ForeignFileKind(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    const std::string_view blank = bytes.substr(0, bytes.find_first_not_of(" \t\r\n"));
+    bytes.remove_prefix(blank.size());
+    for (std::string_view projection : {"PROJCS[", "GEOGCS[", "GEOCCS[", "PROJCRS[", "GEOGCRS[", "COMPD_CS["}) {
+        if (bytes.starts_with(projection))
+            return "这是地图投影文件（扩展名同为.prj）";
+    }
+    const std::string_view sample = bytes.substr(0, 4096);
+    return sample.size() >= 4 && IsText(sample) ? "这是文本文件" : "";
+}
+
 bool HasExtensionTexts(const ReboundFile &project)
 {
     for (const HeaderField &field : HeaderFields()) {
@@ -345,8 +401,12 @@ IoResult ReboundFile::Load(const std::string &path)
     ReboundFile fresh(*dates_, kDatesFromFile);
     BinaryReader in(bytes.view());
     const IoResult read = fresh.ReadFrom(in);
-    if (!read)
+    if (!read) {
+        const std::string foreign = ForeignFileKind(bytes.view());
+        if (!foreign.empty())
+            return IoResult::Failure("文件[" + path + "]不是回弹仪工程文件：" + foreign);
         return IoResult::Failure("文件[" + path + "]已损坏：" + read.message);
+    }
     TakeStoredFieldsFrom(fresh);
     SetZoneStrengthSummary(*this);
     if (!read.notice.empty())

@@ -115,6 +115,8 @@ public:
     // ---- parts, for the command handlers and the tests
     // The printer the print command uses; the tests record the jobs.
     void setReportPrinter(std::unique_ptr<ReportPrinter> printer);
+    // What a drop does, also for the files named on the command line.
+    FileDrop &fileDrop() { return *file_drop_; }
     ProjectPanel *projectPanel() const { return project_panel_; }
     ComponentPanel *componentPanel() const { return component_panel_; }
     QTableView *zoneList() const { return lvComponents_; }

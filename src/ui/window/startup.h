@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 class QCoreApplication;
 
 namespace rebound {
@@ -14,9 +18,19 @@ namespace rebound {
 // translation is not installed; the program then runs with Qt's English.
 bool InstallQtTranslation(QCoreApplication &app);
 
-// The project file named on the command line (the program's own arguments
-// after Qt has taken its own): the first that is not an option, or every
-// argument after "--" as written; empty when there is none.
-QString ProjectFileArgument(const QStringList &arguments);
+// The files named on the command line (the program's own arguments after
+// Qt has taken its own): every argument that is not an option, and every
+// argument after "--" as written.
+QStringList FileArguments(const QStringList &arguments);
+
+// What "rebound --help" and "rebound --version" print. The man page is made
+// from the same text.
+std::string HelpText();
+std::string VersionText();
+
+// The text to print when the arguments (argv without the program's name)
+// ask for help or the version before "--"; the program then prints it and
+// ends without touching the window system.
+std::optional<std::string> EarlyAnswer(const std::vector<std::string> &arguments);
 
 } // namespace rebound

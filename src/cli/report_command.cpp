@@ -1,5 +1,6 @@
-// rebound-cli report IN.prj --kind unit|zone [--zone N] [--template FILE] -o OUT.pdf
+// rebound-cli report IN.prj --kind unit|zone [--zone N] [--template FILE] -o OUT.pdf|OUT.docx
 //
+// The output is a PDF or a Word document by the extension of -o.
 // The template: --template, else the name the settings file
 // "Setting/Config.ini" under the working directory gives (read, never
 // created or written), else "默认模版"; a name is looked up in
@@ -14,6 +15,7 @@
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
 #include "reports/binding/template_paths.h"
+#include "reports/docx/docx_book.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
 
@@ -91,6 +93,32 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
     return {};
 }
 
+// The extension of the kind of file to write, ".pdf" or ".docx": -o's,
+// letter case ignored (standard output, "-", takes --format's); --format,
+// when given, must agree. Empty after a usage error: never PDF bytes under
+// another name.
+std::string OutputKind(const ParsedArgs &args, const std::string &output, CliContext &context, int &code)
+{
+    const std::string wanted = OutputExtension(args, CommandNamed("report"), context, code);
+    if (wanted.empty() || output == "-")
+        return wanted;
+    std::string ext = FileExtension(output);
+    for (char &c : ext)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (ext != ".pdf" && ext != ".docx") {
+        code = UsageError(context, (ext.empty() ? "-o的文件名“" + output + "”没有扩展名"
+                                                : "-o的扩展名“" + FileExtension(output) + "”不是报表能写的格式") +
+                                       "：应为.pdf（PDF）或.docx（Word文档）");
+        return {};
+    }
+    if (args.Value("--format") && ext != wanted) {
+        code = UsageError(context,
+                          "-o的扩展名“" + FileExtension(output) + "”与--format " + *args.Value("--format") + "不符");
+        return {};
+    }
+    return ext;
+}
+
 } // namespace
 
 int RunReport(const ParsedArgs &args, CliContext &context)
@@ -106,6 +134,9 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     const ReportKind kind = *kind_text == "unit" ? ReportKind::Unit : ReportKind::Zone;
     const std::string *output = RequiredOption(args, "-o", context, code);
     if (!output)
+        return code;
+    const std::string output_kind = OutputKind(args, *output, context, code);
+    if (output_kind.empty())
         return code;
     unsigned long zone_number = 0;
     if (const std::string *zone_text = args.Value("--zone")) {
@@ -147,11 +178,13 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     report.SetFetchRecordHandler([&fetcher](bool &eof) { fetcher.Grid_ReportFetchRecord(eof); });
 
     report::PdfBook book;
+    report::docx::DocxBook docx;
     QString error;
     const auto generate = [&]() {
         if (!report.Generate(&error))
             return false;
         book.Append(report.GeneratedDocument());
+        docx.Append(report.GeneratedDocument());
         return true;
     };
     if (kind == ReportKind::Unit) {
@@ -171,11 +204,11 @@ int RunReport(const ParsedArgs &args, CliContext &context)
                 return Fail(context, error.toStdString());
         }
     }
-    QByteArray pdf;
-    if (!book.Render(pdf, &error))
+    QByteArray bytes;
+    if (!(output_kind == ".docx" ? docx.Render(bytes, &error) : book.Render(bytes, &error)))
         return Fail(context, error.toStdString());
     // Replaced like every other output, with the reason in Chinese.
-    const IoResult written = WriteFileAtomically(*output, std::string_view(pdf.constData(), pdf.size()));
+    const IoResult written = WriteFileAtomically(*output, std::string_view(bytes.constData(), bytes.size()));
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

@@ -190,8 +190,10 @@ bool Report::Generate(QString *error)
         }
     }
     const QList<bool> reportFields = sink.ReportFields();
-    const QList<QStringList> records = sink.Take();
-    document_ = LayoutDocument(loaded->tpl, records, reportFields);
+    auto source = std::make_shared<ReportSource>(ReportSource{loaded->tpl, sink.Take()});
+    std::shared_ptr<Document> doc = LayoutDocument(source->tpl, source->records, reportFields);
+    doc->source = std::move(source);
+    document_ = std::move(doc);
     return true;
 }
 

@@ -331,16 +331,20 @@ TEST_F(ReportCli, AnOutputKindWeDoNotWriteIsAUsageError)
     }
 }
 
-// The page texts LibreOffice's PDF of a .docx shows, page by page.
-QStringList OfficePages(const std::string &docx, const std::string &work)
+// Converts Word documents to PDF with LibreOffice, all in one run (its
+// start is the slow part), into `work`.
+bool ConvertWithOffice(const QStringList &documents, const std::string &work)
 {
     QProcess office;
-    office.start("soffice",
-                 {"-env:UserInstallation=file://" + QString::fromStdString(work) + "/profile", "--headless",
-                  "--convert-to", "pdf", "--outdir", QString::fromStdString(work), QString::fromStdString(docx)});
-    if (!office.waitForFinished(180000) || office.exitCode() != 0)
-        return {};
-    const std::string pdf = work + "/" + std::filesystem::path(docx).stem().string() + ".pdf";
+    office.start("soffice", QStringList{"-env:UserInstallation=file://" + QString::fromStdString(work) + "/profile",
+                                        "--headless", "--convert-to", "pdf", "--outdir", QString::fromStdString(work)} +
+                                documents);
+    return office.waitForFinished(300000) && office.exitCode() == 0;
+}
+
+// A PDF's text page by page, every run of blanks as one blank.
+QStringList PdfPageTexts(const std::string &pdf)
+{
     QStringList pages =
         Tool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"}).value_or(QString()).split('\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
@@ -375,15 +379,15 @@ TEST_F(ReportCli, WordDocumentsReadInAnOfficeSuiteWithEveryValueAndPageNumbers)
         RunReport({dir / "p.prj", "--kind", "zone", "--out-dir", dir.path(), "--format", "docx"}, dir.path());
     ASSERT_EQ(zones.code, 0) << zones.err;
 
-    const QStringList pages = OfficePages(dir / "unit.DOCX", dir.path());
+    ASSERT_TRUE(ConvertWithOffice({QString::fromStdString(dir / "unit.DOCX"), QString::fromStdString(dir / "p.docx")},
+                                  dir.path()));
+    const QStringList pages = PdfPageTexts(dir / "unit.pdf");
     ASSERT_GE(pages.size(), 2);
     for (int i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(pages[i].contains("报告编号：JC-2026-0815")) << pages[i].toStdString();
         EXPECT_TRUE(WithoutBlanks(pages[i]).contains(QString("第%1页共%2页").arg(i + 1).arg(pages.size())));
     }
-    // The word processor sets Chinese apart from digits and Latin letters
-    // by a little space, which the PDF's text shows as blanks.
     const QString text = WithoutBlanks(pages.join(' '));
     for (const QString &expected :
          {Utf8(project.project_name), Utf8(project.agent_unit), Utf8(project.examine_basis), QString("晴，20℃"),
@@ -401,7 +405,7 @@ TEST_F(ReportCli, WordDocumentsReadInAnOfficeSuiteWithEveryValueAndPageNumbers)
     }
 
     // One zone report per section, each on its own page and counting its own.
-    const QStringList zonePages = OfficePages(dir / "p.docx", dir.path());
+    const QStringList zonePages = PdfPageTexts(dir / "p.pdf");
     ASSERT_EQ(zonePages.size(), 3);
     for (int z = 0; z < 3; ++z) {
         EXPECT_TRUE(WithoutBlanks(zonePages[z]).contains(Utf8(project.GetComponent(z)->component_name)));

@@ -158,10 +158,7 @@ private:
         return hidden;
     }
 
-    bool Blank(const CellDef &c, int index) const
-    {
-        return c.image.index < 0 && texts_[index].trimmed().isEmpty();
-    }
+    bool Blank(const CellDef &c, int index) const { return c.image.index < 0 && texts_[index].trimmed().isEmpty(); }
 
     long long SpanWidth(int column, int span) const
     {
@@ -200,10 +197,9 @@ private:
                                                            {"w:right", style.borders.right}};
             for (const auto &[side, drawn] : sides) {
                 if (drawn) {
-                    xml_.Empty(side, {{"w:val", "single"},
-                                      {"w:sz", size},
-                                      {"w:space", "0"},
-                                      {"w:color", Hex(style.borderColor)}});
+                    xml_.Empty(
+                        side,
+                        {{"w:val", "single"}, {"w:sz", size}, {"w:space", "0"}, {"w:color", Hex(style.borderColor)}});
                 }
             }
             xml_.End();

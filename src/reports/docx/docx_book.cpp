@@ -82,16 +82,17 @@ public:
         ZipArchive zip;
         zip.Add(QStringLiteral("[Content_Types].xml"), ContentTypes());
         zip.Add(QStringLiteral("_rels/.rels"),
-                Relationships({{QStringLiteral("rId1"), QStringLiteral("officeDocument"),
-                                QStringLiteral("word/document.xml")},
-                               {QStringLiteral("rId2"),
-                                QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/"
-                                               "metadata/core-properties"),
-                                QStringLiteral("docProps/core.xml")}}));
+                Relationships(
+                    {{QStringLiteral("rId1"), QStringLiteral("officeDocument"), QStringLiteral("word/document.xml")},
+                     {QStringLiteral("rId2"),
+                      QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/"
+                                     "metadata/core-properties"),
+                      QStringLiteral("docProps/core.xml")}}));
         zip.Add(QStringLiteral("docProps/core.xml"), CoreProperties(title));
         zip.Add(QStringLiteral("word/document.xml"), body_.xml.Finish());
-        QList<Relationship> rels{{QStringLiteral("rStyles"), QStringLiteral("styles"), QStringLiteral("styles.xml")},
-                                 {QStringLiteral("rFonts"), QStringLiteral("fontTable"), QStringLiteral("fontTable.xml")}};
+        QList<Relationship> rels{
+            {QStringLiteral("rStyles"), QStringLiteral("styles"), QStringLiteral("styles.xml")},
+            {QStringLiteral("rFonts"), QStringLiteral("fontTable"), QStringLiteral("fontTable.xml")}};
         for (int n = 1; n <= headers_.size(); ++n) {
             rels.append({HeaderId(n), QStringLiteral("header"), QStringLiteral("header%1.xml").arg(n)});
             rels.append({FooterId(n), QStringLiteral("footer"), QStringLiteral("footer%1.xml").arg(n)});
@@ -186,9 +187,7 @@ private:
         xml.Empty("w:headerReference", {{"w:type", "default"}, {"r:id", headerId}});
         xml.Empty("w:footerReference", {{"w:type", "default"}, {"r:id", footerId}});
         xml.Empty("w:type", {{"w:val", "nextPage"}});
-        xml.Start("w:pgSz")
-            .Attribute("w:w", Twips(paper.width()))
-            .Attribute("w:h", Twips(paper.height()));
+        xml.Start("w:pgSz").Attribute("w:w", Twips(paper.width())).Attribute("w:h", Twips(paper.height()));
         if (tpl.paper.orientation == QPageLayout::Landscape)
             xml.Attribute("w:orient", "landscape");
         xml.End();
@@ -207,7 +206,8 @@ private:
     {
         XmlWriter xml;
         xml.Start("Types").Attribute("xmlns", "http://schemas.openxmlformats.org/package/2006/content-types");
-        xml.Empty("Default", {{"Extension", "rels"}, {"ContentType", "application/vnd.openxmlformats-package.relationships+xml"}});
+        xml.Empty("Default",
+                  {{"Extension", "rels"}, {"ContentType", "application/vnd.openxmlformats-package.relationships+xml"}});
         xml.Empty("Default", {{"Extension", "xml"}, {"ContentType", "application/xml"}});
         xml.Empty("Default", {{"Extension", "png"}, {"ContentType", "image/png"}});
         const auto part = [&](const QString &name, const QString &type) {
@@ -220,7 +220,8 @@ private:
             part(QStringLiteral("/word/header%1.xml").arg(i), kWordType + QStringLiteral("header+xml"));
             part(QStringLiteral("/word/footer%1.xml").arg(i), kWordType + QStringLiteral("footer+xml"));
         }
-        part(QStringLiteral("/docProps/core.xml"), QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml"));
+        part(QStringLiteral("/docProps/core.xml"),
+             QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml"));
         return xml.Finish();
     }
 
@@ -278,11 +279,20 @@ private:
         xml.Empty("w:sz", {{"w:val", "21"}}).Empty("w:szCs", {{"w:val", "21"}});
         xml.Empty("w:lang", {{"w:val", "zh-CN"}, {"w:eastAsia", "zh-CN"}});
         xml.End().End().Start("w:pPrDefault").Start("w:pPr");
+        // No extra space between Chinese and Latin letters or digits: the
+        // laid-out pages have none.
+        xml.Empty("w:autoSpaceDE", {{"w:val", "0"}}).Empty("w:autoSpaceDN", {{"w:val", "0"}});
         xml.Empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", "240"}, {"w:lineRule", "auto"}});
         xml.End().End().End(); // w:pPr, w:pPrDefault, w:docDefaults
-        xml.Start("w:style").Attribute("w:type", "paragraph").Attribute("w:default", "1").Attribute("w:styleId", "Normal");
+        xml.Start("w:style")
+            .Attribute("w:type", "paragraph")
+            .Attribute("w:default", "1")
+            .Attribute("w:styleId", "Normal");
         xml.Empty("w:name", {{"w:val", "Normal"}}).End();
-        xml.Start("w:style").Attribute("w:type", "table").Attribute("w:default", "1").Attribute("w:styleId", "TableNormal");
+        xml.Start("w:style")
+            .Attribute("w:type", "table")
+            .Attribute("w:default", "1")
+            .Attribute("w:styleId", "TableNormal");
         xml.Empty("w:name", {{"w:val", "Normal Table"}}).End();
         return xml.Finish();
     }

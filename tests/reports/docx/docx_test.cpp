@@ -216,7 +216,7 @@ TEST(DocxXml, EscapesAndLeavesOutWhatXmlCannotHold)
         {QStringLiteral("a&b<c>\"d\""), "a&amp;b&lt;c&gt;&quot;d&quot;"},
         {QStringLiteral("行1\n行2\t"), "行1\n行2\t"},
         {QString::fromUtf16(u"x\x01\x1f\xfffey"), "xy"},
-        {QString(QChar(0xD800)) + QStringLiteral("z"), "z"},                         // unpaired surrogate
+        {QString(QChar(0xD800)) + QStringLiteral("z"), "z"},                           // unpaired surrogate
         {QString::fromUcs4(U"\U00020000"), QString::fromUcs4(U"\U00020000").toUtf8()}, // a pair is kept
     };
     for (const auto &c : cases)

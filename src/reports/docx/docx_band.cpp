@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "reports/engine/cell_text.h"
+#include "reports/engine/grid_layout.h"
 #include "reports/engine/report_font.h"
 #include "reports/engine/units.h"
 
@@ -108,7 +109,7 @@ private:
         for (const CellDef &c : grid.cells)
             texts_.append(ExpandText(c.text, group.values, QStringLiteral("1"), QStringLiteral("1")));
         const QList<QList<int>> owners = Owners(grid);
-        const QList<bool> hidden = HiddenRows(grid);
+        const QList<bool> hidden = HiddenRows(grid, texts_); // empty="hide", as on the laid-out pages
         int last = static_cast<int>(grid.rows.size()) - 1;
         while (last > 0 && hidden[last])
             --last;
@@ -141,25 +142,6 @@ private:
         }
     }
 
-    // empty="hide": a row whose cells are all empty takes no room, as on the
-    // laid-out pages; a cell spanning into it keeps it.
-    QList<bool> HiddenRows(const GridDef &grid) const
-    {
-        QList<bool> hidden(grid.rows.size(), false);
-        for (int r = 0; r < grid.rows.size(); ++r)
-            hidden[r] = grid.rows[r].hideEmpty;
-        for (int i = 0; i < grid.cells.size(); ++i) {
-            const CellDef &c = grid.cells[i];
-            for (int r = c.row; r < c.row + c.rowSpan && r < hidden.size(); ++r) {
-                if (c.rowSpan > 1 || !Blank(c, i) || !c.style.hideEmpty)
-                    hidden[r] = false;
-            }
-        }
-        return hidden;
-    }
-
-    bool Blank(const CellDef &c, int index) const { return c.image.index < 0 && texts_[index].trimmed().isEmpty(); }
-
     long long SpanWidth(int column, int span) const
     {
         const int last = std::min<int>(column + span, static_cast<int>(edges_.size()) - 1);
@@ -177,7 +159,7 @@ private:
     void WriteCell(const CellDef &c, const QStringList *values, const QString &text, bool origin, bool keepNext)
     {
         const CellStyle &style = c.style;
-        const bool bare = style.hideEmpty && c.image.index < 0 && text.trimmed().isEmpty();
+        const bool bare = style.hideEmpty && IsBlankCell(c, text);
         xml_.Start("w:tc").Start("w:tcPr");
         xml_.Empty("w:tcW", {{"w:w", QString::number(SpanWidth(c.column, c.colSpan))}, {"w:type", "dxa"}});
         if (c.colSpan > 1)

@@ -17,6 +17,11 @@ namespace {
 
 constexpr double kVectorDpi = 300;
 constexpr long long kEmuPerMm = 36000;
+// Rows kept whole: at most this high, with cells of at most so many
+// characters and line breaks.
+constexpr double kShortRowMm = 60;
+constexpr qsizetype kShortText = 300;
+constexpr qsizetype kShortLines = 8;
 
 QString Hex(const QColor &color)
 {
@@ -117,7 +122,7 @@ private:
             if (hidden[r])
                 continue;
             xml_.Start("w:tr").Start("w:trPr");
-            if (group.role != RowGroup::Role::Plain)
+            if (group.role != RowGroup::Role::Plain && Short(grid, r))
                 xml_.Empty("w:cantSplit");
             if (grid.rows[r].minHeightMm > 0) {
                 xml_.Empty("w:trHeight",
@@ -140,6 +145,24 @@ private:
             }
             xml_.End(); // w:tr
         }
+    }
+
+    // A row that surely fits on a page. Only such a row is kept from breaking
+    // across pages: a word processor cuts off what does not fit of a row
+    // that may not break.
+    bool Short(const GridDef &grid, int row) const
+    {
+        if (grid.rows[row].minHeightMm > kShortRowMm)
+            return false;
+        for (int i = 0; i < grid.cells.size(); ++i) {
+            const CellDef &c = grid.cells[i];
+            if (c.row <= row && row < c.row + c.rowSpan &&
+                (texts_[i].size() > kShortText || texts_[i].count(u'\n') > kShortLines ||
+                 c.image.heightMm > kShortRowMm)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     long long SpanWidth(int column, int span) const

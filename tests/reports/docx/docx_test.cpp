@@ -207,6 +207,17 @@ TEST_F(DocxTest, SeveralReportsAreSectionsCountingTheirOwnPages)
     EXPECT_FALSE(parts.contains("word/media/image2.png"));
 }
 
+TEST_F(DocxTest, OnlyRowsThatSurelyFitAreKeptFromBreakingAcrossPages)
+{
+    // A word processor cuts off what does not fit of a row that may not
+    // break: a record with a very long value may break.
+    QList<Record> records = Records(3, QStringLiteral("JC"));
+    records[1].insert("名称", QString(2000, u'墙'));
+    const QString body = QString::fromUtf8(Render({records})["word/document.xml"]);
+    EXPECT_EQ(body.count(QStringLiteral("<w:cantSplit/>")), 3); // the column header and two records
+    EXPECT_TRUE(body.contains(QString(2000, u'墙')));
+}
+
 TEST(DocxXml, EscapesAndLeavesOutWhatXmlCannotHold)
 {
     const struct {

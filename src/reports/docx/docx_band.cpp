@@ -55,14 +55,14 @@ QList<QList<int>> Owners(const GridDef &grid)
 
 // The table's column edges in twips, filling the width between the margins
 // exactly as the laid-out pages do.
-QList<long long> Edges(const GridDef &grid, double contentMm)
+QList<long long> Edges(const GridDef &grid, double content_mm)
 {
     const double total = std::accumulate(grid.columnWidthsMm.begin(), grid.columnWidthsMm.end(), 0.0);
     QList<long long> x{0};
     double sum = 0;
     for (double w : grid.columnWidthsMm) {
         sum += w;
-        x.append(Twips(total > 0 ? sum * contentMm / total : 0));
+        x.append(Twips(total > 0 ? sum * content_mm / total : 0));
     }
     return x;
 }
@@ -74,12 +74,12 @@ public:
     void Write(const QList<RowGroup> &groups)
     {
         const PaperDef &paper = context_.tpl.paper;
-        const double contentMm = paper.SizeMm().width() - paper.marginsMm.left() - paper.marginsMm.right();
+        const double content_mm = paper.SizeMm().width() - paper.marginsMm.left() - paper.marginsMm.right();
         bool started = false;
         for (const RowGroup &group : groups) {
-            if (!group.grid || group.grid->IsEmpty())
+            if (!group.grid || group.grid->rows.isEmpty())
                 continue;
-            edges_ = Edges(*group.grid, contentMm);
+            edges_ = Edges(*group.grid, content_mm);
             if (!started) {
                 Begin();
                 started = true;
@@ -131,7 +131,7 @@ private:
             if (group.role == RowGroup::Role::ColumnHeader)
                 xml_.Empty("w:tblHeader");
             xml_.End(); // w:trPr
-            const bool keepNext = group.role == RowGroup::Role::Record && r < last;
+            const bool keep_next = group.role == RowGroup::Role::Record && r < last;
             for (int col = 0; col < owners[r].size();) {
                 const int owner = owners[r][col];
                 if (owner < 0) {
@@ -140,7 +140,7 @@ private:
                     continue;
                 }
                 const CellDef &c = grid.cells[owner];
-                WriteCell(c, group.values, texts_[owner], r == c.row, keepNext);
+                WriteCell(c, group.values, texts_[owner], r == c.row, keep_next);
                 col = std::max(col + 1, c.column + c.colSpan);
             }
             xml_.End(); // w:tr
@@ -179,7 +179,7 @@ private:
     }
 
     // A cell, or (`origin` false) the place it covers in a later row.
-    void WriteCell(const CellDef &c, const QStringList *values, const QString &text, bool origin, bool keepNext)
+    void WriteCell(const CellDef &c, const QStringList *values, const QString &text, bool origin, bool keep_next)
     {
         const CellStyle &style = c.style;
         const bool bare = style.hideEmpty && IsBlankCell(c, text);
@@ -213,20 +213,20 @@ private:
             xml_.Empty("w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", Hex(style.background)}});
         if (style.fit == Fit::Clip)
             xml_.Empty("w:noWrap");
-        const QString padV = QString::number(Twips(style.paddingVMm));
-        const QString padH = QString::number(Twips(style.paddingHMm));
+        const QString pad_v = QString::number(Twips(style.paddingVMm));
+        const QString pad_h = QString::number(Twips(style.paddingHMm));
         xml_.Start("w:tcMar");
-        xml_.Empty("w:top", {{"w:w", padV}, {"w:type", "dxa"}});
-        xml_.Empty("w:left", {{"w:w", padH}, {"w:type", "dxa"}});
-        xml_.Empty("w:bottom", {{"w:w", padV}, {"w:type", "dxa"}});
-        xml_.Empty("w:right", {{"w:w", padH}, {"w:type", "dxa"}});
+        xml_.Empty("w:top", {{"w:w", pad_v}, {"w:type", "dxa"}});
+        xml_.Empty("w:left", {{"w:w", pad_h}, {"w:type", "dxa"}});
+        xml_.Empty("w:bottom", {{"w:w", pad_v}, {"w:type", "dxa"}});
+        xml_.Empty("w:right", {{"w:w", pad_h}, {"w:type", "dxa"}});
         xml_.End();
         xml_.Empty("w:vAlign", {{"w:val", VAlignName(style.valign)}});
         xml_.End(); // w:tcPr
 
         xml_.Start("w:p").Start("w:pPr");
-        if (keepNext)
-            xml_.Empty("w:keepNext");
+        if (keep_next)
+            xml_.Empty("w:keep_next");
         xml_.Empty("w:jc", {{"w:val", AlignName(style.align)}});
         xml_.End();
         if (origin && c.image.index >= 0 && c.image.index < context_.tpl.images.size()) {
@@ -346,11 +346,11 @@ private:
     // box, narrowed with its aspect kept to the cell's inner width.
     void WritePicture(const CellDef &c)
     {
-        const double innerMm =
+        const double inner_mm =
             std::max(UnitsToMm(SpanWidth(c.column, c.colSpan)) - 2 * c.style.paddingHMm, UnitsToMm(1));
         QSizeF mm(c.image.widthMm, c.image.heightMm);
-        if (mm.width() > innerMm)
-            mm *= innerMm / mm.width();
+        if (mm.width() > inner_mm)
+            mm *= inner_mm / mm.width();
         const ReportImage &image = *context_.tpl.images[c.image.index];
         const QString relationship = part_.ImageRelationship(context_.media.Add(image, mm));
         const int id = ++context_.drawings;
@@ -388,13 +388,14 @@ long long Twips(double mm)
     return std::llround(MmToUnits(mm));
 }
 
-QString MediaStore::Add(const ReportImage &image, QSizeF sizeMm)
+QString MediaStore::Add(const ReportImage &image, QSizeF size_mm)
 {
     QSize pixels(1, 1);
     if (image.IsVector()) {
-        const double perMm = kVectorDpi / 25.4;
-        pixels = QSize(std::clamp(static_cast<int>(std::lround(sizeMm.width() * perMm)), 1, ReportImage::kMaxPixels),
-                       std::clamp(static_cast<int>(std::lround(sizeMm.height() * perMm)), 1, ReportImage::kMaxPixels));
+        const double per_mm = kVectorDpi / 25.4;
+        pixels =
+            QSize(std::clamp(static_cast<int>(std::lround(size_mm.width() * per_mm)), 1, ReportImage::kMaxPixels),
+                  std::clamp(static_cast<int>(std::lround(size_mm.height() * per_mm)), 1, ReportImage::kMaxPixels));
     }
     const QString key = QStringLiteral("%1@%2x%3")
                             .arg(reinterpret_cast<quintptr>(&image))
@@ -429,9 +430,9 @@ void WriteTable(Part &part, BandContext &context, const QList<RowGroup> &groups)
     TableWriter(part, context).Write(groups);
 }
 
-void WriteSpacer(XmlWriter &xml, double heightMm, const std::function<void()> &section)
+void WriteSpacer(XmlWriter &xml, double height_mm, const std::function<void()> &section)
 {
-    const QString height = QString::number(std::max(Twips(heightMm), 1LL));
+    const QString height = QString::number(std::max(Twips(height_mm), 1LL));
     xml.Start("w:p").Start("w:pPr");
     xml.Empty("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", height}, {"w:lineRule", "exact"}});
     xml.Start("w:rPr").Empty("w:sz", {{"w:val", "2"}}).Empty("w:szCs", {{"w:val", "2"}}).End();

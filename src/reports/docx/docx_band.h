@@ -21,9 +21,9 @@ namespace rebound::report::docx {
 class MediaStore {
 public:
     // The name under word/ ("media/image1.png") of `image` for a box of
-    // `sizeMm`: a raster picture as lossless PNG at its own pixels, a vector
+    // `size_mm`: a raster picture as lossless PNG at its own pixels, a vector
     // one drawn at 300 dpi.
-    QString Add(const ReportImage &image, QSizeF sizeMm);
+    QString Add(const ReportImage &image, QSizeF size_mm);
     const QList<QPair<QString, QByteArray>> &Files() const { return files_; }
 
 private:
@@ -61,9 +61,9 @@ struct RowGroup {
 // written when no row is left.
 void WriteTable(Part &part, BandContext &context, const QList<RowGroup> &groups);
 
-// A paragraph `heightMm` high (at least one twip) that also keeps two tables
+// A paragraph `height_mm` high (at least one twip) that also keeps two tables
 // apart; `section` writes section properties into it when given.
-void WriteSpacer(XmlWriter &xml, double heightMm, const std::function<void()> &section = {});
+void WriteSpacer(XmlWriter &xml, double height_mm, const std::function<void()> &section = {});
 
 // Twips (what Word measures pages in, and the engine's layout unit) for millimetres.
 long long Twips(double mm);

@@ -130,8 +130,8 @@ private:
         BandContext context{tpl, media_, drawings_, docs_.size() > 1 ? "SECTIONPAGES" : "NUMPAGES"};
         XmlWriter &xml = body_.xml;
 
-        bool tableBefore = false;
-        if (!tpl.reportHeader.grid.IsEmpty()) {
+        bool table_before = false;
+        if (!tpl.reportHeader.grid.rows.isEmpty()) {
             WriteTable(body_, context, {{&tpl.reportHeader.grid, first, RowGroup::Role::Plain}});
             WriteSpacer(xml, tpl.reportHeader.spaceMm);
         }
@@ -140,10 +140,10 @@ private:
             for (const QStringList &record : records)
                 rows.append({&tpl.detail.record, &record, RowGroup::Role::Record});
             WriteTable(body_, context, rows);
-            tableBefore = true;
+            table_before = true;
         }
-        if (!tpl.reportFooter.grid.IsEmpty()) {
-            if (tableBefore || tpl.reportFooter.spaceMm > 0)
+        if (!tpl.reportFooter.grid.rows.isEmpty()) {
+            if (table_before || tpl.reportFooter.spaceMm > 0)
                 WriteSpacer(xml, tpl.reportFooter.spaceMm);
             WriteTable(body_, context, {{&tpl.reportFooter.grid, first, RowGroup::Role::Plain}});
         }
@@ -174,7 +174,7 @@ private:
 
     // Paper and margins from the template; the page header starts at the top
     // margin and the body below it and its space, as on the laid-out pages.
-    static void WriteSection(XmlWriter &xml, const Document &doc, const QString &headerId, const QString &footerId)
+    static void WriteSection(XmlWriter &xml, const Document &doc, const QString &header_id, const QString &footer_id)
     {
         const Template &tpl = doc.source->tpl;
         const QSizeF paper = tpl.paper.SizeMm();
@@ -184,8 +184,8 @@ private:
         const double top = header > 0 ? header + tpl.pageHeader.spaceMm : m.top();
         const double bottom = footer > 0 ? footer + tpl.pageFooter.spaceMm : m.bottom();
         xml.Start("w:sectPr");
-        xml.Empty("w:headerReference", {{"w:type", "default"}, {"r:id", headerId}});
-        xml.Empty("w:footerReference", {{"w:type", "default"}, {"r:id", footerId}});
+        xml.Empty("w:headerReference", {{"w:type", "default"}, {"r:id", header_id}});
+        xml.Empty("w:footerReference", {{"w:type", "default"}, {"r:id", footer_id}});
         xml.Empty("w:type", {{"w:val", "nextPage"}});
         xml.Start("w:pgSz").Attribute("w:w", Twips(paper.width())).Attribute("w:h", Twips(paper.height()));
         if (tpl.paper.orientation == QPageLayout::Landscape)

@@ -9,6 +9,8 @@ REBOUND_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libsimpleini-dev libcli11-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-charts-dev libxlsxwriter-dev
+  # The Word export packs its parts with minizip (libxlsxwriter's zip library too).
+  libminizip-dev
   # Qt Charts' CMake files need Qt OpenGL; Qt's OpenGL lookup also picks up
   # EGL and GLU wherever they are installed.
   libqt6opengl6-dev libegl-dev libglu1-mesa-dev
@@ -16,6 +18,12 @@ REBOUND_PACKAGES=(
   qt6-translations-l10n
   fonts-wqy-microhei fonts-wqy-zenhei fonts-arphic-uming
   poppler-utils unzip xvfb xauth clang-format
+  # Tests only: LibreOffice converts the exported .docx to PDF, the one check
+  # that a real word processor reads it with every value. About 80 MB to
+  # fetch and 250 MB on disk, installed in a minute or two once per machine
+  # (installed packages are skipped), and the test takes seconds: little
+  # against CI's 90 minutes, and without it the check would be skipped.
+  libreoffice-writer-nogui
   # The manual pages are made from the programs' --help texts.
   help2man
 )
@@ -25,7 +33,7 @@ REBOUND_PACKAGES=(
 # link, installed for ARCH alongside this machine's (multiarch).
 REBOUND_CROSS_TOOLS=(crossbuild-essential-@ARCH@ qemu-user dpkg-dev)
 REBOUND_CROSS_LIBRARIES=(
-  qt6-base-dev qt6-charts-dev libqt6svg6 libxlsxwriter-dev libsimpleini-dev
+  qt6-base-dev qt6-charts-dev libqt6svg6 libxlsxwriter-dev libsimpleini-dev libminizip-dev
   libqt6opengl6-dev libegl-dev libglu1-mesa-dev
 )
 

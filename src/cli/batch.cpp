@@ -22,7 +22,7 @@ std::string NameOf(const std::string &path)
 }
 
 // `name` with its extension replaced by `extension`.
-std::string Renamed(const std::string &name, const char *extension)
+std::string Renamed(const std::string &name, const std::string &extension)
 {
     const std::string ext = FileExtension(name);
     return name.substr(0, name.size() - ext.size()) + extension;
@@ -138,11 +138,16 @@ int RunBatch(const CliCommand &command, const ParsedArgs &args, CliContext &cont
                                        (spec.in_place ? "或--in-place" : ""));
     }
 
+    int code = kExitOk;
+    const std::string extension = OutputExtension(args, command, context, code);
+    if (extension.empty())
+        return code;
+
     std::vector<Job> jobs(args.operands.size());
     std::set<std::string> outputs;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         jobs[i].input = args.operands[i];
-        jobs[i].output = in_place ? jobs[i].input : *dir + "/" + Renamed(NameOf(jobs[i].input), spec.extension);
+        jobs[i].output = in_place ? jobs[i].input : *dir + "/" + Renamed(NameOf(jobs[i].input), extension);
         if (!outputs.insert(jobs[i].output).second)
             return UsageError(context, "多个输入文件会写出同一个文件：" + jobs[i].output);
     }
@@ -150,7 +155,6 @@ int RunBatch(const CliCommand &command, const ParsedArgs &args, CliContext &cont
     RunJobs(command, args, jobs, context);
 
     // In the order of the inputs; each input's printed results under its name.
-    int code = kExitOk;
     for (const Job &job : jobs) {
         const std::string out = job.out.str();
         // JSON results name their input themselves, so that the output stays

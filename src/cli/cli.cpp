@@ -108,19 +108,47 @@ const std::vector<CliCommand> &Commands()
          {{"工程文件...", "要汇总的工程文件（.prj）；打不开的文件占一行并写明原因，其余照常汇总，退出状态为1"},
           {"-o 输出.xlsx|输出.csv", "写出的电子表格或CSV文件，按扩展名区分"}}},
         {"report",
-         "report 输入.prj... --kind unit|zone [--zone N] [--template 模版文件] (-o 输出.pdf | --out-dir 目录)",
-         "把单元报告（unit）或测区报告（zone，不给--zone时每个测区一份，各自另起一页）写成PDF",
-         {{"-o", "--kind", "--zone", "--template", "--out-dir"}, {}},
+         "report 输入.prj... --kind unit|zone [--zone N] [--template 模版文件] (-o 输出.pdf|输出.docx | --out-dir 目录 "
+         "[--format pdf|docx])",
+         "把单元报告（unit）或测区报告（zone，不给--zone时每个测区一份，各自另起一页）写成PDF或Word文档",
+         {{"-o", "--kind", "--zone", "--template", "--out-dir", "--format"}, {}},
          RunReportCommand,
          {{"输入.prj...", "工程文件，可以有多个"},
           {"--kind unit|zone", "单元报告或测区报告"},
           {"--zone N", "只打印第N个测区的报告（从1数起，只用于--kind zone）"},
           {"--template 模版文件", "用这个模版，不用Setting/Config.ini中设置的模版"},
-          {"-o 输出.pdf", "写出的PDF文件（只有一个输入时）"},
-          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.pdf"}},
-         {".pdf", false, false}},
+          {"-o 输出.pdf|输出.docx", "写出的文件（只有一个输入时），按扩展名（不分大小写）写成PDF或Word文档"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.pdf或--format给的.docx"},
+          {"--format pdf|docx", "写成PDF（默认）或Word文档（.docx）"}},
+         {".pdf", false, false, {"pdf", "docx"}}},
     };
     return commands;
+}
+
+const CliCommand &CommandNamed(const std::string &name)
+{
+    const std::vector<CliCommand> &commands = Commands();
+    const auto found =
+        std::find_if(commands.begin(), commands.end(), [&](const CliCommand &c) { return name == c.name; });
+    return found != commands.end() ? *found : commands.front();
+}
+
+std::string OutputExtension(const ParsedArgs &args, const CliCommand &command, CliContext &context, int &exit_code)
+{
+    const std::string *format = args.Value("--format");
+    if (!format)
+        return command.batch.extension ? command.batch.extension : "";
+    std::string lower = *format;
+    for (char &c : lower)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    std::string names;
+    for (const char *known : command.batch.formats) {
+        if (lower == known)
+            return "." + lower;
+        names += std::string(names.empty() ? "" : "或") + known;
+    }
+    exit_code = UsageError(context, "--format的值“" + *format + "”应为" + names);
+    return {};
 }
 
 std::string UsageText()

@@ -21,6 +21,9 @@ struct BatchSpec {
     // false: one input after another on the calling thread (reports lay out
     // text with the one application of the process).
     bool parallel = true;
+    // The values --format takes, each the extension of its outputs without
+    // the dot ("pdf"); the extension above is the default. Empty: no --format.
+    std::vector<const char *> formats = {};
 };
 
 struct CliCommand {
@@ -35,6 +38,12 @@ struct CliCommand {
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<CliCommand> &Commands();
+const CliCommand &CommandNamed(const std::string &name); // one of Commands()
+
+// The extension of the outputs: the one --format names (letter case
+// ignored), or the command's own. Empty after reporting a --format the
+// command does not write.
+std::string OutputExtension(const ParsedArgs &args, const CliCommand &command, CliContext &context, int &exit_code);
 
 int RunInfo(const ParsedArgs &args, CliContext &context);
 int RunCalc(const ParsedArgs &args, CliContext &context);

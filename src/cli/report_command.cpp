@@ -1,5 +1,6 @@
-// rebound-cli report IN.prj --kind unit|zone [--zone N] [--template FILE] -o OUT.pdf
+// rebound-cli report IN.prj --kind unit|zone [--zone N] [--template FILE] -o OUT.pdf|OUT.docx
 //
+// The output is a PDF or a Word document by the extension of -o.
 // The template: --template, else the name the settings file
 // "Setting/Config.ini" under the base directory gives (read, never created
 // or written), else "默认模版"; a name is looked up in "report/构件" or
@@ -8,9 +9,12 @@
 
 #include "cli/commands.h"
 #include "core/config/report_config.h"
+#include "core/io/atomic_file.h"
+#include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_run.h"
+#include "reports/docx/docx_book.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
 
@@ -78,6 +82,42 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
     return {};
 }
 
+// The extension of the kind of file to write, ".pdf" or ".docx": -o's,
+// letter case ignored (standard output, "-", takes --format's); --format,
+// when given, must agree. Empty after a usage error: never PDF bytes under
+// another name.
+std::string OutputKind(const ParsedArgs &args, const std::string &output, CliContext &context, int &code)
+{
+    const std::string wanted = OutputExtension(args, CommandNamed("report"), context, code);
+    if (wanted.empty() || output == "-")
+        return wanted;
+    std::string ext = FileExtension(output);
+    for (char &c : ext)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (ext != ".pdf" && ext != ".docx") {
+        code = UsageError(context, (ext.empty() ? "-o的文件名“" + output + "”没有扩展名"
+                                                : "-o的扩展名“" + FileExtension(output) + "”不是报表能写的格式") +
+                                       "：应为.pdf（PDF）或.docx（Word文档）");
+        return {};
+    }
+    if (args.Value("--format") && ext != wanted) {
+        code = UsageError(context,
+                          "-o的扩展名“" + FileExtension(output) + "”与--format " + *args.Value("--format") + "不符");
+        return {};
+    }
+    return ext;
+}
+
+// The reports as one Word document at `path`, replaced only whole like every other output.
+IoResult WriteReportDocx(const report::docx::DocxBook &docx, const std::string &path)
+{
+    QByteArray bytes;
+    QString error;
+    if (!docx.Render(bytes, &error))
+        return IoResult::Failure(error.toStdString());
+    return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 } // namespace
 
 int RunReport(const ParsedArgs &args, CliContext &context)
@@ -93,6 +133,9 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     const ReportKind kind = *kind_text == "unit" ? ReportKind::Unit : ReportKind::Zone;
     const std::string *output = RequiredOption(args, "-o", context, code);
     if (!output)
+        return code;
+    const std::string output_kind = OutputKind(args, *output, context, code);
+    if (output_kind.empty())
         return code;
     unsigned long zone_number = 0;
     if (const std::string *zone_text = args.Value("--zone")) {
@@ -134,18 +177,20 @@ int RunReport(const ParsedArgs &args, CliContext &context)
         return Fail(context, loaded.message.toStdString());
 
     report::PdfBook book;
+    report::docx::DocxBook docx;
     QString error;
     const auto generate = [&]() {
         if (!report.Generate(&error))
             return false;
         book.Append(report.GeneratedDocument());
+        docx.Append(report.GeneratedDocument());
         return true;
     };
     const std::optional<std::size_t> only_zone =
         zone_number ? std::optional<std::size_t>(zone_number - 1) : std::nullopt;
     if (!RunReports(fetcher, project, kind, generate, only_zone))
         return Fail(context, error.toStdString());
-    const IoResult written = WriteReportPdf(book, *output);
+    const IoResult written = output_kind == ".docx" ? WriteReportDocx(docx, *output) : WriteReportPdf(book, *output);
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

@@ -78,6 +78,21 @@ if [ "$(head -c 5 "$work/batch/new.pdf" 2>/dev/null)" != "%PDF-" ]; then
     echo "FAIL: batch report: the good input's PDF"
     failures=$((failures + 1))
 fi
+# Word documents from the same back-end, by the extension or --format.
+expect 0 "unit report as a Word document" -- "$cli" report "$work/new.prj" --kind unit -o "$work/unit.Docx"
+expect 0 "batch zone reports as Word documents" -- \
+    "$cli" report "$work/new.prj" --kind zone --out-dir "$work/batch" --format docx
+for docx in "$work/unit.Docx" "$work/batch/new.docx"; do
+    if [ "$(head -c 2 "$docx" 2>/dev/null)" != "PK" ] || ! unzip -p "$docx" word/document.xml | grep -q '<w:tbl>'; then
+        echo "FAIL: no Word document in $(basename "$docx")"
+        failures=$((failures + 1))
+    fi
+done
+expect 2 "report to an extension it does not write" -- "$cli" report "$work/new.prj" --kind unit -o "$work/unit.odt"
+if [ -e "$work/unit.odt" ]; then
+    echo "FAIL: a report was written as .odt"
+    failures=$((failures + 1))
+fi
 
 # The spreadsheet writer from its back-end.
 expect 0 "export-xlsx" -- "$cli" export-xlsx "$work/new.prj" -o "$work/new.xlsx"

@@ -297,6 +297,111 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
     }
 }
 
+TEST_F(ReportCli, AnOutputKindWeDoNotWriteIsAUsageError)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+        std::string unwritten;
+    } cases[] = {
+        {{"-o", dir / "r.xlsx"}, "-o的扩展名“.xlsx”不是报表能写的格式", dir / "r.xlsx"},
+        {{"-o", dir / "r"}, "没有扩展名", dir / "r"},
+        {{"-o", dir / "r.pdf", "--format", "docx"}, "与--format docx不符", dir / "r.pdf"},
+        {{"-o", dir / "r.docx", "--format", "odt"}, "--format的值“odt”应为pdf或docx", dir / "r.docx"},
+        {{"--out-dir", dir.path(), "--format", "txt"}, "--format的值“txt”应为pdf或docx", dir / "p.txt"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args{dir / "p.prj", "--kind", "unit"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = RunReport(args, dir.path());
+        EXPECT_EQ(run.code, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(c.unwritten)) << c.unwritten;
+    }
+}
+
+// Converts Word documents to PDF with LibreOffice, all in one run (its
+// start is the slow part), into `work`.
+bool ConvertWithOffice(const QStringList &documents, const std::string &work)
+{
+    QProcess office;
+    office.start("soffice", QStringList{"-env:UserInstallation=file://" + QString::fromStdString(work) + "/profile",
+                                        "--headless", "--convert-to", "pdf", "--outdir", QString::fromStdString(work)} +
+                                documents);
+    return office.waitForFinished(300000) && office.exitCode() == 0;
+}
+
+// A PDF's text page by page, every run of blanks as one blank.
+QStringList PdfPageTexts(const std::string &pdf)
+{
+    QStringList pages =
+        RunPopplerTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"}).value_or(QString()).split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString &page : pages)
+        page = page.simplified();
+    return pages;
+}
+
+TEST_F(ReportCli, WordDocumentsReadInAnOfficeSuiteWithEveryValueAndPageNumbers)
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // Enough zones for several pages, and a report number for each page.
+    project.report_serial = Gbk("JC-2026-0815");
+    for (int z = 3; z < 80; ++z) {
+        const ComponentInfo &like = *project.GetComponent(z % 3);
+        ComponentInfo zone = project.NewZone();
+        zone.component_name = Gbk(("加测墙" + std::to_string(z + 1)).c_str());
+        zone.mortar_kind = like.mortar_kind;
+        for (const AreaData &area : like.areas)
+            zone.AddArea(area);
+        project.AddComponent(zone);
+    }
+    ASSERT_TRUE(RecalculateProject(project).ok());
+    ASSERT_TRUE(project.Save(dir / "many.prj"));
+    const std::string letterhead = REBOUND_SOURCE_DIR "/report/构件/带徽标模版";
+    const Outcome unit =
+        RunReport({dir / "many.prj", "--kind", "unit", "--template", letterhead, "-o", dir / "unit.DOCX"}, dir.path());
+    ASSERT_EQ(unit.code, 0) << unit.err;
+    const Outcome zones =
+        RunReport({dir / "p.prj", "--kind", "zone", "--out-dir", dir.path(), "--format", "docx"}, dir.path());
+    ASSERT_EQ(zones.code, 0) << zones.err;
+
+    ASSERT_TRUE(ConvertWithOffice({QString::fromStdString(dir / "unit.DOCX"), QString::fromStdString(dir / "p.docx")},
+                                  dir.path()));
+    const QStringList pages = PdfPageTexts(dir / "unit.pdf");
+    ASSERT_GE(pages.size(), 2);
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pages[i].contains("报告编号：JC-2026-0815")) << pages[i].toStdString();
+        EXPECT_TRUE(WithoutBlanks(pages[i]).contains(QString("第%1页共%2页").arg(i + 1).arg(pages.size())));
+    }
+    const QString text = WithoutBlanks(pages.join(' '));
+    for (const QString &expected :
+         {Utf8(project.project_name), Utf8(project.agent_unit), Utf8(project.examine_basis), QString("晴，20℃"),
+          QString("既有砌体工程"), Fixed("%.1f", project.assessed_strength), Fixed("%.2f", project.strength_std_dev),
+          Fixed("%.2f", project.variation_coefficient), QString("（检测机构名称）")})
+        EXPECT_TRUE(text.contains(WithoutBlanks(expected))) << expected.toStdString() << "\n" << text.toStdString();
+    for (std::size_t z = 0; z < project.ComponentCount(); ++z) {
+        const ComponentInfo &zone = *project.GetComponent(z);
+        const QString row = QString("%1%2%3%4")
+                                .arg(z + 1)
+                                .arg(WithoutBlanks(Utf8(zone.component_name)))
+                                .arg(zone.AreaCount())
+                                .arg(Fixed("%.2f", zone.mean_strength));
+        EXPECT_TRUE(text.contains(row)) << row.toStdString();
+    }
+
+    // One zone report per section, each on its own page and counting its own.
+    const QStringList zonePages = PdfPageTexts(dir / "p.pdf");
+    ASSERT_EQ(zonePages.size(), 3);
+    for (int z = 0; z < 3; ++z) {
+        EXPECT_TRUE(WithoutBlanks(zonePages[z]).contains(Utf8(project.GetComponent(z)->component_name)));
+        EXPECT_TRUE(WithoutBlanks(zonePages[z]).contains("第1页共1页")) << zonePages[z].toStdString();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -73,6 +73,26 @@ TextBlock MeasureCell(const CellDef &def, const QString &text, double width, Tex
 
 } // namespace
 
+bool IsBlankCell(const CellDef &cell, const QString &text)
+{
+    return cell.image.index < 0 && text.trimmed().isEmpty();
+}
+
+QList<bool> HiddenRows(const GridDef &grid, const QList<QString> &texts)
+{
+    QList<bool> hidden(grid.rows.size(), false);
+    for (int r = 0; r < grid.rows.size(); ++r)
+        hidden[r] = grid.rows[r].hideEmpty;
+    for (int i = 0; i < grid.cells.size(); ++i) {
+        const CellDef &c = grid.cells[i];
+        for (int r = c.row; r < c.row + c.rowSpan && r < hidden.size(); ++r) {
+            if (c.rowSpan > 1 || !IsBlankCell(c, texts.value(i)) || !c.style.hideEmpty)
+                hidden[r] = false;
+        }
+    }
+    return hidden;
+}
+
 void PlaceCellText(PageCell &cell, const CellDef &def, const QString &text, TextMeasurer &measurer)
 {
     if (def.image.index >= 0)
@@ -112,17 +132,8 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
     }
     // empty="hide": a cell without text draws no lines or background; a row
     // whose cells are all such takes no room at all.
-    auto blank = [&](int i) { return grid.cells[i].image.index < 0 && texts[i].trimmed().isEmpty(); };
-    QList<bool> collapsed(grid.rows.size(), false);
-    for (int r = 0; r < grid.rows.size(); ++r)
-        collapsed[r] = grid.rows[r].hideEmpty;
-    for (int i = 0; i < grid.cells.size(); ++i) {
-        const CellDef &c = grid.cells[i];
-        for (int r = c.row; r < c.row + c.rowSpan && r < collapsed.size(); ++r) {
-            if (c.rowSpan > 1 || !blank(i) || !c.style.hideEmpty)
-                collapsed[r] = false;
-        }
-    }
+    auto blank = [&](int i) { return IsBlankCell(grid.cells[i], texts[i]); };
+    const QList<bool> collapsed = HiddenRows(grid, texts);
     for (int r = 0; r < row_height.size(); ++r) {
         if (collapsed[r])
             row_height[r] = 0;

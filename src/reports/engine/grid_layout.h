@@ -27,6 +27,13 @@ struct BandBlock {
 BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStringList *values,
                      const PageNumberTexts &numbers, double width, TextMeasurer &measurer);
 
+// empty="hide": a cell with neither picture nor text (its expanded `text`)
+// draws no lines or background, and a row of the template's that hides
+// when empty takes no room when every cell in it is such; a cell spanning
+// several rows keeps them. `texts` are the grid's cells' texts, in order.
+bool IsBlankCell(const CellDef &cell, const QString &text);
+QList<bool> HiddenRows(const GridDef &grid, const QList<QString> &texts);
+
 // Fills `cell` (whose rect is already set) with `text` laid out by the
 // style of `def`.
 void PlaceCellText(PageCell &cell, const CellDef &def, const QString &text, TextMeasurer &measurer);

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -67,6 +68,14 @@ struct Page {
     int headerRecord = -1; // record shown in the page header and footer; -1 for none
 };
 
+// What a document was laid out from: the template and the records' values,
+// for a writer that leaves the page breaks to another program (the Word
+// document) and so needs the bands rather than the placed cells.
+struct ReportSource {
+    Template tpl;
+    QList<QStringList> records;
+};
+
 struct Document {
     QString title;
     QPageLayout pageLayout; // paper size and orientation, no margins
@@ -75,6 +84,7 @@ struct Document {
     QList<std::shared_ptr<const ReportImage>> images;
     QList<Page> pages;
     int recordCount = 0;
+    std::shared_ptr<const ReportSource> source; // set by Report::Generate
     int PageCount() const { return static_cast<int>(pages.size()); }
 };
 

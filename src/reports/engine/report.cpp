@@ -188,8 +188,10 @@ bool Report::Generate(QString *error)
         }
     }
     const QList<bool> report_fields = sink.ReportFields();
-    const QList<QStringList> records = sink.Take();
-    document_ = LayoutDocument(loaded->tpl, records, report_fields);
+    auto source = std::make_shared<ReportSource>(ReportSource{loaded->tpl, sink.Take()});
+    std::shared_ptr<Document> doc = LayoutDocument(source->tpl, source->records, report_fields);
+    doc->source = std::move(source);
+    document_ = std::move(doc);
     return true;
 }
 

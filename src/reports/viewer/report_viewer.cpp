@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/io/atomic_file.h"
+#include "reports/docx/docx_book.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/viewer/page_view.h"
 
@@ -26,6 +27,10 @@ constexpr int kFitPageItem = 1;
 
 QString DefaultSaveFile(QWidget *parent, const QString &suggested)
 {
+    if (QFileInfo(suggested).suffix() == QLatin1String("docx")) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出Word"), suggested,
+                                            QStringLiteral("Word 文档 (*.docx)"));
+    }
     return QFileDialog::getSaveFileName(parent, QStringLiteral("导出PDF"), suggested,
                                         QStringLiteral("PDF 文件 (*.pdf)"));
 }
@@ -91,6 +96,7 @@ void ReportViewer::BuildToolBar()
     print_ = toolbar_->addAction(QStringLiteral("打印…"), this, [this] { PrintPages(); });
     print_->setShortcut(QKeySequence::Print);
     export_ = toolbar_->addAction(QStringLiteral("导出PDF…"), this, [this] { ExportPdf(); });
+    export_word_ = toolbar_->addAction(QStringLiteral("导出Word…"), this, [this] { ExportWord(); });
 }
 
 void ReportViewer::OnZoomChosen(int index)
@@ -188,6 +194,7 @@ void ReportViewer::UpdateControls()
     last_->setEnabled(any && current < n - 1);
     print_->setEnabled(any);
     export_->setEnabled(any);
+    export_word_->setEnabled(any);
     page_box_->setEnabled(any);
     {
         const QSignalBlocker block(page_box_);
@@ -228,25 +235,40 @@ void ReportViewer::Tell(const QString &message)
 
 bool ReportViewer::ExportPdf()
 {
+    return Export(QStringLiteral(".pdf"), [](const Document &doc, QByteArray &bytes, QString *error) {
+        return RenderDocumentPdf(doc, bytes, error);
+    });
+}
+
+bool ReportViewer::ExportWord()
+{
+    return Export(QStringLiteral(".docx"), [](const Document &doc, QByteArray &bytes, QString *error) {
+        return docx::RenderDocumentDocx(doc, bytes, error);
+    });
+}
+
+bool ReportViewer::Export(const QString &extension,
+                          const std::function<bool(const Document &, QByteArray &, QString *)> &render)
+{
     const auto doc = ShownDocument();
     if (!doc || doc->PageCount() == 0)
         return false;
     QString suggested = doc->title.isEmpty() ? QStringLiteral("报表") : doc->title;
-    suggested += QStringLiteral(".pdf");
+    suggested += extension;
     QString path = save_file_ ? save_file_(this, suggested) : QString();
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
+        path += extension;
     QString error;
-    QByteArray pdf;
-    if (!RenderDocumentPdf(*doc, pdf, &error)) {
+    QByteArray bytes;
+    if (!render(*doc, bytes, &error)) {
         Tell(error);
         return false;
     }
     // Replaced like every other output, with the reason in Chinese.
     const IoResult written =
-        WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(pdf.constData(), pdf.size()));
+        WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()));
     if (!written.ok) {
         Tell(QString::fromStdString(written.message));
         return false;

@@ -20,7 +20,8 @@ namespace rebound::report {
 
 class PageView;
 
-// The report viewer: pages with zoom, page navigation, print and PDF export.
+// The report viewer: pages with zoom, page navigation, print, and export as
+// PDF or as a Word document.
 // Start() generates the report it is given (the record event runs) and shows
 // the pages; Stop() drops them. Print and export use the pages shown, they
 // do not fetch the records again.
@@ -28,7 +29,8 @@ class ReportViewer : public QWidget {
     Q_OBJECT
 
 public:
-    // Returns the chosen file name, empty when cancelled.
+    // Returns the chosen file name, empty when cancelled. The suggested name
+    // ends in the extension of the kind being exported (.pdf, .docx).
     using SaveFileFunction = std::function<QString(QWidget *parent, const QString &suggested)>;
     // Tells the user about a failure.
     using MessageFunction = std::function<void(QWidget *parent, const QString &message)>;
@@ -62,6 +64,7 @@ public:
 
     // What the tool bar buttons do.
     bool ExportPdf();
+    bool ExportWord();
     bool PrintPages();
 
 signals:
@@ -73,6 +76,7 @@ private:
     void UpdateControls();
     void OnZoomChosen(int index);
     void Tell(const QString &message);
+    bool Export(const QString &extension, const std::function<bool(const Document &, QByteArray &, QString *)> &render);
 
     Report *report_ = nullptr;
     bool running_ = false;
@@ -84,6 +88,7 @@ private:
     QAction *last_ = nullptr;
     QAction *print_ = nullptr;
     QAction *export_ = nullptr;
+    QAction *export_word_ = nullptr;
     QSpinBox *page_box_ = nullptr;
     QLabel *page_count_ = nullptr;
     QComboBox *zoom_ = nullptr;

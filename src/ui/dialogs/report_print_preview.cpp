@@ -36,8 +36,11 @@ TReport_Print_Preview::TReport_Print_Preview(const ReboundFile &project, const R
     Gr_Print_Preview_->SetReport(&Grid_Report_);
     Gr_Print_Preview_->SetMessageFunction([this](QWidget *, const QString &message) { prompter_.inform(message); });
     Gr_Print_Preview_->SetSaveFileFunction([this](QWidget *parent, const QString &suggested) {
-        const QStringList paths = RunFileDialog(parent, QStringLiteral("导出PDF"), QFileDialog::AcceptSave,
-                                                QFileDialog::AnyFile, suggested, QStringLiteral("PDF 文件 (*.pdf)"));
+        const bool word = QFileInfo(suggested).suffix() == QLatin1String("docx");
+        const QStringList paths =
+            RunFileDialog(parent, word ? QStringLiteral("导出Word") : QStringLiteral("导出PDF"),
+                          QFileDialog::AcceptSave, QFileDialog::AnyFile, suggested,
+                          word ? QStringLiteral("Word 文档 (*.docx)") : QStringLiteral("PDF 文件 (*.pdf)"));
         if (paths.isEmpty())
             return QString();
         const QString question = QStringLiteral("文件[%1]已存在，是否替换它？").arg(paths.front());

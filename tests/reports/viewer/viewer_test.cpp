@@ -1,7 +1,9 @@
 // The viewer under the offscreen platform: pages shown, navigation, zoom,
-// and print and PDF export through injected dialogs.
+// and print, PDF and Word export through injected dialogs.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
@@ -142,6 +144,21 @@ TEST_F(Viewer, ExportAndPrintUseTheShownPages)
     ASSERT_TRUE(viewer_.ExportPdf());
     EXPECT_EQ(suggested, QStringLiteral("分页测试.pdf"));
     EXPECT_TRUE(QFileInfo::exists(chosen + ".pdf"));
+
+    // 导出Word… beside it: the same name as a Word document.
+    const QString pdfSuggested = suggested;
+    QAction *word = nullptr;
+    for (QAction *action : viewer_.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("导出Word…"))
+            word = action;
+    }
+    ASSERT_NE(word, nullptr);
+    ASSERT_TRUE(word->isEnabled());
+    word->trigger();
+    EXPECT_EQ(suggested, QFileInfo(pdfSuggested).completeBaseName() + QStringLiteral(".docx"));
+    QFile docx(chosen + ".docx");
+    ASSERT_TRUE(docx.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(docx.read(4) == QByteArray("PK\x03\x04", 4)); // a zip package
 
     // Cancelled dialog: nothing written, nothing said.
     viewer_.SetSaveFileFunction([](QWidget *, const QString &) { return QString(); });

@@ -298,13 +298,15 @@ IoResult WriteFileAtomically(const std::string &path, std::string_view bytes)
 
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes, FileOps &ops)
 {
-    return WriteFile(path, [bytes](int fd, FileOps &file_ops) { return WriteAll(fd, bytes, file_ops); }, ops);
+    return WriteFile(
+        path, [bytes](int fd, FileOps &file_ops) { return WriteAll(fd, bytes, file_ops); }, ops);
 }
 
 IoResult CopyFileAtomically(const std::string &path, int source)
 {
     FileOps ops;
-    return WriteFile(path, [source](int fd, FileOps &file_ops) { return CopyAll(source, fd, file_ops); }, ops);
+    return WriteFile(
+        path, [source](int fd, FileOps &file_ops) { return CopyAll(source, fd, file_ops); }, ops);
 }
 
 int OpenAnonymousTemporary()

@@ -37,8 +37,8 @@ int CheckUnreadTail(const ReboundFile &project, const std::string &input, const 
 {
     if (project.unread_tail_bytes == 0 || args.Has("--drop-unknown"))
         return kExitOk;
-    const std::string what = "工程文件[" + input + "]最后一个测区之后有" +
-                             std::to_string(project.unread_tail_bytes) + "字节无法识别（如较新版本写的扩展块）";
+    const std::string what = "工程文件[" + input + "]最后一个测区之后有" + std::to_string(project.unread_tail_bytes) +
+                             "字节无法识别（如较新版本写的扩展块）";
     if (SameFile(input, output))
         return Fail(context, what + "，写回会丢掉它们，未写出；确实要丢掉时加--drop-unknown");
     context.err << "rebound-cli：注意：" << what << "，未写入[" << output << "]\n";

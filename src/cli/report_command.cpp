@@ -7,6 +7,7 @@
 // shipped "默认模版" also among the templates installed with the program.
 
 #include "cli/commands.h"
+#include "cli/outputs.h"
 #include "core/config/report_config.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
@@ -71,8 +72,13 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
                          CliContext &context, int &code)
 {
     if (const std::string *given = args.Value("--template")) {
+        std::error_code ignored;
         if (given->empty())
             code = UsageError(context, "选项--template的值为空");
+        else if (!std::filesystem::exists(*given, ignored))
+            code = Fail(context, "模版文件[" + *given + "]不存在");
+        else if (!IsFile(*given)) // never waited on, as a FIFO would be
+            code = Fail(context, "模版文件[" + *given + "]不是普通文件");
         return *given;
     }
     const bool unit = kind == ReportKind::Unit;
@@ -137,6 +143,9 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     const std::string template_path = FindTemplate(args, config, kind, context, code);
     if (template_path.empty() || code != kExitOk)
         return code;
+    const std::string path = OutputPath(*output);
+    if (const int refused = RefuseOutputOverInput(path, {input, template_path}, context))
+        return refused;
 
     report::Report report;
     const report::LoadResult loaded = report.LoadFromFile(QString::fromStdString(template_path));
@@ -175,7 +184,7 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     if (!book.Render(pdf, &error))
         return Fail(context, error.toStdString());
     // Replaced like every other output, with the reason in Chinese.
-    const IoResult written = WriteFileAtomically(*output, std::string_view(pdf.constData(), pdf.size()));
+    const IoResult written = WriteFileAtomically(path, std::string_view(pdf.constData(), pdf.size()));
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

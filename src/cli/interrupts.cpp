@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace rebound::cli {
@@ -14,6 +15,9 @@ namespace {
 // The process has one batch at most; these are read only by the waiting thread.
 std::atomic<std::size_t> batch_files{0};
 std::atomic<std::size_t> batch_finished{0};
+// Standard error as the process started: the spreadsheet writer points
+// descriptor 2 elsewhere for a while to silence its library.
+int saved_stderr = STDERR_FILENO;
 
 [[noreturn]] void EndOn(int signal)
 {
@@ -21,7 +25,7 @@ std::atomic<std::size_t> batch_finished{0};
     if (const std::size_t files = batch_files.load())
         line += "，已完成" + std::to_string(batch_finished.load()) + "/" + std::to_string(files) + "个文件";
     line += "\n";
-    (void)!::write(STDERR_FILENO, line.data(), line.size());
+    (void)!::write(saved_stderr, line.data(), line.size());
     // No exit handlers: the other threads may be anywhere.
     ::_exit(128 + signal);
 }
@@ -40,6 +44,8 @@ void HandleInterrupts()
     }
     if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
         return;
+    if (const int copy = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3); copy >= 0)
+        saved_stderr = copy;
     std::thread([signals] {
         int signal = 0;
         while (::sigwait(&signals, &signal) != 0) {

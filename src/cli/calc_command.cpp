@@ -32,20 +32,22 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
     if (!written)
         return Fail(context, written.message);
 
+    // With the project on standard output, the results go to stderr.
+    std::ostream &results = *output == "-" ? context.err : context.out;
     if (args.Has("--json")) {
         if (context.in_batch)
-            WriteJsonLine(context.out, input, "unit", UnitResultsNode(project));
+            WriteJsonLine(results, input, "unit", UnitResultsNode(project));
         else
-            WriteJson(context.out, "unit", UnitResultsNode(project));
+            WriteJson(results, "unit", UnitResultsNode(project));
         return kExitOk;
     }
     // As the header panel shows the unit results.
-    context.out << "砂浆强度评定值：" << FixedText(project.assessed_strength, 1) << "\n"
-                << "强度标准差：" << FixedText(project.strength_std_dev, 2) << "\n"
-                << "变异系数：" << FixedText(project.variation_coefficient, 2) << "\n"
-                << "测区强度平均值：" << FixedText(project.zone_strength_mean, 2) << "\n"
-                << "测区强度最小值：" << FixedText(project.zone_strength_min, 2) << "\n"
-                << "测区数目：" << project.ComponentCount() << "\n";
+    results << "砂浆强度评定值：" << FixedText(project.assessed_strength, 1) << "\n"
+            << "强度标准差：" << FixedText(project.strength_std_dev, 2) << "\n"
+            << "变异系数：" << FixedText(project.variation_coefficient, 2) << "\n"
+            << "测区强度平均值：" << FixedText(project.zone_strength_mean, 2) << "\n"
+            << "测区强度最小值：" << FixedText(project.zone_strength_min, 2) << "\n"
+            << "测区数目：" << project.ComponentCount() << "\n";
     return kExitOk;
 }
 

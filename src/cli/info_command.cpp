@@ -20,12 +20,8 @@ std::string Describe(const std::string &path, bool json, bool lines, CliContext 
         else
             WritePlain(context.out, node);
     };
-    // Project files are often named X.PRJ on the systems they come from;
-    // any letter case of ".prj" is a project here.
-    std::string ext = FileExtension(path);
-    for (char &c : ext)
-        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (ext == kProjectExtension) {
+    const FileKind kind = FileKindOf(path);
+    if (kind == FileKind::Project) {
         ReboundFile project(context.dates, kDatesFromFile);
         const IoResult read = LoadProject(project, path, context);
         if (!read)
@@ -36,14 +32,13 @@ std::string Describe(const std::string &path, bool json, bool lines, CliContext 
         return {};
     }
 
-    const ZoneFileKind kind = ZoneFileKindOf(path);
-    if (kind == ZoneFileKind::Unknown)
+    if (!IsZoneFile(kind))
         return "文件[" + path + "]的扩展名无法识别：应为.prj、.xcmp、.kst或.KST";
     ComponentInfo zone(context.dates, kDatesFromFile);
     const IoResult read = ReadZoneFile(path, zone);
     if (!read)
         return read.message;
-    write("component", ZoneNode(zone, kind == ZoneFileKind::Instrument));
+    write("component", ZoneNode(zone, kind == FileKind::Instrument));
     return {};
 }
 

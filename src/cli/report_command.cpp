@@ -1,20 +1,17 @@
 // rebound-cli report IN.prj --kind unit|zone [--zone N] [--template FILE] -o OUT.pdf
 //
 // The template: --template, else the name the settings file
-// "Setting/Config.ini" under the working directory gives (read, never
-// created or written), else "默认模版"; a name is looked up in
-// "report/构件" or "report/测区" under the working directory, and the
-// shipped "默认模版" also among the templates installed with the program.
+// "Setting/Config.ini" under the base directory gives (read, never created
+// or written), else "默认模版"; a name is looked up in "report/构件" or
+// "report/测区" under the base directory, and the shipped "默认模版" also
+// among the templates installed with the program.
 
 #include "cli/commands.h"
 #include "cli/outputs.h"
 #include "core/config/report_config.h"
-#include "core/io/atomic_file.h"
-#include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
-#include "reports/binding/report_binding.h"
-#include "reports/binding/template_paths.h"
+#include "reports/binding/report_run.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
 
@@ -25,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace rebound::cli {
@@ -40,10 +38,10 @@ bool IsFile(const std::string &path)
 // As the window: the working directory when it holds the program's files,
 // else the per-user data directory (only read, never set up here). Looked
 // up only here, so that the commands that print no report pay nothing for it.
-std::string WorkingDirectory(const CliContext &context)
+std::string BaseDirectory(const CliContext &context)
 {
-    if (!context.working_dir.empty())
-        return context.working_dir;
+    if (!context.base_dir.empty())
+        return context.base_dir;
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     return ExistingBaseDir(error ? std::string(".") : here.string(),
@@ -59,9 +57,7 @@ std::string ShippedDataDirectory(const CliContext &context)
 // Reads the settings file of `base` when there is one; nothing is created.
 IoResult ReadSettingsIfPresent(Rebound_Tester_Config &config, const std::string &base)
 {
-    config.base_dir = base;
-    config.setting_dir = base + "/" + FindEntryIgnoringCase(base, "Setting");
-    config.ini_path = config.setting_dir + "/" + FindEntryIgnoringCase(config.setting_dir, "Config.ini");
+    config.SetBaseDir(base);
     if (!IsFile(config.ini_path))
         return IoResult::Success();
     return config.ReadConfig();
@@ -81,19 +77,10 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
             code = Fail(context, "模版文件[" + *given + "]不是普通文件");
         return *given;
     }
-    const bool unit = kind == ReportKind::Unit;
-    const std::string name = GbkToUtf8(unit ? config.GetUnitTemplate() : config.GetZoneTemplate());
-    const std::string path = TemplatePath(config.GetBaseDir(), kind, name);
-    if (IsFile(path))
-        return path;
-    const std::string shipped_base = ShippedDataDirectory(context);
-    if (name == GbkToUtf8(DefaultTemplateName()) && !shipped_base.empty()) {
-        const std::string shipped = TemplatePath(shipped_base, kind, name);
-        if (IsFile(shipped))
-            return shipped;
-    }
-    code = Fail(context, std::string(unit ? "构件打印模版[" : "测区打印模版[") + name + "]不存在：" + path +
-                             "；请用--template指定模版文件");
+    const TemplateLookup found = LookUpTemplate(config, kind, ShippedDataDirectory(context));
+    if (found.found)
+        return found.path;
+    code = Fail(context, MissingTemplateText(kind, found.name) + "：" + found.path + "；请用--template指定模版文件");
     return {};
 }
 
@@ -137,7 +124,7 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     }
 
     Rebound_Tester_Config config;
-    const IoResult settings = ReadSettingsIfPresent(config, WorkingDirectory(context));
+    const IoResult settings = ReadSettingsIfPresent(config, BaseDirectory(context));
     if (!settings)
         return Fail(context, settings.message);
     const std::string template_path = FindTemplate(args, config, kind, context, code);
@@ -148,12 +135,12 @@ int RunReport(const ParsedArgs &args, CliContext &context)
         return refused;
 
     report::Report report;
-    const report::LoadResult loaded = report.LoadFromFile(QString::fromStdString(template_path));
-    if (!loaded.ok)
-        return Fail(context, loaded.message.toStdString());
     ReportFieldHandles fields{};
     ReportFetcher fetcher(project, config, fields);
     report.SetFetchRecordHandler([&fetcher](bool &eof) { fetcher.Grid_ReportFetchRecord(eof); });
+    const report::LoadResult loaded = LoadReport(report, template_path, kind, fields, fetcher);
+    if (!loaded.ok)
+        return Fail(context, loaded.message.toStdString());
 
     report::PdfBook book;
     QString error;
@@ -163,28 +150,11 @@ int RunReport(const ParsedArgs &args, CliContext &context)
         book.Append(report.GeneratedDocument());
         return true;
     };
-    if (kind == ReportKind::Unit) {
-        BindUnitReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kUnitRecords);
-        if (!generate())
-            return Fail(context, error.toStdString());
-    } else {
-        BindZoneReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kZoneRecords);
-        // Every zone's report, each on pages of its own, or the one asked for.
-        const std::size_t first = zone_number ? zone_number - 1 : 0;
-        const std::size_t end = zone_number ? zone_number : project.ComponentCount();
-        for (std::size_t i = first; i < end; ++i) {
-            fetcher.SetComponent(project.GetComponent(i));
-            if (!generate())
-                return Fail(context, error.toStdString());
-        }
-    }
-    QByteArray pdf;
-    if (!book.Render(pdf, &error))
+    const std::optional<std::size_t> only_zone =
+        zone_number ? std::optional<std::size_t>(zone_number - 1) : std::nullopt;
+    if (!RunReports(fetcher, project, kind, generate, only_zone))
         return Fail(context, error.toStdString());
-    // Replaced like every other output, with the reason in Chinese.
-    const IoResult written = WriteFileAtomically(path, std::string_view(pdf.constData(), pdf.size()));
+    const IoResult written = WriteReportPdf(book, path);
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

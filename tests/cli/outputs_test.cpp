@@ -98,7 +98,7 @@ TEST(CliOutputs, AnOutputThatIsAnInputIsRefused)
             std::vector<std::string> args = command.args;
             std::replace(args.begin(), args.end(), std::string("OUTPUT"), output);
             SCOPED_TRACE(args[0] + " -o " + output);
-            const Outcome run = RunTool(args);
+            const Outcome run = RunCliInProcess(args);
             EXPECT_EQ(run.code, 2);
             EXPECT_EQ(run.err.rfind("rebound-cli：输出文件[" + output + "]就是输入文件[" + command.input + "]", 0), 0u)
                 << run.err;
@@ -107,14 +107,14 @@ TEST(CliOutputs, AnOutputThatIsAnInputIsRefused)
         }
     }
     // Several inputs into one folder: refused before any is written.
-    const Outcome batch = RunTool({"export-csv", project, dir / "p.csv", "--out-dir", dir.path()});
+    const Outcome batch = RunCliInProcess({"export-csv", project, dir / "p.csv", "--out-dir", dir.path()});
     EXPECT_EQ(batch.code, 2);
     EXPECT_EQ(ReadFileBytes(project), project_bytes);
 
     // calc, set and import --into keep their replace in place.
-    EXPECT_EQ(RunTool({"calc", project, "-o", dir / "symbolic"}).code, 0);
-    EXPECT_EQ(RunTool({"set", project, "project_name=x", "-o", project}).code, 0);
-    EXPECT_EQ(RunTool({"import", zone, "--into", project, "-o", project}).code, 0);
+    EXPECT_EQ(RunCliInProcess({"calc", project, "-o", dir / "symbolic"}).code, 0);
+    EXPECT_EQ(RunCliInProcess({"set", project, "project_name=x", "-o", project}).code, 0);
+    EXPECT_EQ(RunCliInProcess({"import", zone, "--into", project, "-o", project}).code, 0);
 }
 
 // A FIFO as an input is refused at once; as an output it is written
@@ -128,7 +128,7 @@ TEST(CliOutputs, FifoInAndOut)
         std::vector<std::string> args = {command, fifo};
         if (std::string(command) != "info")
             args.insert(args.end(), {"-o", dir / "out"});
-        const Outcome run = RunTool(args);
+        const Outcome run = RunCliInProcess(args);
         EXPECT_EQ(run.code, 1) << command;
         EXPECT_EQ(run.err, "rebound-cli：无法读取文件[" + fifo + "]：不是普通文件\n");
     }
@@ -136,10 +136,10 @@ TEST(CliOutputs, FifoInAndOut)
     const std::string project = dir / "p.prj";
     WriteProject(project, 3);
     const std::string csv = dir / "p.csv";
-    ASSERT_EQ(RunTool({"export-csv", project, "-o", csv}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"export-csv", project, "-o", csv}).code, 0);
     std::string received;
     std::thread reader([&] { received = ReadFileBytes(fifo); });
-    const Outcome run = RunTool({"export-csv", project, "-o", fifo});
+    const Outcome run = RunCliInProcess({"export-csv", project, "-o", fifo});
     reader.join();
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(received, ReadFileBytes(csv));

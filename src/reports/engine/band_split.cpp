@@ -83,7 +83,7 @@ void SplitBand(const BandBlock &band, double y, BandBlock *top, BandBlock *rest)
             continue;
         }
         // The cell crosses the cut: one piece on each side.
-        const double inCell = y - cell.rect.top();
+        const double in_cell = y - cell.rect.top();
         PageCell upper = cell, lower = cell;
         upper.rect.setBottom(y);
         lower.rect = QRectF(cell.rect.left(), 0, cell.rect.width(), cell.rect.bottom() - y);
@@ -92,28 +92,28 @@ void SplitBand(const BandBlock &band, double y, BandBlock *top, BandBlock *rest)
         lower.clipRect = cell.clipRect.translated(0, -y).intersected(lower.rect);
         upper.lines.clear();
         lower.lines.clear();
-        QStringList upperText, lowerText;
+        QStringList upper_text, lower_text;
         for (const TextLine &line : cell.lines) {
-            const double lineTop = line.baseline.y() - line.ascent;
-            if (lineTop < inCell - kEpsilon) {
+            const double line_top = line.baseline.y() - line.ascent;
+            if (line_top < in_cell - kEpsilon) {
                 upper.lines.append(line);
-                upperText.append(line.text);
+                upper_text.append(line.text);
             } else {
                 TextLine moved = line;
-                moved.baseline.ry() -= inCell;
+                moved.baseline.ry() -= in_cell;
                 lower.lines.append(moved);
-                lowerText.append(line.text);
+                lower_text.append(line.text);
             }
         }
-        upper.text = upperText.join(u'\n');
-        lower.text = lowerText.join(u'\n');
+        upper.text = upper_text.join(u'\n');
+        lower.text = lower_text.join(u'\n');
         if (cell.image >= 0) {
             // A picture is never cut: it stays with the piece its top is in.
-            if (cell.imageRect.top() < inCell - kEpsilon) {
+            if (cell.imageRect.top() < in_cell - kEpsilon) {
                 lower.image = -1;
             } else {
                 upper.image = -1;
-                lower.imageRect.translate(0, -inCell);
+                lower.imageRect.translate(0, -in_cell);
             }
         }
         if (cell.borders.Any()) {

@@ -19,8 +19,8 @@ constexpr double kMinBodyMm = 5;
 
 class Paginator {
 public:
-    Paginator(const Template &tpl, const QList<QStringList> &records, const QList<bool> &reportFields, int digits)
-        : tpl_(tpl), records_(records), report_fields_(reportFields), measurer_(tpl.fonts)
+    Paginator(const Template &tpl, const QList<QStringList> &records, const QList<bool> &report_fields, int digits)
+        : tpl_(tpl), records_(records), report_fields_(report_fields), measurer_(tpl.fonts)
     {
         const QString eights(digits, u'8'); // about the widest digits: room for any number
         numbers_ = PageNumberTexts{eights, eights};
@@ -43,17 +43,17 @@ public:
 
         const int n = static_cast<int>(records_.size());
         has_detail_ = tpl_.detail.present;
-        const BandBlock reportHeader = Band(tpl_.reportHeader.grid, BandKind::ReportHeader, 0);
-        const BandBlock reportFooter = Band(tpl_.reportFooter.grid, BandKind::ReportFooter, 0);
+        const BandBlock report_header = Band(tpl_.reportHeader.grid, BandKind::ReportHeader, 0);
+        const BandBlock report_footer = Band(tpl_.reportFooter.grid, BandKind::ReportFooter, 0);
 
         // Without a detail table the records only feed the other bands.
         next_ = has_detail_ ? 0 : n;
         NewPage();
-        if (reportHeader.height > 0) {
-            Flow(reportHeader, -1);
+        if (report_header.height > 0) {
+            Flow(report_header, -1);
             y_ += MmToUnits(tpl_.reportHeader.spaceMm);
         }
-        const double footerSpace = reportFooter.height > 0 ? MmToUnits(tpl_.reportFooter.spaceMm) : 0;
+        const double footer_space = report_footer.height > 0 ? MmToUnits(tpl_.reportFooter.spaceMm) : 0;
         if (has_detail_ && n == 0) {
             // No records: the table still shows its column header.
             const BandBlock columns = Band(tpl_.detail.columnHeader, BandKind::ColumnHeader, -1);
@@ -67,9 +67,9 @@ public:
             const BandBlock record = Band(tpl_.detail.record, BandKind::Detail, i);
             // The report footer does not start a page alone: when it would,
             // the last record goes over with it (if the two fit on one page).
-            if (i == n - 1 && reportFooter.height > 0 && !page_.records.isEmpty()) {
+            if (i == n - 1 && report_footer.height > 0 && !page_.records.isEmpty()) {
                 const double columns = columns_placed_ ? 0 : ColumnHeaderHeight();
-                const double together = record.height + footerSpace + reportFooter.height;
+                const double together = record.height + footer_space + report_footer.height;
                 if (y_ + columns + record.height <= bottom_ && y_ + columns + together > bottom_ &&
                     ColumnHeaderHeight() + together <= bottom_ - top_) {
                     NewPage();
@@ -78,13 +78,13 @@ public:
             Flow(record, i);
         }
         next_ = n;
-        if (reportFooter.height > 0) {
-            if (body_used_ && y_ + footerSpace + reportFooter.height > bottom_ &&
-                reportFooter.height + footerSpace <= bottom_ - top_) {
+        if (report_footer.height > 0) {
+            if (body_used_ && y_ + footer_space + report_footer.height > bottom_ &&
+                report_footer.height + footer_space <= bottom_ - top_) {
                 NewPage();
             }
-            y_ += footerSpace;
-            Flow(reportFooter, -1);
+            y_ += footer_space;
+            Flow(report_footer, -1);
         }
         FinishPage();
         FillPageNumbers();
@@ -230,7 +230,7 @@ private:
     void Put(const BandBlock &band, double y)
     {
         const QPointF offset(content_.left(), y);
-        const int pageIndex = static_cast<int>(pages_.size());
+        const int page_index = static_cast<int>(pages_.size());
         for (int i = 0; i < band.cells.size(); ++i) {
             PageCell cell = band.cells[i];
             cell.rect.translate(offset);
@@ -238,7 +238,7 @@ private:
             // A piece of a cut cell keeps the text it was given.
             const bool cut = i < band.cut.size() && band.cut[i];
             if (!cut && DependsOnPage(band.sources[i]->text)) {
-                fixups_.append(Fixup{pageIndex, static_cast<int>(page_.cells.size()), band.sources[i], cell.record,
+                fixups_.append(Fixup{page_index, static_cast<int>(page_.cells.size()), band.sources[i], cell.record,
                                      cell.band == BandKind::Detail});
             }
             page_.cells.append(cell);
@@ -285,13 +285,13 @@ int Digits(qsizetype n)
 } // namespace
 
 std::shared_ptr<Document> LayoutDocument(const Template &tpl, const QList<QStringList> &records,
-                                         const QList<bool> &reportFields)
+                                         const QList<bool> &report_fields)
 {
     // Page numbers are measured with as many digits as the page count has;
     // a count with more digits than assumed is laid out again with those.
     int digits = 1;
     for (;;) {
-        auto doc = Paginator(tpl, records, reportFields, digits).Run();
+        auto doc = Paginator(tpl, records, report_fields, digits).Run();
         const int needed = Digits(doc->pages.size());
         if (needed <= digits)
             return doc;

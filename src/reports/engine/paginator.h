@@ -23,11 +23,11 @@ namespace rebound::report {
 // - anything taller than the room left moves to the next page, anything
 //   taller than a page is cut between lines and carried on (band_split.h);
 //   nothing is drawn below the body into the page footer;
-// - fields marked in `reportFields` (given on the first record only, see
+// - fields marked in `report_fields` (given on the first record only, see
 //   RecordSink) show their value in every band but the records' rows;
 // - a report without records still gets one page with all its headers.
 // Texts containing {#page} and {#pages} get their final numbers.
 std::shared_ptr<Document> LayoutDocument(const Template &tpl, const QList<QStringList> &records,
-                                         const QList<bool> &reportFields = {});
+                                         const QList<bool> &report_fields = {});
 
 } // namespace rebound::report

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "reports/engine/page_painter.h"
 
@@ -34,20 +33,6 @@ int PdfBook::PageCount() const
     return n;
 }
 
-bool PdfBook::Write(const QString &path, QString *error) const
-{
-    QByteArray pdf;
-    if (!Render(pdf, error))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
 bool PdfBook::Render(QByteArray &pdf, QString *error) const
 {
     auto fail = [&](const QString &message) {
@@ -64,10 +49,7 @@ bool PdfBook::Render(QByteArray &pdf, QString *error) const
         QPdfWriter writer(&file);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("回弹仪"));
-        QString title = title_;
-        if (title.isEmpty())
-            title = docs_.first()->title;
-        writer.setTitle(title);
+        writer.setTitle(docs_.first()->title);
         QPainter painter;
         bool first = true;
         for (const auto &doc : docs_) {
@@ -91,13 +73,6 @@ bool PdfBook::Render(QByteArray &pdf, QString *error) const
     }
     file.close();
     return true;
-}
-
-bool WriteDocumentPdf(const Document &doc, const QString &path, QString *error)
-{
-    PdfBook book;
-    book.Append(Borrow(doc));
-    return book.Write(path, error);
 }
 
 bool RenderDocumentPdf(const Document &doc, QByteArray &pdf, QString *error)

@@ -4,9 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "reports/engine/page_painter.h"
 #include "reports/engine/paginator.h"
-#include "reports/engine/pdf_book.h"
 #include "reports/engine/record_sink.h"
 #include "reports/engine/template_reader.h"
 #include "reports/engine/units.h"
@@ -95,16 +93,16 @@ LoadResult Report::LoadFromFile(const QString &path)
     return r;
 }
 
-LoadResult Report::LoadFromData(const QByteArray &data, const QString &sourceName)
+LoadResult Report::LoadFromData(const QByteArray &data, const QString &source_name)
 {
     if (generating_)
-        return Failure(sourceName, 0, 0, QStringLiteral("报表正在生成，不能加载模板"));
-    TemplateReadResult read = ReadTemplate(data, QFileInfo(sourceName).absolutePath());
+        return Failure(source_name, 0, 0, QStringLiteral("报表正在生成，不能加载模板"));
+    TemplateReadResult read = ReadTemplate(data, QFileInfo(source_name).absolutePath());
     if (!read.ok)
-        return Failure(sourceName, read.line, read.column, read.reason);
+        return Failure(source_name, read.line, read.column, read.reason);
     auto loaded = std::make_shared<Loaded>();
     loaded->tpl = std::move(read.tpl);
-    loaded->path = sourceName;
+    loaded->path = source_name;
     loaded->sink = std::make_shared<RecordSink>(static_cast<int>(loaded->tpl.fields.size()));
     loaded_ = std::move(loaded);
     document_.reset();
@@ -189,9 +187,9 @@ bool Report::Generate(QString *error)
             }
         }
     }
-    const QList<bool> reportFields = sink.ReportFields();
+    const QList<bool> report_fields = sink.ReportFields();
     const QList<QStringList> records = sink.Take();
-    document_ = LayoutDocument(loaded->tpl, records, reportFields);
+    document_ = LayoutDocument(loaded->tpl, records, report_fields);
     return true;
 }
 
@@ -223,19 +221,6 @@ QSizeF Report::PageSizeMm() const
         return QSizeF(UnitsToMm(document_->pageSize.width()), UnitsToMm(document_->pageSize.height()));
     }
     return QSizeF();
-}
-
-void Report::PaintPage(QPainter &painter, int pageIndex, const QRectF &target) const
-{
-    if (document_)
-        paintPage(painter, *document_, pageIndex, target);
-}
-
-bool Report::WritePdf(const QString &path, QString *error)
-{
-    if (!Generate(error))
-        return false;
-    return WriteDocumentPdf(*document_, path, error);
 }
 
 } // namespace rebound::report

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QPageLayout>
-#include <QPainter>
-#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -34,9 +32,9 @@ public:
     // Loads a template. A failed load leaves the template loaded before, its
     // fields and its generated pages exactly as they were.
     LoadResult LoadFromFile(const QString &path);
-    // The same from bytes; `sourceName` stands for the file in messages, and
+    // The same from bytes; `source_name` stands for the file in messages, and
     // pictures the template names are looked up beside it.
-    LoadResult LoadFromData(const QByteArray &data, const QString &sourceName);
+    LoadResult LoadFromData(const QByteArray &data, const QString &source_name);
 
     bool IsLoaded() const;
     QString TemplatePath() const;
@@ -69,10 +67,6 @@ public:
     int PageCount() const;
     QPageLayout PageLayout() const;
     QSizeF PageSizeMm() const;
-    void PaintPage(QPainter &painter, int pageIndex, const QRectF &target) const;
-
-    // Generates (the record event runs) and writes the pages as PDF.
-    bool WritePdf(const QString &path, QString *error = nullptr);
 
     static constexpr qint64 kMaxTemplateBytes = 4 * 1024 * 1024;
 

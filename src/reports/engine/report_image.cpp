@@ -83,7 +83,7 @@ std::shared_ptr<const ReportImage> ReportImage::FromData(const QByteArray &data,
         *reason = QStringLiteral("太大（%1×%2 像素，最多 %3）").arg(size.width()).arg(size.height()).arg(kMaxPixels);
         return nullptr;
     }
-    double dpmX = 96 / kMmPerInch * 1000, dpmY = dpmX; // dots per metre
+    double dpm_x = 96 / kMmPerInch * 1000, dpm_y = dpm_x; // dots per metre
     if (!image->svg_) {
         image->raster_ = reader.read();
         if (image->raster_.isNull()) {
@@ -91,14 +91,14 @@ std::shared_ptr<const ReportImage> ReportImage::FromData(const QByteArray &data,
             return nullptr;
         }
         if (image->raster_.dotsPerMeterX() > 0 && image->raster_.dotsPerMeterY() > 0) {
-            dpmX = image->raster_.dotsPerMeterX();
-            dpmY = image->raster_.dotsPerMeterY();
+            dpm_x = image->raster_.dotsPerMeterX();
+            dpm_y = image->raster_.dotsPerMeterY();
         }
     } else if (reader.read().isNull()) {
         *reason = QStringLiteral("已损坏，读不出SVG图片");
         return nullptr;
     }
-    image->natural_mm_ = QSizeF(size.width() * 1000 / dpmX, size.height() * 1000 / dpmY);
+    image->natural_mm_ = QSizeF(size.width() * 1000 / dpm_x, size.height() * 1000 / dpm_y);
     return image;
 }
 

@@ -22,7 +22,6 @@ public:
 
     // Size at the picture's own resolution (96 dpi when it names none).
     QSizeF NaturalSizeMm() const { return natural_mm_; }
-    bool IsVector() const { return svg_; }
     // The picture for a box of `pixels` device pixels: a raster picture as
     // it is (the painter scales it), a vector one drawn at that size.
     QImage Render(QSize pixels) const;

@@ -130,8 +130,8 @@ void FileCommands::FileNew1Execute()
     // The unit's mean and minimum are this project's, not the last one's.
     SetZoneStrengthSummary(project);
     context_.RefreshAll();
-    context_.MarkSaved();
     context_.StartHistory();
+    context_.MarkSaved();
 }
 
 void FileCommands::FileOpen1Execute()
@@ -162,8 +162,8 @@ bool FileCommands::load(const QString &path)
     }
     context_.setFileName(path);
     context_.RefreshAll();
-    context_.MarkSaved();
     context_.StartHistory();
+    context_.MarkSaved();
     if (!loaded.notice.empty())
         context_.prompter().inform(QString::fromStdString(loaded.notice));
     return true;

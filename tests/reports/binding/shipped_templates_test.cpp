@@ -14,6 +14,7 @@
 #include "core/config/report_config.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
+#include "reports/binding/report_run.h"
 #include "reports/engine/page_painter.h"
 #include "reports/engine/units.h"
 #include "tests/reports/test_support.h"
@@ -64,20 +65,18 @@ struct Env {
 
     std::shared_ptr<const Document> Unit(const char *name)
     {
-        const report::LoadResult r = report.LoadFromFile(Shipped("构件", name));
+        const report::LoadResult r =
+            LoadReport(report, Shipped("构件", name).toStdString(), ReportKind::Unit, fields, fetcher);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
-        BindUnitReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kUnitRecords);
         EXPECT_TRUE(report.Generate());
         return report.GeneratedDocument();
     }
 
     std::shared_ptr<const Document> Zone(const char *name)
     {
-        const report::LoadResult r = report.LoadFromFile(Shipped("测区", name));
+        const report::LoadResult r =
+            LoadReport(report, Shipped("测区", name).toStdString(), ReportKind::Zone, fields, fetcher);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
-        BindZoneReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kZoneRecords);
         fetcher.SetComponent(project.GetComponent(0));
         EXPECT_TRUE(report.Generate());
         return report.GeneratedDocument();
@@ -234,10 +233,11 @@ TEST(ShippedTemplates, LetterheadLogoIsDrawn)
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath("a.pdf");
-        QString error;
-        env.fetcher.Rewind();
-        ASSERT_TRUE(env.report.WritePdf(pdf, &error)) << error.toStdString();
-        const auto images = report::test::RunTool("pdfimages", {"-list", pdf});
+        report::PdfBook book;
+        book.Append(doc);
+        const IoResult written = WriteReportPdf(book, pdf.toStdString());
+        ASSERT_TRUE(written) << written.message;
+        const auto images = report::test::RunPopplerTool("pdfimages", {"-list", pdf});
         if (!images)
             GTEST_SKIP() << "poppler-utils not installed";
         // One picture drawn on every page (its transparency comes as a mask beside it).

@@ -360,12 +360,22 @@ void WriteJson(std::ostream &stream, const char *root_key, const Node &node)
     out += "\n}\n";
 }
 
-void WriteJsonLine(std::ostream &stream, const std::string &file, const char *root_key, const Node &node)
+namespace {
+
+// `{"file":"<file>",` : how every JSON line begins.
+void BeginFileLine(Output &out, const std::string &file)
 {
-    Output out(stream);
     out += "{\"file\":";
     AppendJsonString(out, file);
     out += ",";
+}
+
+} // namespace
+
+void WriteJsonLine(std::ostream &stream, const std::string &file, const char *root_key, const Node &node)
+{
+    Output out(stream);
+    BeginFileLine(out, file);
     AppendJsonString(out, root_key);
     out += ":";
     AppendJsonObject(out, node, -1);
@@ -375,9 +385,8 @@ void WriteJsonLine(std::ostream &stream, const std::string &file, const char *ro
 void WriteJsonErrorLine(std::ostream &stream, const std::string &file, const std::string &error)
 {
     Output out(stream);
-    out += "{\"file\":";
-    AppendJsonString(out, file);
-    out += ",\"error\":";
+    BeginFileLine(out, file);
+    out += "\"error\":";
     AppendJsonString(out, error);
     out += "}\n";
 }

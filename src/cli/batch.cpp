@@ -1,12 +1,18 @@
 #include "cli/batch.h"
 
+#include "cli/field_tree.h"
+#include "cli/interrupts.h"
+#include "cli/outputs.h"
+#include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <new>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -55,7 +61,30 @@ void RunJob(const CliCommand &command, const ParsedArgs &args, Job &job, const C
     own.report = context.report;
     own.write_xlsx = context.write_xlsx;
     own.in_batch = true;
-    job.code = command.run(JobArgs(args, job), own);
+    // A thread must not end on an exception: it would end the process.
+    try {
+        job.code = command.run(JobArgs(args, job), own);
+    } catch (const std::bad_alloc &) {
+        job.code = Fail(own, "文件[" + job.input + "]未能处理：内存不足");
+    } catch (const std::exception &error) {
+        job.code = Fail(own, "文件[" + job.input + "]未能处理：内部错误：" + error.what());
+    }
+    NoteBatchFileFinished();
+}
+
+// A failed input's messages as one text, for its JSON line.
+std::string ErrorText(const std::string &err)
+{
+    std::string text;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string prefix = "rebound-cli：";
+        if (line.rfind(prefix, 0) == 0)
+            line.erase(0, prefix.size());
+        if (!line.empty())
+            text += (text.empty() ? "" : "；") + line;
+    }
+    return text;
 }
 
 // Runs every job, on as many threads as there are cores when `parallel`;
@@ -152,17 +181,35 @@ int RunBatch(const CliCommand &command, const ParsedArgs &args, CliContext &cont
             return UsageError(context, "多个输入文件会写出同一个文件：" + jobs[i].output);
     }
 
+    // Nothing is written when an output would replace an input (calc alone
+    // replaces its inputs, with --in-place or into their own folder).
+    if (!spec.in_place) {
+        for (const Job &job : jobs) {
+            if (const int refused = RefuseOutputOverInput(job.output, args.operands, context))
+                return refused;
+        }
+    }
+    if (dir) {
+        std::error_code error;
+        std::filesystem::create_directories(*dir, error);
+        if (error)
+            return Fail(context, "无法创建输出目录[" + *dir + "]：" + SystemErrorText(error.value()));
+    }
+
+    NoteBatchStarted(jobs.size());
     RunJobs(command, args, jobs, context);
 
     // In the order of the inputs; each input's printed results under its name.
     for (const Job &job : jobs) {
         const std::string out = job.out.str();
-        // JSON results name their input themselves, so that the output stays
-        // a sequence of JSON objects.
+        // JSON results name their input themselves, one line each (JSON
+        // Lines), a failed input with its error.
         if (!out.empty() && !args.Has("--json"))
             context.out << "文件：" << job.input << "\n";
         context.out << out;
         const std::string err = job.err.str();
+        if (job.code != kExitOk && args.Has("--json"))
+            WriteJsonErrorLine(context.out, job.input, ErrorText(err));
         if (job.code != kExitOk && err.find(job.input) == std::string::npos)
             context.err << "rebound-cli：文件[" << job.input << "]未能处理：\n";
         context.err << err;

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/field_tree.h"
+#include "cli/outputs.h"
 #include "core/evaluation/assessment.h"
 #include "core/model/header_fields.h"
 #include "core/model/number_text.h"
@@ -25,21 +26,26 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
     const RecalcOutcome outcome = RecalculateProject(project);
     if (!outcome.ok())
         return Fail(context, "工程文件[" + input + "]：" + RecalcMessage(outcome));
-    const IoResult written = project.Save(*output);
+    const std::string path = OutputPath(*output);
+    if (const int refused = CheckUnreadTail(project, input, path, args, context))
+        return refused;
+    const IoResult written = project.Save(path);
     if (!written)
         return Fail(context, written.message);
 
+    // With the project on standard output, the results go to stderr.
+    std::ostream &results = *output == "-" ? context.err : context.out;
     if (args.Has("--json")) {
-        Node unit = UnitResultsNode(project);
         if (context.in_batch)
-            unit.fields.insert(unit.fields.begin(), Field{"file", "文件", input});
-        WriteJson(context.out, "unit", unit);
+            WriteJsonLine(results, input, "unit", UnitResultsNode(project));
+        else
+            WriteJson(results, "unit", UnitResultsNode(project));
         return kExitOk;
     }
     // As the header panel shows the unit results.
     for (const ResultField &field : ResultFields())
-        context.out << field.label << "：" << FixedText(project.*field.member, field.decimals) << "\n";
-    context.out << kZoneCountLabel << "：" << project.ComponentCount() << "\n";
+        results << field.label << "：" << FixedText(project.*field.member, field.decimals) << "\n";
+    results << kZoneCountLabel << "：" << project.ComponentCount() << "\n";
     return kExitOk;
 }
 

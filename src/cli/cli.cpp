@@ -37,67 +37,75 @@ const std::vector<CliCommand> &Commands()
 {
     static const std::vector<CliCommand> commands = {
         {"info",
-         "info 文件 [--json]",
+         "info 文件... [--json]",
          "显示工程文件（.prj）、测区文件（.xcmp）或设备文件（.kst、.KST）的内容",
          {{}, {"--json"}},
          RunInfo,
-         {{"文件", "工程文件、测区文件或设备文件，按扩展名区分"},
-          {"--json", "以JSON输出，键为模型的字段名，浮点数为能读回原值的最短写法"}}},
+         {{"文件...", "工程文件、测区文件或设备文件，按扩展名区分；多个文件时各自的内容前标出文件名"},
+          {"--json", "以JSON输出，键为模型的字段名，浮点数为能读回原值的最短写法；多个文件时每行一个JSON对象"
+                     "（JSON Lines），带文件名（file），打不开的文件为file和error"}}},
         {"calc",
-         "calc 输入.prj... (-o 输出.prj | --out-dir 目录 | --in-place) [--json]",
+         "calc 输入.prj... (-o 输出.prj | --out-dir 目录 | --in-place) [--json] [--drop-unknown]",
          "重新计算全部测位、测区和单元，显示单元结果，写出工程文件",
-         {{"-o", "--out-dir"}, {"--json", "--in-place"}},
+         {{"-o", "--out-dir"}, {"--json", "--in-place", "--drop-unknown"}},
          RunCalc,
          {{"输入.prj...", "要计算的工程文件，可以有多个"},
-          {"-o 输出.prj", "写出的工程文件，可以与输入相同（只有一个输入时）"},
-          {"--out-dir 目录", "每个输入写到该目录，文件名同输入"},
+          {"-o 输出.prj", "写出的工程文件，可以与输入相同（只有一个输入时）；-表示标准输出"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入；目录不存在时创建"},
           {"--in-place", "写回各输入文件"},
           {"--json", "以JSON输出单元结果和各测区强度，浮点数写法与info --json相同；"
-                     "多个输入时每个输入一个JSON对象，按输入顺序，带文件名（file）"}},
+                     "多个输入时每行一个JSON对象（JSON Lines），按输入顺序，带文件名（file），失败的输入为file和error"},
+          {"--drop-unknown", "工程文件最后一个测区之后有无法识别的字节（如较新版本写的扩展块）时，"
+                             "仍然写回输入文件并丢掉它们；不给时不写回，退出状态为1"}},
          {".prj", true}},
         {"set",
-         "set 输入.prj 名称=值... -o 输出.prj",
+         "set 输入.prj 名称=值... -o 输出.prj [--drop-unknown]",
          "设置工程表头的字段（名称为info --json中的名称），写出工程文件",
-         {{"-o"}, {}},
+         {{"-o"}, {"--drop-unknown"}},
          RunSet,
          {{"输入.prj", "工程文件"},
           {"名称=值", "表头文字（如project_name、raw_material、test_part）、construction_date、agent_date，"
                       "或project_class（0 在建或新建砌体工程，1 既有砌体工程）"},
-          {"-o 输出.prj", "写出的工程文件，可以与输入相同；有一项不能设置时什么也不写"}}},
+          {"-o 输出.prj", "写出的工程文件，可以与输入相同；有一项不能设置时什么也不写；-表示标准输出"},
+          {"--drop-unknown", "同calc：写回输入文件时丢掉无法识别的字节"}}},
         {"import",
-         "import 文件或文件夹... -o 输出.prj [--into 原工程.prj]",
+         "import 文件或文件夹... -o 输出.prj [--into 原工程.prj] [--drop-unknown]",
          "按给出的顺序，把每个设备文件或测区文件作为一个新测区追加到原工程（或一个没有测区的新工程）；"
-         "文件夹中的文件按名称顺序导入",
-         {{"-o", "--into"}, {}},
+         "文件夹中的文件按名称的自然顺序（2在10之前，不分大小写）导入",
+         {{"-o", "--into"}, {"--drop-unknown"}},
          RunImport,
          {{"文件...", "设备文件（.kst、.KST）或测区文件（.xcmp）；有一个不能导入时什么也不写"},
           {"文件夹...", "其中全部.kst、.KST和.xcmp文件；与工程中已有测区相同（测区编号和各测位回弹值都相同）的跳过，"
                         "损坏的不导入，其余照常导入；跳过和未导入的文件在标准错误中列出，有文件未导入时退出状态为1"},
-          {"-o 输出.prj", "写出的工程文件"},
-          {"--into 原工程.prj", "追加到这个工程；不给时从一个没有测区的新工程开始"}}},
+          {"-o 输出.prj", "写出的工程文件，不能是要导入的文件；-表示标准输出"},
+          {"--into 原工程.prj", "追加到这个工程（-o可以与它相同）；不给时从一个没有测区的新工程开始"},
+          {"--drop-unknown", "同calc：写回原工程时丢掉无法识别的字节"}}},
         {"export",
          "export 输入.prj --zone N -o 输出.xcmp",
          "把第N个测区（从1数起）写成测区文件",
          {{"-o", "--zone"}, {}},
          RunExport,
-         {{"输入.prj", "工程文件"}, {"--zone N", "测区序号，从1数起"}, {"-o 输出.xcmp", "写出的测区文件"}}},
+         {{"输入.prj", "工程文件"},
+          {"--zone N", "测区序号，从1数起"},
+          {"-o 输出.xcmp", "写出的测区文件；-表示标准输出"}}},
         {"export-xlsx",
          "export-xlsx 输入.prj... (-o 输出.xlsx | --out-dir 目录)",
          "把工程写成电子表格：工程表头与单元结果、各测区、各测位（数值保留程序的小数位）",
          {{"-o", "--out-dir"}, {}},
          RunExportXlsx,
          {{"输入.prj...", "工程文件，可以有多个"},
-          {"-o 输出.xlsx", "写出的电子表格（只有一个输入时）"},
-          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.xlsx"}},
+          {"-o 输出.xlsx", "写出的电子表格（只有一个输入时）；-表示标准输出"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.xlsx；目录不存在时创建"}},
          {".xlsx"}},
         {"export-csv",
          "export-csv 输入.prj... (-o 输出.csv | --out-dir 目录)",
-         "把工程写成CSV文件（UTF-8，带BOM）",
+         "把工程写成CSV文件（UTF-8，带BOM）；以=、+、-、@、制表符或回车开头的文字前加一个'，"
+         "以免电子表格程序把它当作公式",
          {{"-o", "--out-dir"}, {}},
          RunExportCsv,
          {{"输入.prj...", "工程文件，可以有多个"},
-          {"-o 输出.csv", "写出的CSV文件（只有一个输入时）"},
-          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.csv"}},
+          {"-o 输出.csv", "写出的CSV文件（只有一个输入时）；-表示标准输出"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.csv；目录不存在时创建"}},
          {".csv"}},
         {"summary",
          "summary 工程文件... -o 输出.xlsx|输出.csv",
@@ -105,8 +113,9 @@ const std::vector<CliCommand> &Commands()
          "测区强度最小值、强度标准差、变异系数、砂浆强度评定值）",
          {{"-o"}, {}},
          RunSummary,
-         {{"工程文件...", "要汇总的工程文件（.prj）；打不开的文件占一行并写明原因，其余照常汇总，退出状态为1"},
-          {"-o 输出.xlsx|输出.csv", "写出的电子表格或CSV文件，按扩展名区分"}}},
+         {{"工程文件...", "要汇总的工程文件（.prj），表中按命令行上的写法标出；打不开的文件占一行并写明原因，"
+                          "其余照常汇总，退出状态为1"},
+          {"-o 输出.xlsx|输出.csv", "写出的电子表格或CSV文件，按扩展名区分；-表示以CSV写到标准输出"}}},
         {"report",
          "report 输入.prj... --kind unit|zone [--zone N] [--template 模版文件] (-o 输出.pdf|输出.docx | --out-dir 目录 "
          "[--format pdf|docx])",
@@ -117,8 +126,8 @@ const std::vector<CliCommand> &Commands()
           {"--kind unit|zone", "单元报告或测区报告"},
           {"--zone N", "只打印第N个测区的报告（从1数起，只用于--kind zone）"},
           {"--template 模版文件", "用这个模版，不用Setting/Config.ini中设置的模版"},
-          {"-o 输出.pdf|输出.docx", "写出的文件（只有一个输入时），按扩展名（不分大小写）写成PDF或Word文档"},
-          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.pdf或--format给的.docx"},
+          {"-o 输出.pdf|输出.docx", "写出的文件（只有一个输入时），按扩展名（不分大小写）写成PDF或Word文档；-表示标准输出（格式由--format给出）"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.pdf或--format给的.docx；目录不存在时创建"},
           {"--format pdf|docx", "写成PDF（默认）或Word文档（.docx）"}},
          {".pdf", false, false, {"pdf", "docx"}}},
     };
@@ -165,7 +174,9 @@ std::string UsageText()
             "  rebound-cli --version\n"
             "      显示版本\n"
             "\n"
-            "输出文件整体替换：写入失败时原文件保持不变；-o 可以与输入文件相同。\n"
+            "输出文件整体替换：写入失败时原文件保持不变；中断（Ctrl+C）时不留下临时文件，退出状态为128加信号值。"
+            "输出不能是输入文件（calc、set 和 import --into 除外：它们可以写回输入）；"
+            "-o - 写到标准输出，管道、设备等特殊文件直接写入。\n"
             "多个输入文件：--out-dir 把每个输出写到该目录，文件名同输入、扩展名随输出；calc 的 --in-place "
             "写回输入文件。各文件分到全部处理器核上处理，结果按输入顺序显示；某个文件失败时报告其文件名，"
             "其余照常完成，最后以状态1退出。\n";
@@ -195,6 +206,17 @@ std::string CommandUsageText(const std::string &name)
     }
     return {};
 }
+
+namespace {
+
+std::string HelpUsageText()
+{
+    return std::string(
+               "用法：rebound-cli help [子命令]\n不给子命令时显示全部子命令的用法，给出时显示该子命令的用法\n\n") +
+           kExitStatus;
+}
+
+} // namespace
 
 std::string VersionText()
 {
@@ -252,7 +274,7 @@ int Dispatch(const std::vector<std::string> &args, CliContext &context)
             context.out << UsageText();
             return kExitOk;
         }
-        const std::string own = CommandUsageText(args[1]);
+        const std::string own = args[1] == "help" ? HelpUsageText() : CommandUsageText(args[1]);
         if (name != "help" || args.size() > 2 || own.empty())
             return UsageError(context, name == "help" && args.size() == 2 ? "未知子命令：" + args[1] : "多余的参数");
         context.out << own;
@@ -274,7 +296,7 @@ int Dispatch(const std::vector<std::string> &args, CliContext &context)
             return RunBatch(command, parsed, context);
         return command.run(parsed, context);
     }
-    return UsageError(context, "未知子命令：" + name);
+    return UsageError(context, (name.rfind('-', 0) == 0 ? "未知选项：" : "未知子命令：") + name);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // rebound-cli export IN.prj --zone N -o OUT.xcmp
 
 #include "cli/commands.h"
+#include "cli/outputs.h"
 #include "core/io/zone_exchange.h"
 
 namespace rebound::cli {
@@ -20,6 +21,9 @@ int RunExport(const ParsedArgs &args, CliContext &context)
     if (!ParseZoneNumber(*zone_text, number))
         return UsageError(context, "--zone的值“" + *zone_text + "”不是从1数起的测区序号");
     const std::string &input = args.operands.front();
+    const std::string path = OutputPath(*output);
+    if (const int refused = RefuseOutputOverInput(path, {input}, context))
+        return refused;
 
     ReboundFile project(context.dates, kDatesFromFile);
     const IoResult read = LoadProject(project, input, context);
@@ -29,7 +33,7 @@ int RunExport(const ParsedArgs &args, CliContext &context)
         return Fail(context, "--zone的值" + *zone_text + "超出范围：工程文件[" + input + "]只有" +
                                  std::to_string(project.ComponentCount()) + "个测区");
     }
-    const IoResult written = ExportZone(*project.GetComponent(number - 1), *output);
+    const IoResult written = ExportZone(*project.GetComponent(number - 1), path);
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

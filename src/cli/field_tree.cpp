@@ -142,7 +142,7 @@ void AppendJsonString(Output &out, std::string_view text)
     out += '"';
 }
 
-void AppendJsonValue(Output &out, const FieldValue &value)
+void AppendJsonValue(Output &out, const FieldValue &value, bool compact)
 {
     if (const auto *text = std::get_if<std::string>(&value)) {
         AppendJsonString(out, *text);
@@ -160,7 +160,7 @@ void AppendJsonValue(Output &out, const FieldValue &value)
         out += '[';
         for (std::size_t i = 0; i < readings.size(); ++i) {
             if (i)
-                out += ", ";
+                out += compact ? "," : ", ";
             AppendNumber(out, readings[i]);
         }
         out += ']';
@@ -175,42 +175,46 @@ void AppendIndent(Output &out, std::size_t width)
     out += std::string_view(blanks).substr(0, width);
 }
 
+// Pretty with two-space indentation at `depth`, or with `depth` < 0 on one
+// line without blanks (JSON Lines).
 void AppendJsonObject(Output &out, const Node &node, int depth)
 {
-    const std::size_t indent = static_cast<std::size_t>(depth + 1) * 2;
-    out += "{\n";
+    const bool compact = depth < 0;
+    const std::size_t indent = compact ? 0 : static_cast<std::size_t>(depth + 1) * 2;
+    const char *next_line = compact ? "" : "\n";
+    const char *comma = compact ? "," : ",\n";
+    out += "{";
+    out += next_line;
     bool first = true;
     for (const Field &field : node.fields) {
         if (!first)
-            out += ",\n";
+            out += comma;
         first = false;
         AppendIndent(out, indent);
         AppendJsonString(out, field.key);
-        out += ": ";
-        AppendJsonValue(out, field.value);
+        out += compact ? ":" : ": ";
+        AppendJsonValue(out, field.value, compact);
     }
     if (node.children_key) {
         if (!first)
-            out += ",\n";
+            out += comma;
         AppendIndent(out, indent);
         AppendJsonString(out, node.children_key);
-        out += ": [";
+        out += compact ? ":[" : ": [";
         ForEachChild(node, [&](std::size_t i, const Node &child) {
-            out += i ? ",\n" : "\n";
-            AppendIndent(out, indent + 2);
-            AppendJsonObject(out, child, depth + 2);
+            out += i ? comma : next_line;
+            AppendIndent(out, compact ? 0 : indent + 2);
+            AppendJsonObject(out, child, compact ? -1 : depth + 2);
             out.SpillIfFull();
         });
-        if (ChildCount(node) == 0) {
-            out += "]";
-        } else {
-            out += "\n";
+        if (ChildCount(node) != 0) {
+            out += next_line;
             AppendIndent(out, indent);
-            out += "]";
         }
+        out += "]";
     }
-    out += "\n";
-    AppendIndent(out, static_cast<std::size_t>(depth) * 2);
+    out += next_line;
+    AppendIndent(out, compact ? 0 : static_cast<std::size_t>(depth) * 2);
     out += "}";
 }
 
@@ -318,11 +322,10 @@ Node ProjectNode(const ReboundFile &project)
 {
     Node node;
     auto &f = node.fields;
-    // The texts of the extension block are in the file only when not empty.
-    for (const HeaderField &field : HeaderFields()) {
-        if (field.storage == HeaderStorage::Record || !(project.*field.member).empty())
-            f.push_back(Text(field.key, field.label, project.*field.member));
-    }
+    // Every header text, also those of the extension block when the file
+    // has none: scripts find the same keys in every project.
+    for (const HeaderField &field : HeaderFields())
+        f.push_back(Text(field.key, field.label, project.*field.member));
     f.push_back(Integer("reserved", "保留字节", project.reserved));
     AddResults(f, project, true);
     // Worked out again from the readings: a project whose zones changed since
@@ -363,6 +366,37 @@ void WriteJson(std::ostream &stream, const char *root_key, const Node &node)
     out += ": ";
     AppendJsonObject(out, node, 1);
     out += "\n}\n";
+}
+
+namespace {
+
+// `{"file":"<file>",` : how every JSON line begins.
+void BeginFileLine(Output &out, const std::string &file)
+{
+    out += "{\"file\":";
+    AppendJsonString(out, file);
+    out += ",";
+}
+
+} // namespace
+
+void WriteJsonLine(std::ostream &stream, const std::string &file, const char *root_key, const Node &node)
+{
+    Output out(stream);
+    BeginFileLine(out, file);
+    AppendJsonString(out, root_key);
+    out += ":";
+    AppendJsonObject(out, node, -1);
+    out += "}\n";
+}
+
+void WriteJsonErrorLine(std::ostream &stream, const std::string &file, const std::string &error)
+{
+    Output out(stream);
+    BeginFileLine(out, file);
+    out += "\"error\":";
+    AppendJsonString(out, error);
+    out += "}\n";
 }
 
 void WritePlain(std::ostream &stream, const Node &node)

@@ -35,9 +35,9 @@ struct Node {
     std::function<Node(std::size_t index)> make_child;
 };
 
-// The fields a project file stores (the extension texts when the file has
-// them), and whether its results are the ones its readings give; the zones
-// are made while rendering and refer to `project`.
+// The fields a project file stores (the extension texts always, empty when
+// the file has none), and whether its results are the ones its readings
+// give; the zones are made while rendering and refer to `project`.
 Node ProjectNode(const ReboundFile &project);
 // The fields a zone record stores, or with `from_instrument` only those an
 // instrument file carries.
@@ -52,6 +52,10 @@ std::string FloatText(float value);
 
 // {"<root_key>": {...}} with two-space indentation and a final newline.
 void WriteJson(std::ostream &out, const char *root_key, const Node &node);
+// Several inputs: one line per input (JSON Lines), {"file": …, "<root_key>":
+// {...}} without blanks, or {"file": …, "error": …} for an input that failed.
+void WriteJsonLine(std::ostream &out, const std::string &file, const char *root_key, const Node &node);
+void WriteJsonErrorLine(std::ostream &out, const std::string &file, const std::string &error);
 // One "label：value" line per field, children numbered from 1 and indented.
 void WritePlain(std::ostream &out, const Node &node);
 

@@ -4,6 +4,7 @@
 
 #include "cli/backends.h"
 #include "cli/cli.h"
+#include "cli/interrupts.h"
 
 #include <iostream>
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     using namespace rebound;
     // Large outputs (info of a large project) go out in big writes.
     std::ios::sync_with_stdio(false);
+    cli::HandleInterrupts();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const cli::OnDemandDates dates(std::cerr);
     cli::CliContext context{std::cout, std::cerr, dates,

@@ -8,6 +8,7 @@
 // among the templates installed with the program.
 
 #include "cli/commands.h"
+#include "cli/outputs.h"
 #include "core/config/report_config.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
@@ -71,8 +72,13 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
                          CliContext &context, int &code)
 {
     if (const std::string *given = args.Value("--template")) {
+        std::error_code ignored;
         if (given->empty())
             code = UsageError(context, "选项--template的值为空");
+        else if (!std::filesystem::exists(*given, ignored))
+            code = Fail(context, "模版文件[" + *given + "]不存在");
+        else if (!IsFile(*given)) // never waited on, as a FIFO would be
+            code = Fail(context, "模版文件[" + *given + "]不是普通文件");
         return *given;
     }
     const TemplateLookup found = LookUpTemplate(config, kind, ShippedDataDirectory(context));
@@ -167,6 +173,9 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     const std::string template_path = FindTemplate(args, config, kind, context, code);
     if (template_path.empty() || code != kExitOk)
         return code;
+    const std::string path = OutputPath(*output);
+    if (const int refused = RefuseOutputOverInput(path, {input, template_path}, context))
+        return refused;
 
     report::Report report;
     ReportFieldHandles fields{};
@@ -190,7 +199,7 @@ int RunReport(const ParsedArgs &args, CliContext &context)
         zone_number ? std::optional<std::size_t>(zone_number - 1) : std::nullopt;
     if (!RunReports(fetcher, project, kind, generate, only_zone))
         return Fail(context, error.toStdString());
-    const IoResult written = output_kind == ".docx" ? WriteReportDocx(docx, *output) : WriteReportPdf(book, *output);
+    const IoResult written = output_kind == ".docx" ? WriteReportDocx(docx, path) : WriteReportPdf(book, path);
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

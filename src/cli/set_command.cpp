@@ -1,6 +1,7 @@
 // rebound-cli set IN.prj NAME=VALUE... -o OUT.prj
 
 #include "cli/commands.h"
+#include "cli/outputs.h"
 #include "core/model/header_fields.h"
 
 #include <map>
@@ -58,7 +59,10 @@ int RunSet(const ParsedArgs &args, CliContext &context)
         project.*(field->member) = text;
     if (project_class >= 0)
         project.project_class = static_cast<std::uint8_t>(project_class);
-    const IoResult written = project.Save(*output);
+    const std::string path = OutputPath(*output);
+    if (const int refused = CheckUnreadTail(project, input, path, args, context))
+        return refused;
+    const IoResult written = project.Save(path);
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

@@ -3,6 +3,7 @@
 
 #include "cli/backends.h"
 #include "cli/commands.h"
+#include "cli/outputs.h"
 #include "export/project_export.h"
 
 namespace rebound::cli {
@@ -21,11 +22,14 @@ int RunSpreadsheet(const ParsedArgs &args, CliContext &context, const char *name
     const std::string *output = RequiredOption(args, "-o", context, code);
     if (!output)
         return code;
+    const std::string path = OutputPath(*output);
+    if (const int refused = RefuseOutputOverInput(path, args.operands, context))
+        return refused;
     ReboundFile project(context.dates, kDatesFromFile);
     const IoResult read = LoadProject(project, args.operands.front(), context);
     if (!read)
         return Fail(context, read.message);
-    const IoResult written = write(project, *output);
+    const IoResult written = write(project, path);
     if (!written)
         return Fail(context, written.message);
     if (!written.notice.empty())

@@ -2,6 +2,8 @@
 
 #include "cli/backends.h"
 #include "cli/commands.h"
+#include "cli/outputs.h"
+#include "core/io/atomic_file.h"
 #include "export/project_summary.h"
 
 namespace rebound::cli {
@@ -14,6 +16,9 @@ int RunSummary(const ParsedArgs &args, CliContext &context)
     const std::string *output = RequiredOption(args, "-o", context, code);
     if (!output)
         return code;
+    const std::string path = OutputPath(*output);
+    if (const int refused = RefuseOutputOverInput(path, args.operands, context))
+        return refused;
     int failed = 0;
     const std::vector<exporting::Row> rows = SummaryRows(args.operands, context.dates, &failed);
     TableXlsxWriter write_xlsx = context.write_table_xlsx;
@@ -26,9 +31,13 @@ int RunSummary(const ParsedArgs &args, CliContext &context)
             return write ? write(sheet, header, rows, path) : IoResult::Failure(error);
         };
     }
-    const IoResult written = ExportSummary(rows, *output, write_xlsx);
+    // Standard output has no extension to go by: it gets the CSV.
+    const IoResult written =
+        *output == "-" ? WriteFileAtomically(path, SummaryCsv(rows)) : ExportSummary(rows, path, write_xlsx);
     if (!written)
         return Fail(context, written.message);
+    if (!written.notice.empty())
+        context.err << "rebound-cli：注意：" << written.notice << "\n";
     // The reasons are in the table; stderr names the files as well.
     for (const exporting::Row &row : rows) {
         if (!row.back().text.empty())

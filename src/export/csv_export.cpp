@@ -2,9 +2,20 @@
 #include "export/export_rows.h"
 #include "export/project_export.h"
 
+#include <string_view>
+
 namespace rebound {
 
 namespace {
+
+// A text a spreadsheet program would evaluate ("=1+1", "@SUM(…)") is kept
+// a text by a leading apostrophe.
+std::string Defused(const std::string &text)
+{
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return "'" + text;
+    return text;
+}
 
 std::string Quoted(const std::string &field)
 {
@@ -33,7 +44,7 @@ std::string exporting::CsvLine(const Row &row)
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i)
             out += ',';
-        out += Quoted(row[i].Formatted());
+        out += Quoted(row[i].is_number ? row[i].Formatted() : Defused(row[i].text));
     }
     out += "\r\n";
     return out;
@@ -47,12 +58,10 @@ std::string ProjectCsv(const ReboundFile &project)
         AppendRow(out, row);
     out += "\r\n";
     AppendRow(out, ZoneHeader());
-    for (const Row &row : ZoneRows(project))
-        AppendRow(out, row);
+    ForEachZoneRow(project, [&out](const Row &row) { AppendRow(out, row); });
     out += "\r\n";
     AppendRow(out, PositionHeader());
-    for (const Row &row : PositionRows(project))
-        AppendRow(out, row);
+    ForEachPositionRow(project, [&out](const Row &row) { AppendRow(out, row); });
     return out;
 }
 

@@ -53,17 +53,14 @@ Row ZoneHeader()
             Cell::Text("砂浆强度平均值(MPa)")};
 }
 
-std::vector<Row> ZoneRows(const ReboundFile &project)
+void ForEachZoneRow(const ReboundFile &project, const RowSink &sink)
 {
-    std::vector<Row> rows;
-    rows.reserve(project.ComponentCount());
     for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
         const ComponentInfo &zone = *project.GetComponent(i);
-        rows.push_back({Cell::Number(static_cast<double>(i + 1), 0), Gbk(zone.component_name),
-                        Cell::Number(static_cast<double>(zone.AreaCount()), 0), Gbk(zone.examine_date),
-                        Float(zone.mean_strength, 2)});
+        sink({Cell::Number(static_cast<double>(i + 1), 0), Gbk(zone.component_name),
+              Cell::Number(static_cast<double>(zone.AreaCount()), 0), Gbk(zone.examine_date),
+              Float(zone.mean_strength, 2)});
     }
-    return rows;
 }
 
 Row PositionHeader()
@@ -76,26 +73,24 @@ Row PositionHeader()
     return header;
 }
 
-std::vector<Row> PositionRows(const ReboundFile &project)
+void ForEachPositionRow(const ReboundFile &project, const RowSink &sink)
 {
-    std::vector<Row> rows;
+    Row row;
     for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
         const ComponentInfo &zone = *project.GetComponent(i);
         const Cell zone_name = Gbk(zone.component_name);
         for (std::size_t j = 0; j < zone.AreaCount(); ++j) {
             const AreaData &area = zone.areas[j];
-            Row row = {Cell::Number(static_cast<double>(i + 1), 0), zone_name,
-                       Cell::Number(static_cast<double>(j + 1), 0)};
+            row = {Cell::Number(static_cast<double>(i + 1), 0), zone_name, Cell::Number(static_cast<double>(j + 1), 0)};
             for (std::uint8_t reading : area.readings)
                 row.push_back(Cell::Number(reading, 0));
             row.push_back(Carbonation(area.carbonation_code));
             row.push_back(Float(area.avg_rebound, 1));
             row.push_back(Float(area.strength, 1));
             row.push_back(Float(zone.mean_strength, 2));
-            rows.push_back(std::move(row));
+            sink(row);
         }
     }
-    return rows;
 }
 
 } // namespace rebound::exporting

@@ -4,6 +4,7 @@
 
 #include "core/model/rebound_file.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,20 @@ using Row = std::vector<Cell>;
 
 // Label/value rows: the project header and the unit results.
 std::vector<Row> ProjectRows(const ReboundFile &project);
+// Rows are handed out one at a time, so that a large project's rows never
+// exist all at once.
+using RowSink = std::function<void(const Row &row)>;
 // Column titles and one row per zone: number, name, positions, date, strength.
 Row ZoneHeader();
-std::vector<Row> ZoneRows(const ReboundFile &project);
+void ForEachZoneRow(const ReboundFile &project, const RowSink &sink);
 // Column titles and one row per position: zone, position, twelve readings,
 // carbonation, average rebound, strength, zone strength.
 Row PositionHeader();
-// One CSV line (fields quoted where needed, CR LF at the end).
+void ForEachPositionRow(const ReboundFile &project, const RowSink &sink);
+// One CSV line (fields quoted where needed, CR LF at the end). A text that
+// a spreadsheet program would take for a formula (it begins with =, +, -,
+// @, a tab or a carriage return) gets a leading apostrophe; numbers stay
+// as they are.
 std::string CsvLine(const Row &row);
-std::vector<Row> PositionRows(const ReboundFile &project);
 
 } // namespace rebound::exporting

@@ -15,15 +15,6 @@ namespace rebound {
 using exporting::Cell;
 using exporting::Row;
 
-namespace {
-
-std::string BaseName(const std::string &path)
-{
-    return std::filesystem::path(path).filename().string();
-}
-
-} // namespace
-
 const char *ResultsText(ResultsState state)
 {
     switch (state) {
@@ -49,17 +40,39 @@ Row SummaryHeader()
     return row;
 }
 
-std::vector<Row> SummaryRows(const std::vector<std::string> &paths, const DateProvider &dates, int *failed)
+std::vector<std::string> RelativeToCommonFolder(const std::vector<std::string> &paths)
+{
+    namespace fs = std::filesystem;
+    if (paths.empty())
+        return {};
+    fs::path common = fs::path(paths.front()).parent_path();
+    for (const std::string &path : paths) {
+        const fs::path folder = fs::path(path).parent_path();
+        fs::path shared;
+        for (auto a = common.begin(), b = folder.begin(); a != common.end() && b != folder.end() && *a == *b; ++a, ++b)
+            shared /= *a;
+        common = shared;
+    }
+    std::vector<std::string> labels;
+    for (const std::string &path : paths)
+        labels.push_back(common.empty() ? path : fs::path(path).lexically_relative(common).string());
+    return labels;
+}
+
+std::vector<Row> SummaryRows(const std::vector<std::string> &paths, const DateProvider &dates, int *failed,
+                             const std::vector<std::string> &labels)
 {
     std::vector<Row> rows;
     if (failed)
         *failed = 0;
-    for (const std::string &path : paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string &path = paths[i];
+        const std::string &label = i < labels.size() ? labels[i] : path;
         ReboundFile project(dates);
         const IoResult loaded = project.Load(path);
         if (!loaded) {
             Row row(SummaryHeader().size(), Cell::Text(""));
-            row.front() = Cell::Text(BaseName(path));
+            row.front() = Cell::Text(label);
             row.back() = Cell::Text(loaded.message);
             rows.push_back(std::move(row));
             if (failed)
@@ -73,7 +86,7 @@ std::vector<Row> SummaryRows(const std::vector<std::string> &paths, const DatePr
         const ResultsState results = CheckResults(project);
         const bool zones = project.ComponentCount() > 0 && results != ResultsState::Stale;
         Row row = {
-            Cell::Text(BaseName(path)),
+            Cell::Text(label),
             Cell::Text(GbkToUtf8(project.project_name)),
             Cell::Text(GbkToUtf8(project.report_serial)),
             Cell::Text(ProjectClassText(project.project_class)),

@@ -21,9 +21,15 @@ namespace rebound {
 const char *ResultsText(ResultsState state);
 
 exporting::Row SummaryHeader();
-// `failed` counts the files that did not open.
+// `failed` counts the files that did not open. Each row names its file by
+// `labels` (one per path), or by the path as given when there are none, so
+// that files of the same name in different folders are told apart.
 std::vector<exporting::Row> SummaryRows(const std::vector<std::string> &paths, const DateProvider &dates,
-                                        int *failed = nullptr);
+                                        int *failed = nullptr, const std::vector<std::string> &labels = {});
+// The paths relative to the deepest folder they all lie in ("a/x.prj" and
+// "b/x.prj" for /d/a/x.prj and /d/b/x.prj): the labels of files picked
+// in the window.
+std::vector<std::string> RelativeToCommonFolder(const std::vector<std::string> &paths);
 
 std::string SummaryCsv(const std::vector<exporting::Row> &rows);
 

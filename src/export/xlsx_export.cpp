@@ -87,24 +87,25 @@ void WriteRow(lxw_worksheet *sheet, lxw_row_t row, const exporting::Row &cells, 
     }
 }
 
-// Header row, then one row per zone or position; rows name their zone in
-// the first column (its number) and, on the position sheet, the position
-// in the third.
-void WriteTable(lxw_worksheet *sheet, const exporting::Row &header, const std::vector<exporting::Row> &rows,
-                NumberFormats &formats, lxw_format *bold, std::vector<std::string> &warnings, bool positions)
+// Header row, then one row per zone or position, in order (the library
+// keeps only the current row); rows name their zone in the first column
+// (its number) and, on the position sheet, the position in the third.
+void WriteTable(lxw_worksheet *sheet, const exporting::Row &header,
+                const std::function<void(const exporting::RowSink &)> &for_each_row, NumberFormats &formats,
+                lxw_format *bold, std::vector<std::string> &warnings, bool positions)
 {
     WriteRow(
         sheet, 0, header, formats, warnings, [](std::size_t) { return std::string("表头"); }, bold);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const exporting::Row &row = rows[r];
+    lxw_row_t next = 1;
+    for_each_row([&](const exporting::Row &row) {
         const Describe describe = [&](std::size_t column) {
             std::string where = "第" + FixedText(row[0].number, 0) + "个测区";
             if (positions)
                 where += "第" + FixedText(row[2].number, 0) + "个测位";
             return where + "的“" + header[column].text + "”";
         };
-        WriteRow(sheet, static_cast<lxw_row_t>(r + 1), row, formats, warnings, describe);
-    }
+        WriteRow(sheet, next++, row, formats, warnings, describe);
+    });
     worksheet_freeze_panes(sheet, 1, 0);
 }
 
@@ -137,34 +138,9 @@ private:
     int saved_ = -1;
 };
 
-// A private scratch directory for the library's output and its own
-// temporary files, removed with them.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "rebound-xlsx-XXXXXX").string();
-        if (!ec && ::mkdtemp(pattern.data()))
-            path_ = pattern;
-        else
-            error_ = errno;
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory &) = delete;
-    ScratchDirectory &operator=(const ScratchDirectory &) = delete;
-
-    const std::string &path() const { return path_; }
-    int error() const { return error_; }
-
-private:
-    std::string path_;
-    int error_ = 0;
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
 };
 
 std::string LibraryErrorText(lxw_error error)
@@ -188,25 +164,30 @@ namespace {
 using Sheets = std::function<void(lxw_workbook *book, NumberFormats &formats, lxw_format *bold,
                                   std::vector<std::string> &warnings)>;
 
-// Builds a workbook with `add_sheets` in a scratch directory and puts it in
-// place of `path`.
+// Builds a workbook with `add_sheets` and puts it in place of `path`.
 IoResult BuildWorkbook(const std::string &path, const Sheets &add_sheets)
 {
-    // The library writes into a scratch directory; the finished file then
-    // replaces the target like every other output (old file kept on a
-    // failure, mode kept, a link followed, no temporary left behind).
-    ScratchDirectory scratch;
-    if (scratch.path().empty())
-        return IoResult::Failure("电子表格[" + path + "]无法生成：无法创建临时目录：" +
-                                 SystemErrorText(scratch.error()));
-    const std::string built = scratch.path() + "/book.xlsx";
+    // The library writes the workbook into a file without a name, which
+    // then replaces the target like every other output (old file kept on a
+    // failure, mode kept, a link followed; a pipe or a device written
+    // through). Rows go out as they are written (constant memory), through
+    // the library's own unnamed temporary files: nothing is left behind
+    // however the process ends.
+    const int built = OpenAnonymousTemporary();
+    if (built < 0)
+        return IoResult::Failure("电子表格[" + path + "]无法生成：无法创建临时文件：" + SystemErrorText(errno));
+    FdCloser closer{built};
+    const std::string built_name = "/proc/self/fd/" + std::to_string(built);
+    std::error_code ignored;
+    std::string tmpdir = std::filesystem::temp_directory_path(ignored).string();
     std::vector<std::string> warnings;
     lxw_error error = LXW_NO_ERROR;
     {
         QuietStderr quiet;
         lxw_workbook_options options{};
-        options.tmpdir = const_cast<char *>(scratch.path().c_str());
-        lxw_workbook *book = workbook_new_opt(built.c_str(), &options);
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = tmpdir.empty() ? nullptr : tmpdir.data();
+        lxw_workbook *book = workbook_new_opt(built_name.c_str(), &options);
         if (!book)
             return IoResult::Failure("电子表格[" + path + "]无法生成：内存不足");
         NumberFormats formats(book);
@@ -217,11 +198,7 @@ IoResult BuildWorkbook(const std::string &path, const Sheets &add_sheets)
     }
     if (error != LXW_NO_ERROR)
         return IoResult::Failure("电子表格[" + path + "]无法生成：" + LibraryErrorText(error));
-    std::string bytes;
-    const IoResult read = ReadWholeFile(built, bytes);
-    if (!read)
-        return IoResult::Failure("电子表格[" + path + "]无法生成：" + read.message);
-    const IoResult written = WriteFileAtomically(path, bytes);
+    const IoResult written = CopyFileAtomically(path, built);
     if (!written)
         return written;
     if (warnings.empty())
@@ -250,11 +227,15 @@ IoResult ExportXlsx(const ReboundFile &project, const std::string &path)
         worksheet_set_column(header_sheet, 1, 1, 36, nullptr);
 
         lxw_worksheet *zone_sheet = workbook_add_worksheet(book, "测区");
-        WriteTable(zone_sheet, ZoneHeader(), ZoneRows(project), formats, bold, warnings, false);
+        WriteTable(
+            zone_sheet, ZoneHeader(), [&](const RowSink &sink) { ForEachZoneRow(project, sink); }, formats, bold,
+            warnings, false);
         worksheet_set_column(zone_sheet, 1, 4, 16, nullptr);
 
         lxw_worksheet *position_sheet = workbook_add_worksheet(book, "测位");
-        WriteTable(position_sheet, PositionHeader(), PositionRows(project), formats, bold, warnings, true);
+        WriteTable(
+            position_sheet, PositionHeader(), [&](const RowSink &sink) { ForEachPositionRow(project, sink); }, formats,
+            bold, warnings, true);
         worksheet_set_column(position_sheet, 0, 2, 10, nullptr);
         worksheet_set_column(position_sheet, 3, 14, 5, nullptr);
         worksheet_set_column(position_sheet, 15, 18, 14, nullptr);

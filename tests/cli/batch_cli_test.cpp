@@ -310,6 +310,44 @@ TEST(CliBatch, InfoSaysWhenAnExtensionBlockIsIgnored)
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, "rebound-cli：注意：文件[" + (dir / "bad.prj") +
                            "]：扩展块的版本2无法识别，已忽略：原材料和测试部位为空\n");
-    EXPECT_EQ(run.out.find("原材料"), std::string::npos);
+    EXPECT_NE(run.out.find("原材料：\n"), std::string::npos);
     EXPECT_NE(run.out.find("工程名称：批处理工程"), std::string::npos);
+}
+
+// A block this program cannot read is never dropped without being asked:
+// saving over its file is refused unless --drop-unknown is given; written
+// elsewhere, the note says it was not carried.
+TEST(CliBatch, AnUnreadableExtensionBlockIsNotDroppedSilently)
+{
+    TempDir dir;
+    WriteCalculable(dir / "p.prj");
+    const std::string bytes = ReadFileBytes(dir / "p.prj") + std::string("RBND.EXT\x02\0\0\0newer", 17);
+    const std::string bad = dir / "bad.prj";
+    WriteFileBytes(bad, bytes);
+    const std::string refusal = "rebound-cli：工程文件[" + bad +
+                                "]最后一个测区之后有17字节无法识别（如较新版本写的扩展块），写回会丢掉它们，未写出；"
+                                "确实要丢掉时加--drop-unknown\n";
+    const std::vector<std::vector<std::string>> in_place = {
+        {"calc", bad, "--in-place"},
+        {"calc", bad, "-o", bad},
+        {"set", bad, "project_name=x", "-o", bad},
+        {"import", kData + "/zone_chinese_texts.xcmp", "--into", bad, "-o", bad},
+    };
+    for (const auto &args : in_place) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        const Outcome run = RunCliInProcess(args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(bad), bytes);
+    }
+
+    ASSERT_EQ(RunCliInProcess({"calc", dir / "p.prj", "-o", dir / "calculated.prj"}).code, 0);
+    const Outcome elsewhere = RunCliInProcess({"calc", bad, "-o", dir / "other.prj"});
+    EXPECT_EQ(elsewhere.code, 0);
+    EXPECT_NE(elsewhere.err.find("未写入[" + (dir / "other.prj") + "]"), std::string::npos) << elsewhere.err;
+    EXPECT_EQ(ReadFileBytes(dir / "other.prj"), ReadFileBytes(dir / "calculated.prj"));
+
+    const Outcome dropped = RunCliInProcess({"calc", bad, "--in-place", "--drop-unknown"});
+    EXPECT_EQ(dropped.code, 0) << dropped.err;
+    EXPECT_EQ(ReadFileBytes(bad), ReadFileBytes(dir / "calculated.prj"));
 }

@@ -194,10 +194,10 @@ TEST(CliBatch, UsageProblemsTouchNoInput)
 
 } // namespace
 
-// calc --json over several inputs: one JSON object per input that succeeded,
-// in input order, each naming its input and holding what the single-input
-// command prints.
-TEST(CliBatch, CalcJsonGivesOneObjectPerInputInOrder)
+// calc --json and info --json over several inputs: JSON Lines, one compact
+// object per input in input order, naming its input and holding what the
+// single-input command prints; a failed input has its error.
+TEST(CliBatch, JsonOfSeveralInputsIsOneLinePerInput)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "out");
@@ -206,35 +206,43 @@ TEST(CliBatch, CalcJsonGivesOneObjectPerInputInOrder)
     WriteFileBytes(inputs[1], "\x05\x00\x00\x00ab");
     WriteProject(inputs[2], 2, 1);
     WriteProject(inputs[3], 4, 9);
-    std::vector<std::string> args{"calc"};
-    args.insert(args.end(), inputs.begin(), inputs.end());
-    args.insert(args.end(), {"--out-dir", dir / "out", "--json"});
-    const Outcome batch = RunCliInProcess(args);
-    EXPECT_EQ(batch.code, 1);
-    EXPECT_NE(batch.err.find(inputs[1]), std::string::npos) << batch.err;
+    for (const std::string command : {"calc", "info"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args{command};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        if (command == "calc")
+            args.insert(args.end(), {"--out-dir", dir / "out"});
+        args.push_back("--json");
+        const Outcome batch = RunCliInProcess(args);
+        EXPECT_EQ(batch.code, 1);
+        EXPECT_NE(batch.err.find(inputs[1]), std::string::npos) << batch.err;
 
-    // The objects follow each other; each ends with a "}" line.
-    std::vector<QJsonObject> objects;
-    std::size_t start = 0;
-    for (std::size_t end = batch.out.find("\n}\n"); end != std::string::npos; end = batch.out.find("\n}\n", start)) {
-        QJsonParseError error{};
-        const std::string text = batch.out.substr(start, end + 3 - start);
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-        ASSERT_EQ(error.error, QJsonParseError::NoError) << text;
-        objects.push_back(document.object());
-        start = end + 3;
-    }
-    EXPECT_EQ(start, batch.out.size()) << batch.out;
-    const std::vector<std::string> good = {inputs[0], inputs[2], inputs[3]};
-    ASSERT_EQ(objects.size(), good.size()) << batch.out;
-    for (std::size_t i = 0; i < good.size(); ++i) {
-        SCOPED_TRACE(good[i]);
-        QJsonObject unit = objects[i]["unit"].toObject();
-        EXPECT_EQ(unit["file"].toString().toStdString(), good[i]);
-        unit.remove("file");
-        const Outcome one = RunCliInProcess({"calc", good[i], "-o", dir / "single.prj", "--json"});
-        ASSERT_EQ(one.code, 0) << one.err;
-        const QJsonObject single = QJsonDocument::fromJson(QByteArray::fromStdString(one.out)).object();
-        EXPECT_EQ(unit, single["unit"].toObject());
+        std::vector<QJsonObject> objects;
+        std::istringstream lines(batch.out);
+        for (std::string line; std::getline(lines, line);) {
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+            ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
+            EXPECT_EQ(line.find(": "), std::string::npos) << "not compact: " << line;
+            objects.push_back(document.object());
+        }
+        ASSERT_EQ(objects.size(), inputs.size()) << batch.out;
+        const char *root = command == "calc" ? "unit" : "project";
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            SCOPED_TRACE(inputs[i]);
+            EXPECT_EQ(objects[i]["file"].toString().toStdString(), inputs[i]);
+            if (i == 1) {
+                EXPECT_EQ(objects[i].keys(), (QStringList{"error", "file"}));
+                EXPECT_NE(objects[i]["error"].toString().toStdString().find("已损坏"), std::string::npos);
+                continue;
+            }
+            std::vector<std::string> single_args{command, inputs[i], "--json"};
+            if (command == "calc")
+                single_args.insert(single_args.end(), {"-o", dir / "single.prj"});
+            const Outcome one = RunCliInProcess(single_args);
+            ASSERT_EQ(one.code, 0) << one.err;
+            const QJsonObject single = QJsonDocument::fromJson(QByteArray::fromStdString(one.out)).object();
+            EXPECT_EQ(objects[i][root].toObject(), single[root].toObject());
+        }
     }
 }

@@ -77,7 +77,7 @@ TEST(Cli, HelpAndUsageErrors)
         {{}, "缺少子命令"},
         {{"frobnicate"}, "未知子命令：frobnicate"},
         {{"info"}, "缺少文件"},
-        {{"info", kProject, kZone}, "info 只接受一个文件"},
+        {{"--bogus"}, "未知选项：--bogus"},
         {{"info", kProject, "--jsn"}, "未知选项：--jsn"},
         {{"calc", kProject}, "缺少选项-o"},
         {{"calc", kProject, "-o"}, "选项-o缺少参数"},
@@ -96,8 +96,9 @@ TEST(Cli, HelpAndUsageErrors)
         const Outcome run = RunCliInProcess(c.args);
         EXPECT_EQ(run.code, 2) << c.problem;
         // A command's usage error shows that command's usage alone.
-        const std::string usage =
-            c.args.empty() || c.args[0] == "frobnicate" ? UsageText() : CommandUsageText(c.args[0]);
+        const std::string usage = c.args.empty() || c.args[0] == "frobnicate" || c.args[0] == "--bogus"
+                                      ? UsageText()
+                                      : CommandUsageText(c.args[0]);
         EXPECT_EQ(run.err, "rebound-cli：" + c.problem + "\n\n" + usage);
         EXPECT_TRUE(run.out.empty());
     }
@@ -120,8 +121,10 @@ TEST(Cli, InfoJsonOfAProject)
     EXPECT_EQ(project["reserved"].toInt(), 0xA5);
     EXPECT_EQ(project["project_class"].toInt(), 1);
     EXPECT_EQ(project["strength_std_dev"].toString(), "nan");
-    // Not in the file: left out.
-    for (const char *key : {"raw_material", "test_part", "zone_strength_mean", "zone_strength_min"})
+    // Not in the file: the extension texts empty, the unstored results left out.
+    for (const char *key : {"raw_material", "test_part"})
+        EXPECT_EQ(project[key].toString(), QString()) << key;
+    for (const char *key : {"zone_strength_mean", "zone_strength_min"})
         EXPECT_FALSE(project.contains(key)) << key;
 
     const QJsonArray zones = project["components"].toArray();
@@ -407,7 +410,8 @@ TEST(Cli, ImportTakesAFolder)
 
     const Outcome clean = RunCliInProcess({"import", dir / "card", "-o", out});
     EXPECT_EQ(clean.code, 0) << clean.err;
-    EXPECT_EQ(clean.err, "以下文件的测区与工程中已有的测区相同（测区编号和各测位回弹值都相同），已跳过：\n" +
+    EXPECT_EQ(clean.err, "rebound-cli：以下文件的测区与工程中已有的测区相同（测区编号和各测位回弹值都相同），已跳过：\n"
+                         "rebound-cli：" +
                              (dir / "card/c.KST") + "\n");
     ReboundFile made(kToday);
     ASSERT_TRUE(made.Load(out));
@@ -418,12 +422,28 @@ TEST(Cli, ImportTakesAFolder)
     WriteFileBytes(dir / "card/b2.kst", kst.substr(0, 84 + 24));
     const Outcome damaged = RunCliInProcess({"import", dir / "card", "-o", out});
     EXPECT_EQ(damaged.code, 1);
-    EXPECT_EQ(damaged.err.rfind("[" + (dir / "card/b2.kst") + "]测区导入失败！", 0), 0u) << damaged.err;
+    EXPECT_EQ(damaged.err.rfind("rebound-cli：[" + (dir / "card/b2.kst") + "]测区导入失败！", 0), 0u) << damaged.err;
     ASSERT_TRUE(made.Load(out));
     EXPECT_EQ(made.ComponentCount(), 2u);
 
     const Outcome missing = RunCliInProcess({"import", dir / "card", dir / "none.kst", "-o", out});
     EXPECT_EQ(missing.code, 1);
+
+    // A folder that is missing or holds no zone file writes nothing.
+    std::filesystem::create_directory(dir / "blank");
+    const struct {
+        std::string folder;
+        std::string message;
+    } refusals[] = {
+        {dir / "gone", "文件夹[" + (dir / "gone") + "]不存在"},
+        {dir / "blank", "文件夹[" + (dir / "blank") + "]中没有设备文件或测区文件"},
+    };
+    for (const auto &c : refusals) {
+        const Outcome run = RunCliInProcess({"import", c.folder, "-o", dir / "new.prj"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, "rebound-cli：" + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.prj"));
+    }
 }
 
 TEST(Cli, SummaryHasOneRowPerProjectAndNamesFilesThatDoNotOpen)
@@ -447,15 +467,16 @@ TEST(Cli, SummaryHasOneRowPerProjectAndNamesFilesThatDoNotOpen)
                         "强度标准差(MPa),变异系数,砂浆强度评定值(MPa),结果,说明");
     ReboundFile one(kToday);
     ASSERT_TRUE(one.Load(dir / "one.prj"));
-    EXPECT_EQ(lines[1].rfind("one.prj,", 0), 0u);
+    // Each file as given on the command line.
+    EXPECT_EQ(lines[1].rfind(dir / "one.prj,", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find(",6," + FixedText(one.zone_strength_mean, 2) + "," + FixedText(one.zone_strength_min, 2) +
                             "," + FixedText(one.strength_std_dev, 2) + "," + FixedText(one.variation_coefficient, 2) +
                             "," + FixedText(one.assessed_strength, 1) + ",,"),
               std::string::npos)
         << lines[1];
-    EXPECT_EQ(lines[2].rfind("bad.prj,,,,,,,,,,,", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2].rfind(dir / "bad.prj,,,,,,,,,,,", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find("已损坏"), std::string::npos) << lines[2];
-    EXPECT_EQ(lines[3].rfind("project_chinese_texts.prj,", 0), 0u);
+    EXPECT_EQ(lines[3].rfind(kProject + ",", 0), 0u);
     EXPECT_NE(lines[3].find(",不能计算,"), std::string::npos) << lines[3];
     // Results of another set of zones: the mean and minimum stay empty, so
     // the row never mixes them with the stored statistics.

@@ -268,7 +268,7 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
         {"missing template",
          {dir / "p.prj", "--kind", "unit", "--template", dir / "none.xml", "-o", out},
          1,
-         "文件不存在"},
+         "rebound-cli：模版文件[" + (dir / "none.xml") + "]不存在\n"},
         {"broken template",
          {dir / "p.prj", "--kind", "zone", "--template", dir / "broken.xml", "-o", out},
          1,

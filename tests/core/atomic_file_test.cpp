@@ -8,7 +8,12 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <cstdio>
+#include <thread>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,7 +202,16 @@ TEST(AtomicFile, ReadWholeFileRefusals)
         {dir / "missing", "无法打开文件[" + (dir / "missing") + "]：文件或目录不存在"},
         {dir.path(), "无法读取文件[" + dir.path() + "]：这是一个目录"},
         {"/dev/null", "无法读取文件[/dev/null]：不是普通文件"},
+        // Refused at once: nobody will ever write into this FIFO.
+        {dir / "fifo", "无法读取文件[" + (dir / "fifo") + "]：不是普通文件"},
+        {dir / "socket", "无法读取文件[" + (dir / "socket") + "]：不是普通文件"},
     };
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", (dir / "socket").c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
     FileBytes raw;
     ASSERT_TRUE(ReadWholeFile("/proc/self/status", raw));
     for (const auto &c : cases) {
@@ -208,6 +222,55 @@ TEST(AtomicFile, ReadWholeFileRefusals)
         EXPECT_FALSE(ReadWholeFile(c.path, raw));
         EXPECT_TRUE(raw.empty());
     }
+    ::close(listener);
+}
+
+// What is not a regular file is written straight through and stays what it
+// is; nothing is created beside it.
+TEST(AtomicFile, SpecialOutputsAreWrittenThrough)
+{
+    TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadFileBytes(fifo); });
+    EXPECT_TRUE(WriteFileAtomically(fifo, "through the pipe"));
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+
+    // The name of an open descriptor of this process is that descriptor,
+    // whatever it is open on (here a pipe).
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    EXPECT_TRUE(WriteFileAtomically("/dev/fd/" + std::to_string(pipe_ends[1]), "via fd"));
+    ::close(pipe_ends[1]);
+    char buffer[16] = {};
+    EXPECT_EQ(::read(pipe_ends[0], buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer), "via fd");
+    ::close(pipe_ends[0]);
+
+    std::filesystem::create_symlink("/dev/null", dir / "null-link");
+    EXPECT_TRUE(WriteFileAtomically(dir / "null-link", "gone"));
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "null-link"));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+
+TEST(AtomicFile, CopiesABuiltFileWithoutNamingAnyTemporary)
+{
+    TempDir dir;
+    const int built = OpenAnonymousTemporary();
+    ASSERT_GE(built, 0);
+    const std::string bytes(3 << 20, 'x');
+    ASSERT_EQ(::write(built, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    WriteFileBytes(dir / "out.xlsx", "old");
+    EXPECT_TRUE(CopyFileAtomically(dir / "out.xlsx", built));
+    ::close(built);
+    EXPECT_EQ(ReadFileBytes(dir / "out.xlsx"), bytes);
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
 TEST(AtomicFile, ReadWholeFileGetsEveryByte)

@@ -92,12 +92,40 @@ TEST(ZoneBatch, SameZoneMeansSameNameAndReadings)
     EXPECT_FALSE(SameZone(a, b));
 }
 
-TEST(ZoneBatch, FolderThatCannotBeListedIsNamed)
+TEST(ZoneBatch, FolderRefusals)
 {
     TempDir dir;
-    std::vector<std::string> files{"stale"};
-    const IoResult listed = ZoneFilesIn(dir / "none", files);
-    EXPECT_FALSE(listed);
-    EXPECT_EQ(listed.message, "无法读取文件夹[" + (dir / "none") + "]：文件或目录不存在");
-    EXPECT_TRUE(files.empty());
+    std::filesystem::create_directory(dir / "empty");
+    WriteFileBytes(dir / "empty/notes.txt", "x");
+    WriteFileBytes(dir / "file.kst", "x");
+    const struct {
+        std::string dir;
+        std::string message;
+    } cases[] = {
+        {dir / "none", "文件夹[" + (dir / "none") + "]不存在"},
+        {dir / "empty", "文件夹[" + (dir / "empty") + "]中没有设备文件或测区文件"},
+        {dir / "file.kst", "无法读取文件夹[" + (dir / "file.kst") + "]：路径中有一部分不是目录"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> files{"stale"};
+        const IoResult listed = ZoneFilesIn(c.dir, files);
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(listed.message, c.message);
+        EXPECT_TRUE(files.empty());
+    }
+}
+
+// The order a person numbers files in: 2 before 10, letter case ignored.
+TEST(ZoneBatch, FolderIsListedInNaturalOrder)
+{
+    TempDir dir;
+    for (const char *name : {"10.kst", "2.kst", "1.kst", "B1.kst", "a10.xcmp", "a9.xcmp", "11.kst", "010.KST"})
+        WriteFileBytes(dir / name, "x");
+    std::vector<std::string> files;
+    ASSERT_TRUE(ZoneFilesIn(dir.path(), files));
+    std::vector<std::string> names;
+    for (const std::string &file : files)
+        names.push_back(std::filesystem::path(file).filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"1.kst", "2.kst", "010.KST", "10.kst", "11.kst", "a9.xcmp", "a10.xcmp",
+                                               "B1.kst"}));
 }

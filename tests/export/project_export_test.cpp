@@ -1,4 +1,5 @@
 #include "core/evaluation/assessment.h"
+#include "export/export_rows.h"
 #include "export/project_export.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,12 @@ std::string Unzip(const fs::path &archive, const char *member)
     return out;
 }
 
+std::string AllSheets(const fs::path &path)
+{
+    return Unzip(path, "xl/worksheets/sheet1.xml") + Unzip(path, "xl/worksheets/sheet2.xml") +
+           Unzip(path, "xl/worksheets/sheet3.xml");
+}
+
 class ProjectExport : public testing::Test {
 protected:
     void SetUp() override
@@ -88,6 +95,26 @@ TEST_F(ProjectExport, CsvCarriesBomQuotedTextsAndProgramDecimals)
     EXPECT_EQ(written.str(), csv);
 }
 
+// A text cell a spreadsheet program would evaluate keeps its text by a
+// leading apostrophe; numbers (negative ones too) stay numbers.
+TEST_F(ProjectExport, CsvTextCannotActAsAFormula)
+{
+    const struct {
+        const char *text;
+        const char *field;
+    } cases[] = {
+        {"=1+1", "'=1+1"}, {"+86 10", "'+86 10"}, {"-2", "'-2"},  {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},   {"\rx", "\"'\rx\""},   {"1=1", "1=1"}, {"'a", "'a"},
+    };
+    for (const auto &c : cases) {
+        project_.GetComponent(0)->component_name = Utf8ToGbk(c.text).bytes;
+        const std::string csv = ProjectCsv(project_);
+        EXPECT_NE(csv.find("\r\n1," + std::string(c.field) + ",2,"), std::string::npos) << c.text;
+    }
+    const std::string line = exporting::CsvLine({exporting::Cell::Number(-1.5, 2), exporting::Cell::Text("-1.5")});
+    EXPECT_EQ(line, "-1.50,'-1.5\r\n");
+}
+
 TEST_F(ProjectExport, XlsxHoldsNumbersAsNumbersWithFormats)
 {
     const fs::path path = dir_ / "out.xlsx";
@@ -98,7 +125,8 @@ TEST_F(ProjectExport, XlsxHoldsNumbersAsNumbersWithFormats)
     for (const char *sheet : {"工程", "测区", "测位"})
         EXPECT_NE(workbook.find(std::string("name=\"") + sheet + "\""), std::string::npos) << sheet;
 
-    const std::string strings = Unzip(path, "xl/sharedStrings.xml");
+    // Texts are written in their cells (rows go out one by one).
+    const std::string strings = AllSheets(path);
     EXPECT_NE(strings.find("砌体工程,一号楼"), std::string::npos);
     EXPECT_NE(strings.find("&gt; 3.0"), std::string::npos);
 
@@ -137,12 +165,6 @@ std::string Repeated(const std::string &piece, std::size_t times)
     return text;
 }
 
-std::string AllSheets(const fs::path &path)
-{
-    return Unzip(path, "xl/worksheets/sheet1.xml") + Unzip(path, "xl/worksheets/sheet2.xml") +
-           Unzip(path, "xl/worksheets/sheet3.xml");
-}
-
 } // namespace
 
 TEST_F(ProjectExport, XlsxHasNoNumericCellThatIsNotAFiniteNumber)
@@ -173,7 +195,7 @@ TEST_F(ProjectExport, XlsxHasNoNumericCellThatIsNotAFiniteNumber)
     EXPECT_EQ(sheets.find("NAN"), std::string::npos);
     EXPECT_EQ(sheets.find("INF"), std::string::npos);
     // They are the texts info writes.
-    const std::string strings = Unzip(path, "xl/sharedStrings.xml");
+    const std::string strings = AllSheets(path);
     for (const char *text : {">nan<", ">inf<", ">-inf<"})
         EXPECT_NE(strings.find(text), std::string::npos) << text;
 }
@@ -192,7 +214,7 @@ TEST_F(ProjectExport, XlsxCutsATextTooLongForItsCellAndSaysWhere)
     // A text of exactly 32767 characters fits.
     EXPECT_EQ(result.notice.find("第2个测区"), std::string::npos) << result.notice;
 
-    const std::string strings = Unzip(path, "xl/sharedStrings.xml");
+    const std::string strings = AllSheets(path);
     EXPECT_NE(strings.find(">" + Repeated("砌", 32767) + "<"), std::string::npos);
     EXPECT_EQ(strings.find(Repeated("砌", 32768)), std::string::npos);
     EXPECT_NE(strings.find(">c" + Repeated("墙", 32766) + "<"), std::string::npos);

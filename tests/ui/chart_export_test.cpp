@@ -292,7 +292,7 @@ private slots:
             QCOMPARE(f.prompter.filters, QStringList{QStringLiteral("电子表格(*.xlsx)")});
             // Sheet 3 holds the positions; the typed reading is a number.
             QVERIFY(Unzip(path, "xl/worksheets/sheet3.xml").contains(QStringLiteral("<v>77</v>")));
-            QVERIFY(Unzip(path, "xl/sharedStrings.xml").contains(QStringLiteral("东方大厦")));
+            QVERIFY(Unzip(path, "xl/worksheets/sheet1.xml").contains(QStringLiteral("东方大厦")));
             const QString unit = Unzip(path, "xl/worksheets/sheet1.xml");
             QVERIFY(unit.contains(
                 QStringLiteral("<v>%1</v>").arg(QString::number(double(f.project().assessed_strength), 'G', 16))));

@@ -207,7 +207,7 @@ private slots:
         QDir(f.path(QString())).mkdir(QStringLiteral("nothing"));
         f.trigger("act_import_folder");
         QCOMPARE(f.prompter.messages.last(),
-                 QStringLiteral("文件夹[%1]中没有设备文件(.kst)或测区文件(.xcmp)。").arg(f.path("nothing")));
+                 QStringLiteral("文件夹[%1]中没有设备文件或测区文件").arg(f.path("nothing")));
     }
 
     void instrumentFileIsDatedByTheFileItself()

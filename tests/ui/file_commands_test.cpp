@@ -263,6 +263,54 @@ private slots:
         QCOMPARE(f.list()->model()->rowCount(), 2);
     }
 
+    // A project whose tail the program could not read: Save asks and offers
+    // Save As; the original keeps its bytes unless the user says otherwise.
+    void saveOverAFileWithAnUnreadableBlockAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("save as") << int(Answer::Yes);
+        QTest::newRow("drop") << int(Answer::No);
+        QTest::newRow("cancel") << int(Answer::Cancel);
+    }
+    void saveOverAFileWithAnUnreadableBlockAsks()
+    {
+        QFETCH(int, answer);
+        Fixture f;
+        const QString plain = f.path("plain.prj");
+        f.prompter.save_answers << plain;
+        f.trigger("FileSave1");
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray established = file.readAll();
+        file.close();
+        const QByteArray newer = established + QByteArray("RBND.EXT\x02\0\0\0newer", 17);
+        const QString path = f.path("newer.prj");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(newer);
+        out.close();
+
+        f.prompter.open_answers << path;
+        f.trigger("FileOpen1");
+        QCOMPARE(f.prompter.messages.size(), 1); // the load says what it set aside
+        f.prompter.answers << Answer(answer);
+        f.prompter.save_answers << f.path("copy.prj");
+        f.trigger("FileSave1");
+        QCOMPARE(f.prompter.questions.size(), 1);
+        QVERIFY(f.prompter.questions.front().startsWith(
+            QStringLiteral("工程文件[%1]最后一个测区之后有17字节无法识别").arg(path)));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), Answer(answer) == Answer::No ? established : newer);
+        QCOMPARE(QFile::exists(f.path("copy.prj")), Answer(answer) == Answer::Yes);
+        QCOMPARE(f.window().file_name(), Answer(answer) == Answer::Yes ? f.path("copy.prj") : path);
+
+        // Once saved, the open file holds no such bytes: no more questions.
+        f.prompter.questions.clear();
+        f.trigger("FileSave1");
+        QCOMPARE(f.prompter.questions.size(), Answer(answer) == Answer::Cancel ? 1 : 0);
+    }
+
     void untouchedProjectIsNotOffered()
     {
         Fixture f;

@@ -45,7 +45,8 @@ private:
     std::size_t size_ = 0;
 };
 
-// Reads a regular file whole. On failure `bytes` is empty and the message
+// Reads a regular file whole; anything else (a FIFO, a device, a socket) is
+// refused as "不是普通文件" without waiting on it. On failure `bytes` is empty and the message
 // names the file and the reason.
 IoResult ReadWholeFile(const std::string &path, FileBytes &bytes);
 IoResult ReadWholeFile(const std::string &path, std::string &bytes);
@@ -58,8 +59,26 @@ void PrefaultForWriting(char *data, std::size_t size);
 
 // Replaces (or creates) `path` with `bytes`. An existing file keeps its
 // mode; a symbolic link is followed and the file it names is replaced.
+//
+// The temporary has no name while it is written (O_TMPFILE where the file
+// system has it), so a process that dies part-way, by a signal or by the
+// out-of-memory killer, leaves nothing behind; it gets a name only for the
+// rename.
+//
+// Only a regular file is ever replaced. A target that is a FIFO, a
+// character device or a socket (or a link to one) is written straight
+// through, without a temporary or a rename, as is a name of one of the
+// process's own descriptors ("/dev/fd/N", "/proc/self/fd/N", "/dev/stdout").
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes);
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes, FileOps &ops);
+// The same with the whole content of the open file `source`, read from its
+// start in pieces: for an output built in a temporary file first.
+IoResult CopyFileAtomically(const std::string &path, int source);
+
+// A new empty file without a name in the system's temporary directory, open
+// for reading and writing; it goes when closed, however the process ends.
+// -1 with errno set when none can be made.
+int OpenAnonymousTemporary();
 
 // The reason for a system error number, in Chinese.
 std::string SystemErrorText(int error);

@@ -38,4 +38,9 @@ std::string WithExtension(std::string path, std::string_view ext);
 // in byte order); `name` itself when there is none or `dir` cannot be read.
 std::string FindEntryIgnoringCase(const std::string &dir, const std::string &name);
 
+// Whether name `a` comes before `b` in the order a person expects: runs of
+// digits compare as numbers ("2" before "10"), the rest ignoring the letter
+// case of A-Z; names equal that way fall back to byte order.
+bool NaturalLess(std::string_view a, std::string_view b);
+
 } // namespace rebound

@@ -356,9 +356,12 @@ IoResult ReboundFile::ReadFields(BinaryReader &in, int &texts_read)
     }
     if (in.AtEnd())
         return IoResult::Success();
+    const std::size_t tail = in.remaining();
     const IoResult extension = ReadExtension(*this, in);
-    if (!extension)
+    if (!extension) {
+        unread_tail_bytes = tail;
         return IoResult::Notice(extension.message + "，已忽略：原材料和测试部位为空");
+    }
     return IoResult::Success();
 }
 
@@ -408,6 +411,7 @@ IoResult ReboundFile::Load(const std::string &path)
         return IoResult::Failure("文件[" + path + "]已损坏：" + read.message);
     }
     TakeStoredFieldsFrom(fresh);
+    unread_tail_bytes = fresh.unread_tail_bytes;
     SetZoneStrengthSummary(*this);
     if (!read.notice.empty())
         return IoResult::Notice("文件[" + path + "]：" + read.notice);

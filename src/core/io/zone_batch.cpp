@@ -1,6 +1,7 @@
 #include "core/io/zone_batch.h"
 
 #include "core/io/atomic_file.h"
+#include "core/io/file_names.h"
 #include "core/io/zone_exchange.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files, st
     files.clear();
     std::error_code error;
     fs::directory_iterator it(fs::path(dir), error);
+    if (error == std::errc::no_such_file_or_directory)
+        return IoResult::Failure("文件夹[" + dir + "]不存在");
     if (error)
         return IoResult::Failure("无法读取文件夹[" + dir + "]：" + SystemErrorText(error.value()));
     for (const fs::directory_entry &entry : it) {
@@ -28,11 +31,13 @@ IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files, st
             others->push_back(path);
     }
     const auto by_name = [](const std::string &a, const std::string &b) {
-        return fs::path(a).filename().string() < fs::path(b).filename().string();
+        return NaturalLess(fs::path(a).filename().string(), fs::path(b).filename().string());
     };
     std::sort(files.begin(), files.end(), by_name);
     if (others)
         std::sort(others->begin(), others->end(), by_name);
+    if (files.empty())
+        return IoResult::Failure("文件夹[" + dir + "]中没有设备文件或测区文件");
     return IoResult::Success();
 }
 

@@ -15,8 +15,10 @@
 namespace rebound {
 
 // The exchange and instrument files (.xcmp, .kst, .KST) directly in `dir`,
-// in name order. A folder that cannot be listed gives an IoResult naming
-// it and the reason. `others`, when given, receives the other plain files.
+// in natural name order (NaturalLess: "2" before "10"). A folder that does
+// not exist, cannot be listed or holds none of them gives an IoResult
+// naming it and the reason. `others`, when given, receives the other plain
+// files.
 IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files,
                      std::vector<std::string> *others = nullptr);
 

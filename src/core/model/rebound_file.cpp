@@ -171,6 +171,7 @@ void ReboundFile::ResetExceptDates()
     // No zones, so no zone strengths to average.
     zone_strength_mean = 0.0f;
     zone_strength_min = 0.0f;
+    unread_tail_bytes = 0;
 }
 
 ComponentInfo &ReboundFile::AddComponent(ComponentInfo &zone)

@@ -156,6 +156,10 @@ public:
     std::uint8_t project_class = 0;
     float zone_strength_mean = 0.0f;
     float zone_strength_min = 0.0f;
+    // Not stored: how many bytes after the last zone the last Load could
+    // not read (an extension block of another version, or a damaged one).
+    // A save leaves them out, so whoever saves over the file asks first.
+    std::size_t unread_tail_bytes = 0;
 
     void Reset();
     ComponentInfo &AddComponent(ComponentInfo &zone);

@@ -88,10 +88,6 @@ void ExchangeCommands::act_import_folderExecute()
         context_.prompter().inform(QString::fromStdString(listed.message));
         return;
     }
-    if (files.empty()) {
-        context_.prompter().inform(QStringLiteral("文件夹[%1]中没有设备文件(.kst)或测区文件(.xcmp)。").arg(dir));
-        return;
-    }
     QStringList paths;
     for (const std::string &file : files)
         paths << QString::fromStdString(file);

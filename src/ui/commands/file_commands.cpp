@@ -69,14 +69,38 @@ FileCommands::SaveOutcome FileCommands::writeTo(QString &failure)
         failure = QString::fromStdString(written.message);
         return SaveOutcome::Failed;
     }
+    // The file now holds what the project holds, and nothing more.
+    context_.project().unread_tail_bytes = 0;
     context_.MarkSaved();
     return SaveOutcome::Saved;
+}
+
+QString FileCommands::unreadTailText() const
+{
+    return QStringLiteral(
+               "工程文件[%1]最后一个测区之后有%2字节无法识别（如较新版本写的扩展块），保存到这个文件会丢掉它们。")
+        .arg(context_.file_name())
+        .arg(context_.project().unread_tail_bytes);
 }
 
 FileCommands::SaveOutcome FileCommands::SaveProject(QString &failure)
 {
     if (context_.file_name().isEmpty())
         return SaveProjectAs(failure);
+    // Bytes this program could not read are never dropped without asking:
+    // another file keeps the original whole.
+    if (context_.project().unread_tail_bytes > 0) {
+        const QString question =
+            unreadTailText() + QStringLiteral("\n是否另存为其他文件？（选“否”仍然保存到这个文件）");
+        switch (context_.prompter().ask(question, Buttons::YesNoCancel)) {
+        case Answer::Yes:
+            return SaveProjectAs(failure);
+        case Answer::No:
+            break;
+        case Answer::Cancel:
+            return SaveOutcome::Cancelled;
+        }
+    }
     return writeTo(failure);
 }
 
@@ -84,6 +108,10 @@ FileCommands::SaveOutcome FileCommands::SaveProjectAs(QString &failure)
 {
     const QString path = AskSavePath(context_.prompter(), ProjectFilter(), QStringLiteral(".prj"));
     if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    if (context_.project().unread_tail_bytes > 0 && !context_.file_name().isEmpty() &&
+        QFileInfo(path).canonicalFilePath() == QFileInfo(context_.file_name()).canonicalFilePath() &&
+        context_.prompter().ask(unreadTailText() + QStringLiteral("\n是否仍然保存？"), Buttons::YesNo) != Answer::Yes)
         return SaveOutcome::Cancelled;
     // The name stays, whether or not the write succeeds.
     context_.setFileName(path);
@@ -144,6 +172,8 @@ bool FileCommands::load(const QString &path, const QString &bound_to, bool saved
     context_.StartHistory();
     if (saved)
         context_.MarkSaved();
+    if (!loaded.notice.empty())
+        context_.prompter().inform(QString::fromStdString(loaded.notice));
     return true;
 }
 

@@ -53,6 +53,9 @@ private:
     // chose not to save it), false to stop.
     bool offerToSave();
     void reportSaveFailure(const QString &failure);
+    // Says that saving over the open file drops the bytes its last load
+    // could not read.
+    QString unreadTailText() const;
 
     CommandContext &context_;
     std::function<void()> close_window_;

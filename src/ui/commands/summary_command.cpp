@@ -33,19 +33,25 @@ void SummaryCommand::act_project_summaryExecute()
     for (const QString &file : files)
         paths.push_back(file.toStdString());
     int failed = 0;
-    const std::vector<exporting::Row> rows = SummaryRows(paths, dates_, &failed);
+    // Named relative to the folder the picked files share.
+    const std::vector<exporting::Row> rows = SummaryRows(paths, dates_, &failed, RelativeToCommonFolder(paths));
     const IoResult written = ExportSummary(rows, path.toStdString());
     if (!written) {
         prompter.inform(QStringLiteral("文件[%1]导出失败！\n").arg(path) + QString::fromStdString(written.message));
         return;
     }
-    if (failed == 0)
+    if (failed == 0) {
+        if (!written.notice.empty())
+            prompter.inform(QString::fromStdString(written.notice)); // a text cut to fit its cell
         return;
+    }
     QString text = QStringLiteral("汇总已写入[%1]，以下工程文件未能打开（原因写在表中）：").arg(path);
     for (const exporting::Row &row : rows) {
         if (!row.back().text.empty())
             text += QLatin1Char('\n') + QString::fromStdString(row.back().text);
     }
+    if (!written.notice.empty())
+        text += QLatin1Char('\n') + QString::fromStdString(written.notice);
     prompter.inform(text);
 }
 

@@ -126,7 +126,8 @@ const std::vector<CliCommand> &Commands()
           {"--kind unit|zone", "单元报告或测区报告"},
           {"--zone N", "只打印第N个测区的报告（从1数起，只用于--kind zone）"},
           {"--template 模版文件", "用这个模版，不用Setting/Config.ini中设置的模版"},
-          {"-o 输出.pdf|输出.docx", "写出的文件（只有一个输入时），按扩展名（不分大小写）写成PDF或Word文档；-表示标准输出（格式由--format给出）"},
+          {"-o 输出.pdf|输出.docx", "写出的文件（只有一个输入时），按扩展名（不分大小写）写成PDF或Word文档；-"
+                                    "表示标准输出（格式由--format给出）"},
           {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.pdf或--format给的.docx；目录不存在时创建"},
           {"--format pdf|docx", "写成PDF（默认）或Word文档（.docx）"}},
          {".pdf", false, false, {"pdf", "docx"}}},

@@ -46,13 +46,13 @@ _rebound_cli() {
   local command="${COMP_WORDS[1]}" options="" operands=""
   case "$command" in
     info) options="--json" operands="prj xcmp kst" ;;
-    calc) options="-o --out-dir --in-place --json" operands="prj" ;;
-    set) options="-o" operands="prj" ;;
-    import) options="-o --into" operands="kst xcmp" ;;
+    calc) options="-o --out-dir --in-place --json --drop-unknown" operands="prj" ;;
+    set) options="-o --drop-unknown" operands="prj" ;;
+    import) options="-o --into --drop-unknown" operands="kst xcmp" ;;
     export) options="--zone -o" operands="prj" ;;
     export-xlsx | export-csv) options="-o --out-dir" operands="prj" ;;
     summary) options="-o" operands="prj" ;;
-    report) options="--kind --zone --template -o --out-dir" operands="prj" ;;
+    report) options="--kind --zone --template -o --out-dir --format" operands="prj" ;;
     help)
       ((COMP_CWORD == 2)) && mapfile -t COMPREPLY < <(compgen -W "${commands% help}" -- "$cur")
       return
@@ -69,7 +69,7 @@ _rebound_cli() {
         export-xlsx) _rebound_cli_files "xlsx" "$cur" ;;
         export-csv) _rebound_cli_files "csv" "$cur" ;;
         summary) _rebound_cli_files "xlsx csv" "$cur" ;;
-        report) _rebound_cli_files "pdf" "$cur" ;;
+        report) _rebound_cli_files "pdf docx" "$cur" ;;
         *) _rebound_cli_files "prj" "$cur" ;;
       esac
       return
@@ -77,6 +77,7 @@ _rebound_cli() {
     --out-dir) _rebound_cli_dirs "" "$cur"; return ;;
     --into) _rebound_cli_files "prj" "$cur"; return ;;
     --kind) mapfile -t COMPREPLY < <(compgen -W "unit zone" -- "$cur"); return ;;
+    --format) mapfile -t COMPREPLY < <(compgen -W "pdf docx" -- "$cur"); return ;;
     --zone) return ;;
     --template)
       local -a templates=()

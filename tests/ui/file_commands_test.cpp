@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -225,8 +226,13 @@ private slots:
         f.project().zone_strength_min = 0.52f;
         f.prompter.open_answers << f.path("two.prj");
         f.trigger("FileOpen1");
-        QCOMPARE(shown("Edit_CequPinjun"), QStringLiteral("19.75"));
-        QCOMPARE(shown("Edit_MinCequ"), QStringLiteral("16.00"));
+        // The file's zones were never calculated: its stored statistics show
+        // with the mark, and the mean and minimum, which the file does not
+        // keep, stay empty rather than come from other zones.
+        QVERIFY(!f.window().findChild<QLabel *>("ResultsMark")->isHidden());
+        QCOMPARE(shown("Edit_CequPinjun"), QString());
+        QCOMPARE(shown("Edit_MinCequ"), QString());
+        QCOMPARE(f.project().zone_strength_mean, 19.75f);
         QCOMPARE(raw->text(), QStringLiteral("水泥砂浆"));
         QCOMPARE(part->text(), QStringLiteral("一层墙体"));
         QVERIFY(!f.window().HasUnsavedChanges());

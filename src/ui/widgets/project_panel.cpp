@@ -236,7 +236,12 @@ void ProjectPanel::showResultsState(const ReboundFile &project, ResultsState sta
     if (stale == stale_)
         return;
     stale_ = stale;
-    refreshResults(project);
+    // Only the two results the mark empties: the rest (the zone count among
+    // them) changes with a full refresh, as before.
+    for (const ResultEdit &result : results_) {
+        if (!result.field->stored)
+            result.edit->setText(stale_ ? QString() : Format(project.*result.field->member, result.field->decimals));
+    }
 }
 
 void ProjectPanel::applyShown(ReboundFile &project) const

@@ -9,6 +9,8 @@ REBOUND_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libsimpleini-dev libcli11-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-charts-dev libxlsxwriter-dev
+  # Report pictures: SVG drawn as vectors, PNG decoded through libpng itself.
+  qt6-svg-dev libpng-dev
   # Qt Charts' CMake files need Qt OpenGL; Qt's OpenGL lookup also picks up
   # EGL and GLU wherever they are installed.
   libqt6opengl6-dev libegl-dev libglu1-mesa-dev

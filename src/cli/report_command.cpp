@@ -14,6 +14,7 @@
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
 #include "reports/binding/template_paths.h"
+#include "reports/engine/paginator.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
 
@@ -146,36 +147,49 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     ReportFetcher fetcher(project, config, fields);
     report.SetFetchRecordHandler([&fetcher](bool &eof) { fetcher.Grid_ReportFetchRecord(eof); });
 
-    report::PdfBook book;
-    QString error;
-    const auto generate = [&]() {
-        if (!report.Generate(&error))
-            return false;
-        book.Append(report.GeneratedDocument());
-        return true;
-    };
-    if (kind == ReportKind::Unit) {
-        BindUnitReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kUnitRecords);
-        if (!generate())
-            return Fail(context, error.toStdString());
-    } else {
-        BindZoneReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kZoneRecords);
-        // Every zone's report, each on pages of its own, or the one asked for.
-        const std::size_t first = zone_number ? zone_number - 1 : 0;
-        const std::size_t end = zone_number ? zone_number : project.ComponentCount();
-        for (std::size_t i = first; i < end; ++i) {
-            fetcher.SetComponent(project.GetComponent(i));
-            if (!generate())
-                return Fail(context, error.toStdString());
+    // Pages go into the PDF as they are laid out, and the PDF into the
+    // temporary file beside the output as it grows: memory stays that of a
+    // few pages whatever the number of zones. A refused or failed report
+    // leaves nothing behind, and the output is replaced only when complete.
+    const auto produce = [&](const ByteWriter &write) -> std::string {
+        const bool unit = kind == ReportKind::Unit;
+        report::PdfStream pdf(
+            [&write](const char *data, qint64 size) {
+                return write(std::string_view(data, static_cast<std::size_t>(size)));
+            },
+            QString()); // the PDF's title: the first report's name
+        const report::PageSink page = [&pdf](const report::Document &doc, const report::Page &p) {
+            return pdf.AddPage(doc, p);
+        };
+        QString error;
+        // Each report, the unit report or one zone's, goes through here.
+        const auto generate = [&](const ComponentInfo *zone) {
+            report.SetDocumentName(ReportDocumentName(project, zone));
+            return report.GeneratePages(page, &error);
+        };
+        if (unit) {
+            BindUnitReportFields(fields, report);
+            fetcher.SetFetchMode(ReportFetcher::kUnitRecords);
+            if (!generate(nullptr))
+                return error.isEmpty() ? std::string("无法写入 PDF") : error.toStdString();
+        } else {
+            BindZoneReportFields(fields, report);
+            fetcher.SetFetchMode(ReportFetcher::kZoneRecords);
+            // Every zone's report, each on pages of its own, or the one asked for.
+            const std::size_t first = zone_number ? zone_number - 1 : 0;
+            const std::size_t end = zone_number ? zone_number : project.ComponentCount();
+            for (std::size_t i = first; i < end; ++i) {
+                fetcher.SetComponent(project.GetComponent(i));
+                if (!generate(project.GetComponent(i)))
+                    return error.isEmpty() ? std::string("无法写入 PDF") : error.toStdString();
+            }
         }
-    }
-    QByteArray pdf;
-    if (!book.Render(pdf, &error))
-        return Fail(context, error.toStdString());
+        if (!pdf.Finish(&error))
+            return error.toStdString();
+        return {};
+    };
     // Replaced like every other output, with the reason in Chinese.
-    const IoResult written = WriteFileAtomically(*output, std::string_view(pdf.constData(), pdf.size()));
+    const IoResult written = WriteFileAtomically(*output, produce);
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

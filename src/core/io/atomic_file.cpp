@@ -264,7 +264,29 @@ IoResult WriteFileAtomically(const std::string &path, std::string_view bytes)
     return WriteFileAtomically(path, bytes, ops);
 }
 
+namespace {
+
+IoResult WriteAtomically(const std::string &path, const std::function<std::string(const ByteWriter &)> &produce,
+                         FileOps &ops);
+
+} // namespace
+
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes, FileOps &ops)
+{
+    return WriteAtomically(
+        path, [bytes](const ByteWriter &write) { return write(bytes) ? std::string() : std::string("?"); }, ops);
+}
+
+IoResult WriteFileAtomically(const std::string &path, const std::function<std::string(const ByteWriter &)> &produce)
+{
+    FileOps ops;
+    return WriteAtomically(path, produce, ops);
+}
+
+namespace {
+
+IoResult WriteAtomically(const std::string &path, const std::function<std::string(const ByteWriter &)> &produce,
+                         FileOps &ops)
 {
     if (path.empty())
         return WriteFailure(path, "文件名为空");
@@ -313,19 +335,39 @@ IoResult WriteFileAtomically(const std::string &path, std::string_view bytes, Fi
             (void)::fchmod(fd, old_info.st_mode & 07777);
     }
 
-    const char *data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const long written = ops.Write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
+    int write_error = 0;
+    const ByteWriter write = [&](std::string_view bytes) {
+        const char *data = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0 && write_error == 0) {
+            const long written = ops.Write(fd, data, left);
+            if (written < 0) {
+                if (errno != EINTR)
+                    write_error = errno;
                 continue;
-            return fail(errno);
+            }
+            if (written == 0) {
+                write_error = ENOSPC;
+                continue;
+            }
+            data += written;
+            left -= static_cast<std::size_t>(written);
         }
-        if (written == 0)
-            return fail(ENOSPC);
-        data += written;
-        left -= static_cast<std::size_t>(written);
+        return write_error == 0;
+    };
+    std::string given_up;
+    try {
+        given_up = produce(write);
+    } catch (...) {
+        // Whatever stopped the producer, nothing half-written stays behind.
+        (void)fail(0);
+        throw;
+    }
+    if (write_error != 0)
+        return fail(write_error);
+    if (!given_up.empty()) {
+        (void)fail(0);
+        return IoResult::Failure(given_up);
     }
     if (ops.Sync(fd) != 0)
         return fail(errno);
@@ -338,5 +380,7 @@ IoResult WriteFileAtomically(const std::string &path, std::string_view bytes, Fi
     SyncDirectory(directory);
     return IoResult::Success();
 }
+
+} // namespace
 
 } // namespace rebound

@@ -9,6 +9,7 @@
 #include "core/io/io_result.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,16 @@ void PrefaultForWriting(char *data, std::size_t size);
 // mode; a symbolic link is followed and the file it names is replaced.
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes);
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes, FileOps &ops);
+
+// Takes the next piece of a file being written; false once a piece could
+// not be written.
+using ByteWriter = std::function<bool(std::string_view)>;
+// Replaces `path` as above with what `produce` writes, piece by piece, so
+// that a large output is never held whole. `produce` returns an empty
+// string when it is done, else its own reason for giving up: then, as when
+// a write fails, the temporary is removed, nothing is replaced, and the
+// result carries that reason as it stands.
+IoResult WriteFileAtomically(const std::string &path, const std::function<std::string(const ByteWriter &)> &produce);
 
 // The reason for a system error number, in Chinese.
 std::string SystemErrorText(int error);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "reports/engine/units.h"
+
 namespace rebound::report {
 namespace {
 
@@ -29,6 +31,36 @@ QList<Span> Solids(const BandBlock &band)
             solids.append(Span{top + cell.imageRect.top(), top + cell.imageRect.bottom()});
     }
     return solids;
+}
+
+// The height of a cell's text block, from the top of its first line to the
+// bottom of its last.
+double BlockHeight(const QList<TextLine> &lines)
+{
+    if (lines.isEmpty())
+        return 0;
+    const TextLine &first = lines.first(), &last = lines.last();
+    return last.baseline.y() + last.descent - (first.baseline.y() - first.ascent);
+}
+
+// A piece of a cut cell with all of `lines` again, placed in the piece as
+// the cell's style places them in a whole cell: a row's label, a number
+// beside a long text, stands on every part of the row.
+void Realign(PageCell &piece, const QList<TextLine> &lines, const CellDef &def)
+{
+    const double padV = MmToUnits(def.style.paddingVMm);
+    const double block = BlockHeight(lines);
+    const double room = piece.rect.height() - 2 * padV;
+    double top = padV;
+    if (def.style.valign == VAlign::Middle) {
+        top += std::max(0.0, (room - block) / 2);
+    } else if (def.style.valign == VAlign::Bottom) {
+        top += std::max(0.0, room - block);
+    }
+    const double shift = top - (lines.first().baseline.y() - lines.first().ascent);
+    piece.lines = lines;
+    for (TextLine &line : piece.lines)
+        line.baseline.ry() += shift;
 }
 
 } // namespace
@@ -107,6 +139,15 @@ void SplitBand(const BandBlock &band, double y, BandBlock *top, BandBlock *rest)
         }
         upper.text = upperText.join(u'\n');
         lower.text = lowerText.join(u'\n');
+        // Text short enough for each piece is not cut but repeated on both.
+        const double padV = MmToUnits(source->style.paddingVMm);
+        const double block = BlockHeight(cell.lines);
+        if (!cell.lines.isEmpty() && block <= upper.rect.height() - 2 * padV + kEpsilon &&
+            block <= lower.rect.height() - 2 * padV + kEpsilon) {
+            Realign(upper, cell.lines, *source);
+            Realign(lower, cell.lines, *source);
+            upper.text = lower.text = cell.text;
+        }
         if (cell.image >= 0) {
             // A picture is never cut: it stays with the piece its top is in.
             if (cell.imageRect.top() < inCell - kEpsilon) {

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QHash>
-#include <QImage>
 #include <QPen>
 
 #include <algorithm>
@@ -40,24 +39,18 @@ void DrawBorders(QPainter &painter, const PageCell &cell, double devicePerUnit)
         painter.drawLine(r.topRight(), r.bottomRight());
 }
 
-void DrawImage(QPainter &painter, const ReportImage &image, const QRectF &rect, double devicePerUnit)
-{
-    if (rect.isEmpty())
-        return;
-    const QSize pixels(static_cast<int>(std::ceil(rect.width() * devicePerUnit)),
-                       static_cast<int>(std::ceil(rect.height() * devicePerUnit)));
-    const QImage drawn = image.Render(pixels);
-    if (!drawn.isNull())
-        painter.drawImage(rect, drawn);
-}
-
 } // namespace
 
 void paintPage(QPainter &painter, const Document &doc, int pageIndex, const QRectF &target)
 {
-    if (pageIndex < 0 || pageIndex >= doc.pages.size() || doc.pageSize.isEmpty())
+    if (pageIndex >= 0 && pageIndex < doc.pages.size())
+        paintPage(painter, doc, doc.pages[pageIndex], target);
+}
+
+void paintPage(QPainter &painter, const Document &doc, const Page &page, const QRectF &target)
+{
+    if (doc.pageSize.isEmpty())
         return;
-    const Page &page = doc.pages[pageIndex];
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / doc.pageSize.width(), target.height() / doc.pageSize.height());
@@ -77,7 +70,7 @@ void paintPage(QPainter &painter, const Document &doc, int pageIndex, const QRec
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const PageCell &cell : page.cells) {
         if (cell.image >= 0 && cell.image < doc.images.size() && doc.images[cell.image])
-            DrawImage(painter, *doc.images[cell.image], cell.imageRect.translated(cell.rect.topLeft()), devicePerUnit);
+            doc.images[cell.image]->Paint(painter, cell.imageRect.translated(cell.rect.topLeft()));
     }
 
     painter.setRenderHint(QPainter::TextAntialiasing, true);

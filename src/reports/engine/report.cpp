@@ -153,7 +153,7 @@ void Report::SetRecordLimit(int limit)
     record_limit_ = limit > 0 ? limit : 1;
 }
 
-bool Report::Generate(QString *error)
+bool Report::Fetch(QList<QStringList> &records, QList<bool> &reportFields, QString *error)
 {
     auto fail = [&](const QString &message) {
         if (error)
@@ -165,8 +165,7 @@ bool Report::Generate(QString *error)
     if (generating_)
         return fail(QStringLiteral("报表正在生成"));
     FlagGuard guard(generating_);
-    const std::shared_ptr<Loaded> loaded = loaded_;
-    RecordSink &sink = *loaded->sink;
+    RecordSink &sink = *loaded_->sink;
     sink.Clear();
     if (handler_) {
         bool eof = true;
@@ -189,10 +188,45 @@ bool Report::Generate(QString *error)
             }
         }
     }
-    const QList<bool> reportFields = sink.ReportFields();
-    const QList<QStringList> records = sink.Take();
-    document_ = LayoutDocument(loaded->tpl, records, reportFields);
+    reportFields = sink.ReportFields();
+    records = sink.Take();
     return true;
+}
+
+bool Report::Generate(QString *error)
+{
+    QList<QStringList> records;
+    QList<bool> reportFields;
+    if (!Fetch(records, reportFields, error))
+        return false;
+    QString refused;
+    auto document = LayoutDocument(loaded_->tpl, records, reportFields, &refused);
+    if (!document) {
+        if (error)
+            *error = QStringLiteral("报表模板“%1”：%2").arg(loaded_->path, refused);
+        return false;
+    }
+    if (!document_name_.isEmpty())
+        document->title = document_name_;
+    document_ = std::move(document);
+    return true;
+}
+
+bool Report::GeneratePages(const PageSink &sink, QString *error)
+{
+    QList<QStringList> records;
+    QList<bool> reportFields;
+    if (!Fetch(records, reportFields, error))
+        return false;
+    // The template stays loaded while its pages are handed out, whatever the sink does.
+    const std::shared_ptr<const Loaded> loaded = loaded_;
+    FlagGuard guard(generating_);
+    QString refused;
+    if (LayoutPages(loaded->tpl, records, reportFields, document_name_, sink, &refused))
+        return true;
+    if (error && !refused.isEmpty())
+        *error = QStringLiteral("报表模板“%1”：%2").arg(loaded->path, refused);
+    return false;
 }
 
 std::shared_ptr<const Document> Report::GeneratedDocument() const

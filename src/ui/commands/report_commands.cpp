@@ -88,6 +88,7 @@ bool ReportCommands::ForEachReport(const std::function<bool()> &each)
         if (!PrepareUnitReport())
             return false;
         preview->SetFetchMode(ReportFetcher::kUnitRecords);
+        preview->Grid_Report().SetDocumentName(ReportDocumentName(context_.project(), nullptr));
         return each();
     }
     if (!PrepareZoneReport())
@@ -97,6 +98,7 @@ bool ReportCommands::ForEachReport(const std::function<bool()> &each)
     bool all = true;
     for (std::size_t i = 0; all && i < project.ComponentCount(); ++i) {
         preview->SetComponent(project.GetComponent(i));
+        preview->Grid_Report().SetDocumentName(ReportDocumentName(project, project.GetComponent(i)));
         all = each();
     }
     preview->SetComponent(nullptr);

@@ -142,8 +142,9 @@ void SplitBand(const BandBlock &band, double y, BandBlock *top, BandBlock *rest)
         // Text short enough for each piece is not cut but repeated on both.
         const double padV = MmToUnits(source->style.paddingVMm);
         const double block = BlockHeight(cell.lines);
-        if (!cell.lines.isEmpty() && block <= upper.rect.height() - 2 * padV + kEpsilon &&
-            block <= lower.rect.height() - 2 * padV + kEpsilon) {
+        // A piece opens or closes at the cut without padding there.
+        if (!cell.lines.isEmpty() && block <= upper.rect.height() - padV + kEpsilon &&
+            block <= lower.rect.height() - padV + kEpsilon) {
             Realign(upper, cell.lines, *source);
             Realign(lower, cell.lines, *source);
             upper.text = lower.text = cell.text;

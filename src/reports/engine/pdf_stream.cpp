@@ -67,12 +67,25 @@ private:
     };
     enum class State { Plain, Data, EndStream, LengthObject, Length, Xref };
 
+    // Passes bytes on in pieces of about kChunk: the writer's own writes
+    // are mostly a few bytes each.
     bool Forward(const QByteArray &bytes)
     {
-        if (!bytes.isEmpty() && !sink_(bytes.constData(), bytes.size()))
+        out_.append(bytes);
+        return out_.size() < kChunk || Flush();
+    }
+
+public:
+    bool Flush()
+    {
+        if (!failed_ && !out_.isEmpty() && !sink_(out_.constData(), out_.size()))
             failed_ = true;
+        out_.clear();
         return !failed_;
     }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
 
     // Holds back the pieces of a replaced picture until its length is seen.
     bool Take(const QByteArray &piece, qint64 at)
@@ -94,7 +107,9 @@ private:
             state_ = State::Xref;
         if (state_ == State::Xref)
             return Forward(MovedOffsets(piece));
-        tail_ = (tail_ + piece).right(256);
+        tail_.append(piece);
+        if (tail_.size() > 1024)
+            tail_ = tail_.right(256);
         if (tail_.endsWith("/Filter /DCTDecode\n>>\nstream\n"))
             state_ = State::Data;
         return Forward(piece);
@@ -104,8 +119,8 @@ private:
     {
         state_ = State::Plain;
         const QSize size = DictionarySize();
-        const auto match = std::find_if(expected_.begin(), expected_.end(),
-                                        [&](const Expected &e) { return e.size == size; });
+        const auto match =
+            std::find_if(expected_.begin(), expected_.end(), [&](const Expected &e) { return e.size == size; });
         if (match == expected_.end() || !piece.startsWith("\xFF\xD8"))
             return Forward(piece);
         held_ = {QByteArray(piece.constData(), piece.size())}; // the writer's buffer is its own
@@ -136,8 +151,8 @@ private:
         // The JPEG's own bytes and their length in place of the writer's.
         const QByteArray length = QByteArray::number(replacement_.size()) + "\nendobj\n";
         shifts_.append({data_at_ + 1, replacement_.size() - written_length_});
-        shifts_.append({data_at_ + written_length_ + held_[1].size() + held_[2].size() + 1,
-                        length.size() - piece.size()});
+        shifts_.append(
+            {data_at_ + written_length_ + held_[1].size() + held_[2].size() + 1, length.size() - piece.size()});
         bool ok = Forward(replacement_);
         for (int i = 1; ok && i < held_.size(); ++i)
             ok = Forward(held_[i]);
@@ -183,7 +198,7 @@ private:
         if (shifts_.isEmpty())
             return piece;
         static const QRegularExpression entry(QStringLiteral("^(\\d{10}) 00000 n \\n$"));
-        static const QRegularExpression start(QStringLiteral("startxref\\n(\\d+)\\n"));
+        static const QRegularExpression start(QStringLiteral("startxref\\n(\\d+)"));
         QString text = QString::fromLatin1(piece);
         const QRegularExpressionMatch e = entry.match(text);
         if (e.hasMatch())
@@ -198,7 +213,8 @@ private:
 
     Sink sink_;
     bool failed_ = false;
-    qint64 in_ = 0; // bytes the writer has written
+    QByteArray out_; // passed on, not yet given to the sink
+    qint64 in_ = 0;  // bytes the writer has written
     State state_ = State::Plain;
     QByteArray tail_; // the last bytes passed on, for the picture's dictionary
     QList<Expected> expected_;
@@ -275,7 +291,7 @@ bool PdfStream::Finish(QString *error)
         writer_->painter.end();
     if (failed_)
         return fail(pages_ == 0 ? QStringLiteral("无法创建 PDF") : QStringLiteral("无法在 PDF 里新建一页"));
-    if (device_->Failed())
+    if (!device_->Flush())
         return fail(QStringLiteral("无法写入 PDF"));
     return true;
 }

@@ -240,10 +240,11 @@ TEST(ShippedTemplates, LetterheadLogoIsDrawn)
         const auto images = report::test::RunTool("pdfimages", {"-list", pdf});
         if (!images)
             GTEST_SKIP() << "poppler-utils not installed";
-        // One picture drawn on every page (its transparency comes as a mask beside it).
-        EXPECT_EQ(images->count(QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"),
+        // The SVG logo is drawn as vectors: no picture and no mask in the
+        // PDF, so a printer gets the page as text and lines.
+        EXPECT_EQ(images->count(QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+(image|smask)\\s"),
                                                    QRegularExpression::MultilineOption)),
-                  env.report.PageCount())
+                  0)
             << images->toStdString();
     }
 }

@@ -164,9 +164,10 @@ TEST_F(PageBreaks, LongBasisIsCarriedOverPagesAndAllOfItPrints)
     const auto text = PdfText();
     if (!text)
         GTEST_SKIP() << "poppler-utils not installed";
-    // The page header and footer of each page stand between the pieces.
+    // The page header and footer of each page, and the row's label on each
+    // part, stand between the pieces.
     const QString flat = NoSpace(*text).remove(
-        QRegularExpression(QStringLiteral("报告编号：JC-2026-0815|第\\d+页共\\d+页|检测：|审核：")));
+        QRegularExpression(QStringLiteral("报告编号：JC-2026-0815|第\\d+页共\\d+页|检测：|审核：|检测依据")));
     EXPECT_TRUE(flat.contains(basis)) << "basis missing from the PDF text";
     EXPECT_EQ(flat.count(QStringLiteral("第100条依据")), 1);
     EXPECT_TRUE(flat.contains(QStringLiteral("概况块综合楼")));
@@ -213,9 +214,12 @@ TEST_F(PageBreaks, LongRecordIsCutUnderTheColumnHeaderOfEachPage)
     const auto text = PdfText();
     if (!text)
         GTEST_SKIP() << "poppler-utils not installed";
-    const QString flat = NoSpace(*text).remove(
-        QRegularExpression(QStringLiteral("报告编号：JC-2026-0815|第\\d+页共\\d+页|检测：|审核：|序号|测区编号")));
-    EXPECT_TRUE(flat.contains(name));
+    // Every piece is in the PDF's text (the record's number stands beside each).
+    const QString flat = NoSpace(*text);
+    for (const Page &page : doc->pages) {
+        if (const PageCell *piece = test::FindCell(page, BandKind::Detail, 0, 1, 1))
+            EXPECT_TRUE(flat.contains(NoSpace(piece->text))) << piece->text.left(20).toStdString();
+    }
 }
 
 TEST_F(PageBreaks, SplitRowShowsItsLabelOnEveryPart)

@@ -198,7 +198,7 @@ TEST_F(Pictures, PdfKeepsPicturesAsTheyAre)
 {
     // The PNG without lossy compression and, having no transparency, without
     // a mask (a page with one is printed as a bitmap); the SVG as vectors,
-    // no image at all; the JPEG's pixels without a second lossy pass.
+    // no image at all; the JPEG as the file's own bytes.
     if (!test::RunTool("pdfimages", {"-v"}))
         GTEST_SKIP() << "poppler-utils not installed";
     QImage photo(120, 80, QImage::Format_RGB32);
@@ -233,7 +233,12 @@ TEST_F(Pictures, PdfKeepsPicturesAsTheyAre)
             images << columns.mid(2, 3).join(u' ') + u' ' + columns[8];
     }
     images.sort();
-    EXPECT_EQ(images, QStringList({"image 120 80 image", "image 200 100 image"})) << list->toStdString();
+    EXPECT_EQ(images, QStringList({"image 120 80 jpeg", "image 200 100 image"})) << list->toStdString();
+    // The JPEG in the PDF is the file, byte for byte.
+    ASSERT_TRUE(test::RunTool("pdfimages", {"-j", path, dir_.filePath("取出")}));
+    QFile original(dir_.filePath("图片/绿.jpg")), extracted(dir_.filePath("取出-001.jpg"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && extracted.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(original.readAll() == extracted.readAll());
 }
 
 TEST_F(Pictures, DamagedPngIsToldInOurWordsOnly)

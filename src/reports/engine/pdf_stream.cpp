@@ -42,6 +42,12 @@ class PdfStream::Device final : public QIODevice {
 public:
     explicit Device(Sink sink) : sink_(std::move(sink)) { open(QIODevice::WriteOnly); }
     bool Failed() const { return failed_; }
+    // Takes no more bytes.
+    void Abandon()
+    {
+        failed_ = true;
+        out_.clear();
+    }
 
     // A JPEG about to be drawn for the first time: its pixels' size and its file.
     void Expect(QSize size, const QByteArray &jpeg) { expected_.append({size, jpeg}); }
@@ -238,8 +244,15 @@ PdfStream::PdfStream(Sink sink, const QString &title)
 
 PdfStream::~PdfStream()
 {
-    if (writer_ && writer_->painter.isActive())
-        writer_->painter.end();
+    // Not finished (a failure, or an exception such as running out of
+    // memory on its way out): the rest of the file is not wanted, and
+    // nothing may throw from here.
+    device_->Abandon();
+    try {
+        if (writer_ && writer_->painter.isActive())
+            writer_->painter.end();
+    } catch (...) {
+    }
 }
 
 bool PdfStream::AddPage(const Document &doc, const Page &page)

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "core/config/report_config.h"
+#include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
 #include "reports/engine/page_painter.h"
@@ -198,6 +199,53 @@ TEST(ShippedTemplates, RecordNumbersBelow100000StayOnOneLine)
             ASSERT_NE(cell, nullptr);
             ASSERT_EQ(cell->lines.size(), 1);
             EXPECT_EQ(cell->lines[0].text, QStringLiteral("99999"));
+        }
+    }
+}
+
+TEST(ShippedTemplates, HeaderTextsOfThousandsOfCharactersBreakCleanly)
+{
+    // Every header text but the report number 2,000 characters long: rows
+    // taller than a page are cut between lines, no line is struck through
+    // by a closing rule or printed below its table, every part of a cut row
+    // has its label, and no page but the last stops with most of it blank.
+    QString text;
+    for (int i = 1; text.size() < 2000; ++i)
+        text += QStringLiteral("第%1条依据砌体工程现场检测技术标准的规定执行。").arg(i);
+    for (const char *name : kTemplates) {
+        SCOPED_TRACE(name);
+        Env env(3);
+        for (const HeaderField &field : HeaderFields()) {
+            if (field.member != &ReboundFile::report_serial)
+                env.project.*field.member = Utf8ToGbk(text.left(2000).toStdString()).bytes;
+        }
+        const auto doc = env.Unit(name);
+        ASSERT_TRUE(doc);
+        ASSERT_GT(doc->PageCount(), 10);
+        for (int p = 0; p < doc->PageCount(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const report::Page &page = doc->pages[p];
+            double bodyTop = doc->pageSize.height(), bodyBottom = 0, footerTop = doc->pageSize.height();
+            for (const PageCell &c : page.cells) {
+                if (c.band == BandKind::PageFooter) {
+                    footerTop = std::min(footerTop, c.rect.top());
+                    continue;
+                }
+                for (const report::TextLine &l : c.lines) {
+                    EXPECT_GE(l.baseline.y() - l.ascent, -0.01) << l.text.toStdString();
+                    EXPECT_LE(l.baseline.y() + l.descent, c.rect.height() + 0.01) << l.text.toStdString();
+                }
+                if (c.band != BandKind::PageHeader) {
+                    bodyTop = std::min(bodyTop, c.rect.top());
+                    bodyBottom = std::max(bodyBottom, c.rect.bottom());
+                }
+                // The first column of the summary holds labels: on every part of a cut row.
+                if (c.band == BandKind::ReportHeader && c.column == 0 && c.rect.height() > 0)
+                    EXPECT_FALSE(c.lines.isEmpty()) << "row " << c.row;
+            }
+            EXPECT_LE(bodyBottom, footerTop + 0.01);
+            if (p + 1 < doc->PageCount())
+                EXPECT_GT(bodyBottom - bodyTop, (footerTop - bodyTop) / 2) << "page mostly blank";
         }
     }
 }

@@ -2,7 +2,7 @@
 // unit report of a 5,000-zone project. Layout and PDF writing included.
 #include "bench/large_project.h"
 #include "core/config/report_config.h"
-#include "reports/binding/report_binding.h"
+#include "reports/binding/report_run.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
 
@@ -17,9 +17,9 @@ namespace {
 
 const FixedDateProvider kToday("2026/12/11");
 
-QString Template(const char *kind)
+std::string Template(ReportKind kind)
 {
-    return QStringLiteral(REBOUND_SOURCE_DIR "/report/") + QString::fromUtf8(kind) + QStringLiteral("/默认模版");
+    return TemplatePath(REBOUND_SOURCE_DIR, kind, "默认模版");
 }
 
 struct Setup {
@@ -30,48 +30,54 @@ struct Setup {
     report::Report report;
     ReportFetcher fetcher{project, config, fields};
 
-    Setup(int zones, const char *kind)
+    ReportKind kind;
+    int pages = 0;
+
+    Setup(int zones, ReportKind report_kind) : kind(report_kind)
     {
         config.SetBaseDir(dir.path().toStdString());
         bench::FillLargeProject(project, zones, 10);
-        const report::LoadResult loaded = report.LoadFromFile(Template(kind));
-        if (!loaded.ok)
-            std::abort();
         report.SetFetchRecordHandler([this](bool &eof) { fetcher.Grid_ReportFetchRecord(eof); });
+        if (!LoadReport(report, Template(kind), kind, fields, fetcher).ok)
+            std::abort();
+    }
+
+    // The reports as rebound-cli makes them: every record fetched, laid out
+    // and written into one PDF file.
+    bool WritePdf(const std::string &out)
+    {
+        report::PdfBook book;
+        const bool generated = RunReports(fetcher, project, kind, [&] {
+            if (!report.Generate())
+                return false;
+            book.Append(report.GeneratedDocument());
+            return true;
+        });
+        pages = book.PageCount();
+        return generated && WriteReportPdf(book, out).ok;
     }
 };
 
 void BM_ZoneReportsPdf(benchmark::State &state)
 {
-    Setup setup(static_cast<int>(state.range(0)), "测区");
-    BindZoneReportFields(setup.fields, setup.report);
-    setup.fetcher.SetFetchMode(ReportFetcher::kZoneRecords);
-    const QString out = setup.dir.filePath(QStringLiteral("zones.pdf"));
+    Setup setup(static_cast<int>(state.range(0)), ReportKind::Zone);
+    const std::string out = setup.dir.filePath(QStringLiteral("zones.pdf")).toStdString();
     for (auto _ : state) {
-        report::PdfBook book;
-        for (std::size_t i = 0; i < setup.project.ComponentCount(); ++i) {
-            setup.fetcher.SetComponent(setup.project.GetComponent(i));
-            if (!setup.report.Generate())
-                state.SkipWithError("layout failed");
-            book.Append(setup.report.GeneratedDocument());
-        }
-        if (!book.Write(out))
+        if (!setup.WritePdf(out))
             state.SkipWithError("PDF not written");
-        state.counters["pages"] = book.PageCount();
+        state.counters["pages"] = setup.pages;
     }
 }
 BENCHMARK(BM_ZoneReportsPdf)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UnitReportPdf(benchmark::State &state)
 {
-    Setup setup(static_cast<int>(state.range(0)), "构件");
-    BindUnitReportFields(setup.fields, setup.report);
-    const QString out = setup.dir.filePath(QStringLiteral("unit.pdf"));
+    Setup setup(static_cast<int>(state.range(0)), ReportKind::Unit);
+    const std::string out = setup.dir.filePath(QStringLiteral("unit.pdf")).toStdString();
     for (auto _ : state) {
-        setup.fetcher.SetFetchMode(ReportFetcher::kUnitRecords);
-        if (!setup.report.WritePdf(out))
+        if (!setup.WritePdf(out))
             state.SkipWithError("PDF not written");
-        state.counters["pages"] = setup.report.PageCount();
+        state.counters["pages"] = setup.pages;
     }
 }
 BENCHMARK(BM_UnitReportPdf)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -23,11 +23,11 @@ int main(int argc, char *argv[])
 {
     // The working directory when it holds the program's files, else the
     // per-user data directory, set up with the shipped templates.
-    const rebound::BaseDirectory base =
-        rebound::PrepareBaseDirectory(QDir::currentPath(), rebound::UserDataDirectory(),
-                                      rebound::ShippedDataDirectory(rebound::ExecutableDirectory()));
+    const rebound::BaseDirectory base = rebound::PrepareBaseDirectory(QDir::currentPath(), rebound::UserDataDirectory(),
+                                                                      rebound::ShippedDataDirectory());
     rebound::Rebound_Tester_Config config;
     config.SetBaseDir(QDir(base.path).absolutePath().toStdString());
+    config.MakeSettingDir();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(rebound::ApplicationTitle());

@@ -1,6 +1,7 @@
 #include "cli/backends.h"
 
 #include "cli/commands.h"
+#include "core/io/program_dirs.h"
 
 #include <ctime>
 #include <map>
@@ -16,20 +17,6 @@
 namespace rebound::cli {
 
 namespace {
-
-// The directory of the running executable: back-ends are found beside it
-// (the build tree) or in the library directory relative to it (installed),
-// never through the working directory or a path compiled from the build.
-std::string ExecutableDirectory()
-{
-    std::string path(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
-        return ".";
-    path.resize(static_cast<std::size_t>(length));
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 std::mutex &LoadMutex()
 {
@@ -54,7 +41,12 @@ void *BackendEntry(const char *file, const char *entry, std::string &error)
     const std::lock_guard lock(LoadMutex());
     static std::map<std::string, void *> handles;
     void *&handle = handles[file];
-    const std::string here = ExecutableDirectory();
+    // Beside the executable (the build tree) or in the library directory
+    // relative to it (installed), never through the working directory or a
+    // path compiled from the build.
+    std::string here = ExecutableDir();
+    if (here.empty())
+        here = ".";
     const std::string candidates[] = {here + "/" + file, here + "/" REBOUND_BACKEND_DIR "/" + file};
     std::string reasons;
     for (const std::string &path : candidates) {

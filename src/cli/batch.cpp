@@ -49,7 +49,7 @@ ParsedArgs JobArgs(const ParsedArgs &args, const Job &job)
 
 void RunJob(const CliCommand &command, const ParsedArgs &args, Job &job, const CliContext &context)
 {
-    CliContext own{job.out, job.err, context.dates, context.instrument_test_date, context.working_dir};
+    CliContext own{job.out, job.err, context.dates, context.instrument_test_date, context.base_dir};
     own.shipped_data_dir = context.shipped_data_dir;
     own.command = context.command;
     own.report = context.report;

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/field_tree.h"
 #include "core/evaluation/assessment.h"
+#include "core/model/header_fields.h"
 #include "core/model/number_text.h"
 
 namespace rebound::cli {
@@ -36,12 +37,9 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
         return kExitOk;
     }
     // As the header panel shows the unit results.
-    context.out << "砂浆强度评定值：" << FixedText(project.assessed_strength, 1) << "\n"
-                << "强度标准差：" << FixedText(project.strength_std_dev, 2) << "\n"
-                << "变异系数：" << FixedText(project.variation_coefficient, 2) << "\n"
-                << "测区强度平均值：" << FixedText(project.zone_strength_mean, 2) << "\n"
-                << "测区强度最小值：" << FixedText(project.zone_strength_min, 2) << "\n"
-                << "测区数目：" << project.ComponentCount() << "\n";
+    for (const ResultField &field : ResultFields())
+        context.out << field.label << "：" << FixedText(project.*field.member, field.decimals) << "\n";
+    context.out << kZoneCountLabel << "：" << project.ComponentCount() << "\n";
     return kExitOk;
 }
 

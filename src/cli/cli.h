@@ -35,12 +35,13 @@ struct CliContext {
     // The test date text of an instrument file: its creation date as the
     // locale writes a short date. Asked before the file is read.
     std::function<TansyString(const std::string &path)> instrument_test_date;
-    // Where the report command looks for "Setting/Config.ini" and the
-    // template directories; empty: the working directory when it holds the
-    // program's files, else the per-user data directory, as the window.
-    std::string working_dir = {};
+    // The base directory, where the report command looks for
+    // "Setting/Config.ini" and the template directories; empty: the working
+    // directory when it holds the program's files, else the per-user data
+    // directory, as the window.
+    std::string base_dir = {};
     // The directory whose "report" holds the templates the package ships,
-    // looked in for the default template when the working directory has
+    // looked in for the default template when the base directory has
     // none; empty: "../share/rebound" beside the executable.
     std::string shipped_data_dir = {};
     // The subcommand being run, set by RunCli: a usage error shows its usage.

@@ -254,12 +254,15 @@ void AppendPlain(Output &out, const Node &node, std::size_t indent)
     });
 }
 
-// The unit's stored results, in the order both project views list them.
-void AddStoredResults(std::vector<Field> &fields, const ReboundFile &project)
+// The unit's results, all or only those the project record stores, then
+// its class.
+void AddResults(std::vector<Field> &fields, const ReboundFile &project, bool stored_only)
 {
-    fields.push_back(Float("assessed_strength", "砂浆强度评定值", project.assessed_strength));
-    fields.push_back(Float("strength_std_dev", "强度标准差", project.strength_std_dev));
-    fields.push_back(Float("variation_coefficient", "变异系数", project.variation_coefficient));
+    for (const ResultField &field : ResultFields()) {
+        if (field.stored || !stored_only)
+            fields.push_back(Float(field.key, field.label, project.*field.member));
+    }
+    fields.push_back(Integer(kProjectClassKey, kProjectClassLabel, project.project_class));
 }
 
 // A project's children are its zones.
@@ -267,7 +270,7 @@ void NameZoneChildren(Node &node)
 {
     node.children_key = "components";
     node.child_label = "测区";
-    node.count_label = "测区数目";
+    node.count_label = kZoneCountLabel;
 }
 
 } // namespace
@@ -316,8 +319,7 @@ Node ProjectNode(const ReboundFile &project)
             f.push_back(Text(field.key, field.label, project.*field.member));
     }
     f.push_back(Integer("reserved", "保留字节", project.reserved));
-    AddStoredResults(f, project);
-    f.push_back(Integer("project_class", "工程分类", project.project_class));
+    AddResults(f, project, true);
     NameZoneChildren(node);
     node.made_count = project.ComponentCount();
     node.make_child = [&project](std::size_t i) { return ZoneNode(*project.GetComponent(i), false); };
@@ -328,10 +330,7 @@ Node UnitResultsNode(const ReboundFile &project)
 {
     Node node;
     auto &f = node.fields;
-    AddStoredResults(f, project);
-    f.push_back(Float("zone_strength_mean", "测区强度平均值", project.zone_strength_mean));
-    f.push_back(Float("zone_strength_min", "测区强度最小值", project.zone_strength_min));
-    f.push_back(Integer("project_class", "工程分类", project.project_class));
+    AddResults(f, project, false);
     NameZoneChildren(node);
     for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
         const ComponentInfo &zone = *project.GetComponent(i);

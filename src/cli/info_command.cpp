@@ -13,12 +13,8 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
     const std::string &path = args.operands.front();
     const bool json = args.Has("--json");
 
-    // Project files are often named X.PRJ on the systems they come from;
-    // any letter case of ".prj" is a project here.
-    std::string ext = FileExtension(path);
-    for (char &c : ext)
-        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (ext == kProjectExtension) {
+    const FileKind kind = FileKindOf(path);
+    if (kind == FileKind::Project) {
         ReboundFile project(context.dates, kDatesFromFile);
         const IoResult read = LoadProject(project, path, context);
         if (!read)
@@ -33,14 +29,13 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
         return kExitOk;
     }
 
-    const ZoneFileKind kind = ZoneFileKindOf(path);
-    if (kind == ZoneFileKind::Unknown)
+    if (!IsZoneFile(kind))
         return Fail(context, "文件[" + path + "]的扩展名无法识别：应为.prj、.xcmp、.kst或.KST");
     ComponentInfo zone(context.dates, kDatesFromFile);
     const IoResult read = ReadZoneFile(path, zone);
     if (!read)
         return Fail(context, read.message);
-    const Node node = ZoneNode(zone, kind == ZoneFileKind::Instrument);
+    const Node node = ZoneNode(zone, kind == FileKind::Instrument);
     if (json)
         WriteJson(context.out, "component", node);
     else

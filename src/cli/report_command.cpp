@@ -1,21 +1,16 @@
 // rebound-cli report IN.prj --kind unit|zone [--zone N] [--template FILE] -o OUT.pdf
 //
 // The template: --template, else the name the settings file
-// "Setting/Config.ini" under the working directory gives (read, never
-// created or written), else "默认模版"; a name is looked up in
-// "report/构件" or "report/测区" under the working directory, and the
-// shipped "默认模版" also among the templates installed with the program.
+// "Setting/Config.ini" under the base directory gives (read, never created
+// or written), else "默认模版"; a name is looked up in "report/构件" or
+// "report/测区" under the base directory, and the shipped "默认模版" also
+// among the templates installed with the program.
 
 #include "cli/commands.h"
 #include "core/config/report_config.h"
-#include "core/io/atomic_file.h"
-#include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
-#include "reports/binding/report_binding.h"
-#include "reports/binding/template_paths.h"
-#include "reports/engine/paginator.h"
-#include "reports/engine/pdf_book.h"
+#include "reports/binding/report_run.h"
 #include "reports/engine/report.h"
 
 #include <QCoreApplication>
@@ -25,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace rebound::cli {
@@ -40,10 +36,10 @@ bool IsFile(const std::string &path)
 // As the window: the working directory when it holds the program's files,
 // else the per-user data directory (only read, never set up here). Looked
 // up only here, so that the commands that print no report pay nothing for it.
-std::string WorkingDirectory(const CliContext &context)
+std::string BaseDirectory(const CliContext &context)
 {
-    if (!context.working_dir.empty())
-        return context.working_dir;
+    if (!context.base_dir.empty())
+        return context.base_dir;
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     return ExistingBaseDir(error ? std::string(".") : here.string(),
@@ -59,9 +55,7 @@ std::string ShippedDataDirectory(const CliContext &context)
 // Reads the settings file of `base` when there is one; nothing is created.
 IoResult ReadSettingsIfPresent(Rebound_Tester_Config &config, const std::string &base)
 {
-    config.base_dir = base;
-    config.setting_dir = base + "/" + FindEntryIgnoringCase(base, "Setting");
-    config.ini_path = config.setting_dir + "/" + FindEntryIgnoringCase(config.setting_dir, "Config.ini");
+    config.SetBaseDir(base);
     if (!IsFile(config.ini_path))
         return IoResult::Success();
     return config.ReadConfig();
@@ -76,19 +70,10 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
             code = UsageError(context, "选项--template的值为空");
         return *given;
     }
-    const bool unit = kind == ReportKind::Unit;
-    const std::string name = GbkToUtf8(unit ? config.GetUnitTemplate() : config.GetZoneTemplate());
-    const std::string path = TemplatePath(config.GetBaseDir(), kind, name);
-    if (IsFile(path))
-        return path;
-    const std::string shipped_base = ShippedDataDirectory(context);
-    if (name == GbkToUtf8(DefaultTemplateName()) && !shipped_base.empty()) {
-        const std::string shipped = TemplatePath(shipped_base, kind, name);
-        if (IsFile(shipped))
-            return shipped;
-    }
-    code = Fail(context, std::string(unit ? "构件打印模版[" : "测区打印模版[") + name + "]不存在：" + path +
-                             "；请用--template指定模版文件");
+    const TemplateLookup found = LookUpTemplate(config, kind, ShippedDataDirectory(context));
+    if (found.found)
+        return found.path;
+    code = Fail(context, MissingTemplateText(kind, found.name) + "：" + found.path + "；请用--template指定模版文件");
     return {};
 }
 
@@ -132,7 +117,7 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     }
 
     Rebound_Tester_Config config;
-    const IoResult settings = ReadSettingsIfPresent(config, WorkingDirectory(context));
+    const IoResult settings = ReadSettingsIfPresent(config, BaseDirectory(context));
     if (!settings)
         return Fail(context, settings.message);
     const std::string template_path = FindTemplate(args, config, kind, context, code);
@@ -140,56 +125,18 @@ int RunReport(const ParsedArgs &args, CliContext &context)
         return code;
 
     report::Report report;
-    const report::LoadResult loaded = report.LoadFromFile(QString::fromStdString(template_path));
-    if (!loaded.ok)
-        return Fail(context, loaded.message.toStdString());
     ReportFieldHandles fields{};
     ReportFetcher fetcher(project, config, fields);
     report.SetFetchRecordHandler([&fetcher](bool &eof) { fetcher.Grid_ReportFetchRecord(eof); });
+    const report::LoadResult loaded = LoadReport(report, template_path, kind, fields, fetcher);
+    if (!loaded.ok)
+        return Fail(context, loaded.message.toStdString());
 
-    // Pages go into the PDF as they are laid out, and the PDF into the
-    // temporary file beside the output as it grows: memory stays that of a
-    // few pages whatever the number of zones. A refused or failed report
-    // leaves nothing behind, and the output is replaced only when complete.
-    const auto produce = [&](const ByteWriter &write) -> std::string {
-        const bool unit = kind == ReportKind::Unit;
-        report::PdfStream pdf(
-            [&write](const char *data, qint64 size) {
-                return write(std::string_view(data, static_cast<std::size_t>(size)));
-            },
-            QString()); // the PDF's title: the first report's name
-        const report::PageSink page = [&pdf](const report::Document &doc, const report::Page &p) {
-            return pdf.AddPage(doc, p);
-        };
-        QString error;
-        // Each report, the unit report or one zone's, goes through here.
-        const auto generate = [&](const ComponentInfo *zone) {
-            report.SetDocumentName(ReportDocumentName(project, zone));
-            return report.GeneratePages(page, &error);
-        };
-        if (unit) {
-            BindUnitReportFields(fields, report);
-            fetcher.SetFetchMode(ReportFetcher::kUnitRecords);
-            if (!generate(nullptr))
-                return error.isEmpty() ? std::string("无法写入 PDF") : error.toStdString();
-        } else {
-            BindZoneReportFields(fields, report);
-            fetcher.SetFetchMode(ReportFetcher::kZoneRecords);
-            // Every zone's report, each on pages of its own, or the one asked for.
-            const std::size_t first = zone_number ? zone_number - 1 : 0;
-            const std::size_t end = zone_number ? zone_number : project.ComponentCount();
-            for (std::size_t i = first; i < end; ++i) {
-                fetcher.SetComponent(project.GetComponent(i));
-                if (!generate(project.GetComponent(i)))
-                    return error.isEmpty() ? std::string("无法写入 PDF") : error.toStdString();
-            }
-        }
-        if (!pdf.Finish(&error))
-            return error.toStdString();
-        return {};
-    };
-    // Replaced like every other output, with the reason in Chinese.
-    const IoResult written = WriteFileAtomically(*output, produce);
+    const std::optional<std::size_t> only_zone =
+        zone_number ? std::optional<std::size_t>(zone_number - 1) : std::nullopt;
+    // Laid out and written page by page: memory stays that of a few pages
+    // whatever the number of zones, and a refused report leaves nothing.
+    const IoResult written = WriteReportsPdf(report, fetcher, project, kind, *output, only_zone);
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

@@ -4,8 +4,6 @@
 #include "core/model/header_fields.h"
 #include "core/model/number_text.h"
 
-#include <iterator>
-
 namespace rebound::exporting {
 
 std::string Cell::Formatted() const
@@ -39,20 +37,13 @@ Cell Carbonation(std::uint8_t code)
 
 std::vector<Row> ProjectRows(const ReboundFile &p)
 {
-    const char *project_class = p.project_class == 0 ? "在建或新建砌体工程" : "既有砌体工程";
     std::vector<Row> rows;
     for (const HeaderField &field : HeaderFields())
         rows.push_back({Cell::Text(field.label), Gbk(p.*field.member)});
-    std::vector<Row> results = {
-        {Cell::Text("工程分类"), Cell::Text(project_class)},
-        {Cell::Text("测区数目"), Cell::Number(static_cast<double>(p.ComponentCount()), 0)},
-        {Cell::Text("测区强度平均值(MPa)"), Float(p.zone_strength_mean, 2)},
-        {Cell::Text("测区强度最小值(MPa)"), Float(p.zone_strength_min, 2)},
-        {Cell::Text("强度标准差(MPa)"), Float(p.strength_std_dev, 2)},
-        {Cell::Text("变异系数"), Float(p.variation_coefficient, 2)},
-        {Cell::Text("砂浆强度评定值(MPa)"), Float(p.assessed_strength, 1)},
-    };
-    rows.insert(rows.end(), std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
+    rows.push_back({Cell::Text(kProjectClassLabel), Cell::Text(ProjectClassText(p.project_class))});
+    rows.push_back({Cell::Text(kZoneCountLabel), Cell::Number(static_cast<double>(p.ComponentCount()), 0)});
+    for (const ResultField *field : ResultFieldsInSheetOrder())
+        rows.push_back({Cell::Text(ResultSheetTitle(*field)), Float(p.*field->member, field->decimals)});
     return rows;
 }
 

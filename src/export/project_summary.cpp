@@ -2,6 +2,7 @@
 
 #include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
+#include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 
 #include <algorithm>
@@ -25,9 +26,11 @@ std::string BaseName(const std::string &path)
 Row SummaryHeader()
 {
     Row row;
-    for (const char *title : {"文件", "工程名称", "报告编号", "工程分类", "设计强度", "测区数", "测区强度平均值(MPa)",
-                              "测区强度最小值(MPa)", "强度标准差(MPa)", "变异系数", "砂浆强度评定值(MPa)", "说明"})
+    for (const char *title : {"文件", "工程名称", "报告编号", kProjectClassLabel, "设计强度", "测区数"})
         row.push_back(Cell::Text(title));
+    for (const ResultField *field : ResultFieldsInSheetOrder())
+        row.push_back(Cell::Text(ResultSheetTitle(*field)));
+    row.push_back(Cell::Text("说明"));
     return row;
 }
 
@@ -48,24 +51,23 @@ std::vector<Row> SummaryRows(const std::vector<std::string> &paths, const DatePr
                 ++*failed;
             continue;
         }
-        const auto number = [](float value, int decimals) {
-            return Cell::Number(static_cast<double>(value), decimals);
-        };
         const bool zones = project.ComponentCount() > 0;
-        rows.push_back({
+        Row row = {
             Cell::Text(BaseName(path)),
             Cell::Text(GbkToUtf8(project.project_name)),
             Cell::Text(GbkToUtf8(project.report_serial)),
-            Cell::Text(project.project_class == 0 ? "在建或新建砌体工程" : "既有砌体工程"),
+            Cell::Text(ProjectClassText(project.project_class)),
             Cell::Text(GbkToUtf8(project.design_strength)),
             Cell::Number(static_cast<double>(project.ComponentCount()), 0),
-            zones ? number(project.zone_strength_mean, 2) : Cell::Text(""),
-            zones ? number(project.zone_strength_min, 2) : Cell::Text(""),
-            number(project.strength_std_dev, 2),
-            number(project.variation_coefficient, 2),
-            number(project.assessed_strength, 1),
-            Cell::Text(""),
-        });
+        };
+        // Without zones there is no zone strength mean or minimum to show.
+        for (const ResultField *field : ResultFieldsInSheetOrder()) {
+            row.push_back(field->stored || zones
+                              ? Cell::Number(static_cast<double>(project.*field->member), field->decimals)
+                              : Cell::Text(""));
+        }
+        row.push_back(Cell::Text(""));
+        rows.push_back(std::move(row));
     }
     return rows;
 }

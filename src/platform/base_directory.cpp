@@ -1,5 +1,6 @@
 #include "platform/base_directory.h"
 
+#include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
 
@@ -37,17 +38,10 @@ bool IsDirectory(const QString &path)
     return std::filesystem::is_directory(Native(path), ignored);
 }
 
+// The reason in Chinese, from the core's one table of system errors.
 QString Reason(const std::error_code &error)
 {
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-        return QStringLiteral("没有权限");
-    if (error == std::errc::read_only_file_system)
-        return QStringLiteral("文件系统只读");
-    if (error == std::errc::no_space_on_device)
-        return QStringLiteral("磁盘空间不足");
-    if (error == std::errc::not_a_directory || error == std::errc::file_exists)
-        return QStringLiteral("路径上已有同名文件");
-    return QString::fromLocal8Bit(error.message().c_str());
+    return QString::fromStdString(SystemErrorText(error.value()));
 }
 
 // Copies every template directory of shipped/report that user/report lacks.
@@ -84,14 +78,14 @@ QString CopyShippedTemplates(const QString &user_dir, const QString &shipped_dir
 
 } // namespace
 
-QString ExecutableDirectory()
-{
-    return FromNative(ExecutableDir());
-}
-
 QString ShippedDataDirectory(const QString &executable_dir)
 {
     return FromNative(ShippedDataDir(Native(executable_dir).string()));
+}
+
+QString ShippedDataDirectory()
+{
+    return FromNative(ShippedDataDir(ExecutableDir()));
 }
 
 QString UserDataDirectory()

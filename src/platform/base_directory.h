@@ -11,13 +11,12 @@
 
 namespace rebound {
 
-// The directory of the running executable; empty when it cannot be told.
-QString ExecutableDirectory();
-
 // "<prefix>/share/rebound" for an executable in "<prefix>/bin": the
 // directory whose "report" holds the shipped templates. Empty when there is
 // no such "report" directory.
 QString ShippedDataDirectory(const QString &executable_dir);
+// The same for the running executable (core's ExecutableDir).
+QString ShippedDataDirectory();
 
 // "$XDG_DATA_HOME/rebound", by default "~/.local/share/rebound".
 QString UserDataDirectory();

@@ -96,7 +96,7 @@ TEST(CliUsage, EachCommandHasItsOwnUsage)
         // Only its own synopsis: no other command's line.
         EXPECT_EQ(own.find("rebound-cli", own.find("rebound-cli") + 1), std::string::npos) << own;
         for (const auto &args : std::vector<std::vector<std::string>>{{"help", name}, {name, "--help"}, {name, "-h"}}) {
-            const Outcome run = RunTool(args);
+            const Outcome run = RunCliInProcess(args);
             EXPECT_EQ(run.code, 0);
             EXPECT_EQ(run.out, own);
             EXPECT_TRUE(run.err.empty());
@@ -105,30 +105,30 @@ TEST(CliUsage, EachCommandHasItsOwnUsage)
     EXPECT_NE(CommandUsageText("export").find("--zone N"), std::string::npos);
     EXPECT_TRUE(CommandUsageText("frobnicate").empty());
 
-    const Outcome unknown = RunTool({"help", "frobnicate"});
+    const Outcome unknown = RunCliInProcess({"help", "frobnicate"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_EQ(unknown.err, "rebound-cli：未知子命令：frobnicate\n\n" + UsageText());
-    const Outcome usage = RunTool({"calc", kProject, "--zone", "1"});
+    const Outcome usage = RunCliInProcess({"calc", kProject, "--zone", "1"});
     EXPECT_EQ(usage.code, 2);
     EXPECT_EQ(usage.err, "rebound-cli：未知选项：--zone\n\n" + CommandUsageText("calc"));
 }
 
 TEST(CliUsage, VersionIsTheProjectVersion)
 {
-    const Outcome run = RunTool({"--version"});
+    const Outcome run = RunCliInProcess({"--version"});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, "rebound-cli " REBOUND_VERSION "\n");
     EXPECT_EQ(run.out, VersionText());
     EXPECT_STRNE(REBOUND_VERSION, "");
     EXPECT_TRUE(run.err.empty());
-    EXPECT_EQ(RunTool({"--version", "x"}).code, 2);
+    EXPECT_EQ(RunCliInProcess({"--version", "x"}).code, 2);
 }
 
 TEST(CliBatch, CalcJsonGivesTheUnitResultsAndEveryZoneStrength)
 {
     TempDir dir;
     WriteCalculable(dir / "p.prj");
-    const Outcome run = RunTool({"calc", dir / "p.prj", "-o", dir / "out.prj", "--json"});
+    const Outcome run = RunCliInProcess({"calc", dir / "p.prj", "-o", dir / "out.prj", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     ReboundFile expected(kToday);
     ASSERT_TRUE(expected.Load(dir / "p.prj"));
@@ -162,7 +162,7 @@ TEST(CliBatch, ExportsOfACalculatedFileAgreeWithCalc)
     // command that reads it must derive the same values calc printed.
     TempDir dir;
     WriteCalculable(dir / "p.prj");
-    const Outcome calc = RunTool({"calc", dir / "p.prj", "-o", dir / "c.prj"});
+    const Outcome calc = RunCliInProcess({"calc", dir / "p.prj", "-o", dir / "c.prj"});
     ASSERT_EQ(calc.code, 0) << calc.err;
     ReboundFile expected(kToday);
     ASSERT_TRUE(expected.Load(dir / "p.prj"));
@@ -173,7 +173,7 @@ TEST(CliBatch, ExportsOfACalculatedFileAgreeWithCalc)
     EXPECT_NE(calc.out.find("测区强度平均值：" + mean + "\n"), std::string::npos) << calc.out;
     EXPECT_NE(calc.out.find("测区强度最小值：" + minimum + "\n"), std::string::npos) << calc.out;
 
-    ASSERT_EQ(RunTool({"export-csv", dir / "c.prj", "-o", dir / "c.csv"}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"export-csv", dir / "c.prj", "-o", dir / "c.csv"}).code, 0);
     const std::string csv = ReadFileBytes(dir / "c.csv");
     EXPECT_EQ(CsvValue(csv, "测区强度平均值(MPa)"), mean);
     EXPECT_EQ(CsvValue(csv, "测区强度最小值(MPa)"), minimum);
@@ -184,8 +184,8 @@ TEST(CliBatch, SetWritesHeaderFieldsByTheirJsonNames)
     TempDir dir;
     WriteCalculable(dir / "p.prj");
     const Outcome run =
-        RunTool({"set", dir / "p.prj", "project_name=二号楼", "raw_material=水泥砂浆", "test_part=一层墙体",
-                 "agent_date=2009/03/20", "project_class=1", "examine_basis=a=b", "-o", dir / "s.prj"});
+        RunCliInProcess({"set", dir / "p.prj", "project_name=二号楼", "raw_material=水泥砂浆", "test_part=一层墙体",
+                         "agent_date=2009/03/20", "project_class=1", "examine_basis=a=b", "-o", dir / "s.prj"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(run.out.empty());
     ReboundFile set(kToday);
@@ -199,8 +199,8 @@ TEST(CliBatch, SetWritesHeaderFieldsByTheirJsonNames)
 
     // Kept through calc, and shown by info; the bytes up to the end of the
     // last zone are those of the same project without the two texts.
-    ASSERT_EQ(RunTool({"calc", dir / "s.prj", "-o", dir / "s.prj"}).code, 0);
-    const Outcome info = RunTool({"info", dir / "s.prj", "--json"});
+    ASSERT_EQ(RunCliInProcess({"calc", dir / "s.prj", "-o", dir / "s.prj"}).code, 0);
+    const Outcome info = RunCliInProcess({"info", dir / "s.prj", "--json"});
     ASSERT_EQ(info.code, 0) << info.err;
     EXPECT_TRUE(info.err.empty()) << info.err;
     const QJsonObject project = ParseJson(info.out)["project"].toObject();
@@ -214,8 +214,8 @@ TEST(CliBatch, SetWritesHeaderFieldsByTheirJsonNames)
     EXPECT_EQ(ReadFileBytes(dir / "s.prj").substr(0, without.size()), without);
 
     // And through import --into.
-    ASSERT_EQ(RunTool({"export", dir / "s.prj", "--zone", "1", "-o", dir / "z.xcmp"}).code, 0);
-    ASSERT_EQ(RunTool({"import", dir / "z.xcmp", "--into", dir / "s.prj", "-o", dir / "i.prj"}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"export", dir / "s.prj", "--zone", "1", "-o", dir / "z.xcmp"}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"import", dir / "z.xcmp", "--into", dir / "s.prj", "-o", dir / "i.prj"}).code, 0);
     ReboundFile imported(kToday);
     ASSERT_TRUE(imported.Load(dir / "i.prj"));
     EXPECT_EQ(imported.ComponentCount(), 4u);
@@ -248,7 +248,7 @@ TEST(CliBatch, SetRefusesAndWritesNothing)
         std::vector<std::string> args = {"set", dir / "p.prj"};
         args.insert(args.end(), c.assignments.begin(), c.assignments.end());
         args.insert(args.end(), {"-o", out});
-        const Outcome run = RunTool(args);
+        const Outcome run = RunCliInProcess(args);
         EXPECT_EQ(run.code, 2);
         EXPECT_EQ(run.err.rfind("rebound-cli：" + c.problem, 0), 0u) << run.err;
         EXPECT_FALSE(std::filesystem::exists(out));
@@ -262,8 +262,8 @@ TEST(CliBatch, SetAndCalcKeepTheFileAndNeverAskForToday)
 {
     TempDir dir;
     WriteCalculable(dir / "p.prj");
-    ASSERT_EQ(RunTool({"set", dir / "p.prj", "raw_material=水泥砂浆", "test_part=二层墙体",
-                       "construction_date=2008/01/02", "agent_date=2008/02/03", "-o", dir / "p.prj"})
+    ASSERT_EQ(RunCliInProcess({"set", dir / "p.prj", "raw_material=水泥砂浆", "test_part=二层墙体",
+                               "construction_date=2008/01/02", "agent_date=2008/02/03", "-o", dir / "p.prj"})
                   .code,
               0);
     const std::vector<std::vector<std::string>> commands = {
@@ -277,7 +277,7 @@ TEST(CliBatch, SetAndCalcKeepTheFileAndNeverAskForToday)
     for (const auto &args : commands) {
         SCOPED_TRACE(args[0] + " " + args[args.size() - 1]);
         CountingDates dates;
-        const Outcome run = RunTool(args, dates);
+        const Outcome run = RunCliInProcess(args, dates);
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(dates.asked, 0);
         const std::string written = args.back() == "--in-place" ? dir / "p.prj"
@@ -297,7 +297,7 @@ TEST(CliBatch, InfoSaysWhenAnExtensionBlockIsIgnored)
     TempDir dir;
     WriteCalculable(dir / "p.prj");
     WriteFileBytes(dir / "bad.prj", ReadFileBytes(dir / "p.prj") + std::string("RBND.EXT\x02\0\0\0", 12));
-    const Outcome run = RunTool({"info", dir / "bad.prj"});
+    const Outcome run = RunCliInProcess({"info", dir / "bad.prj"});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, "rebound-cli：注意：文件[" + (dir / "bad.prj") +
                            "]：扩展块的版本2无法识别，已忽略：原材料和测试部位为空\n");

@@ -56,7 +56,7 @@ TEST(CliBatch, OutputsKeepTheNamesAndTheResultsKeepTheOrder)
     std::vector<std::string> args{"calc"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     args.insert(args.end(), {"--out-dir", dir / "out"});
-    const Outcome batch = RunTool(args);
+    const Outcome batch = RunCliInProcess(args);
     ASSERT_EQ(batch.code, 0) << batch.err;
     EXPECT_EQ(batch.err, "");
 
@@ -64,7 +64,7 @@ TEST(CliBatch, OutputsKeepTheNamesAndTheResultsKeepTheOrder)
     std::string expected;
     for (const std::string &input : inputs) {
         const std::string single = dir / "single.prj";
-        const Outcome one = RunTool({"calc", input, "-o", single});
+        const Outcome one = RunCliInProcess({"calc", input, "-o", single});
         ASSERT_EQ(one.code, 0) << one.err;
         expected += "文件：" + input + "\n" + one.out;
         const std::string name = std::filesystem::path(input).filename().string();
@@ -82,10 +82,10 @@ TEST(CliBatch, ALargeInputGivesTheSameBytesAloneAndInABatch)
     const std::string input = dir / "large.prj";
     WriteProject(input, 6000, 7);
     ASSERT_GT(std::filesystem::file_size(input), 1u << 20);
-    const Outcome alone = RunTool({"calc", input, "-o", dir / "alone.prj"});
+    const Outcome alone = RunCliInProcess({"calc", input, "-o", dir / "alone.prj"});
     ASSERT_EQ(alone.code, 0) << alone.err;
     std::filesystem::copy_file(input, dir / "copy.prj");
-    const Outcome batch = RunTool({"calc", input, dir / "copy.prj", "--out-dir", dir / "out"});
+    const Outcome batch = RunCliInProcess({"calc", input, dir / "copy.prj", "--out-dir", dir / "out"});
     ASSERT_EQ(batch.code, 0) << batch.err;
     const std::string expected = ReadFileBytes(dir / "alone.prj");
     EXPECT_EQ(ReadFileBytes(dir / "out/large.prj"), expected);
@@ -105,14 +105,14 @@ TEST(CliBatch, OutputNamesTakeTheCommandsExtension)
         const char *extension;
     } cases[] = {{"export-csv", ".csv"}, {"export-xlsx", ".xlsx"}, {"calc", ".prj"}};
     for (const auto &c : cases) {
-        const Outcome run = RunTool(
+        const Outcome run = RunCliInProcess(
             {c.command, dir / "upper.PRJ", dir / "no_extension", dir / "two.dots.prj", "--out-dir", dir / "out"});
         ASSERT_EQ(run.code, 0) << c.command << run.err;
         for (const char *stem : {"upper", "no_extension", "two.dots"})
             EXPECT_TRUE(Exists(dir / ("out/" + std::string(stem) + c.extension))) << c.command << " " << stem;
     }
     // A single CSV matches the one -o writes.
-    ASSERT_EQ(RunTool({"export-csv", dir / "upper.PRJ", "-o", dir / "single.csv"}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"export-csv", dir / "upper.PRJ", "-o", dir / "single.csv"}).code, 0);
     EXPECT_EQ(ReadFileBytes(dir / "out/upper.csv"), ReadFileBytes(dir / "single.csv"));
 }
 
@@ -126,8 +126,8 @@ TEST(CliBatch, AFailingInputIsNamedAndTheOthersFinish)
     const std::string missing = dir / "missing.prj";
     // A project without zones: calc refuses it, with the input's name.
     WriteProject(dir / "empty.prj", 0, 0);
-    const Outcome run = RunTool({"calc", dir / "a.prj", dir / "damaged.prj", missing, dir / "empty.prj", dir / "b.prj",
-                                 "--out-dir", dir / "out"});
+    const Outcome run = RunCliInProcess({"calc", dir / "a.prj", dir / "damaged.prj", missing, dir / "empty.prj",
+                                         dir / "b.prj", "--out-dir", dir / "out"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("文件[" + (dir / "damaged.prj") + "]已损坏"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("[" + missing + "]"), std::string::npos) << run.err;
@@ -149,9 +149,9 @@ TEST(CliBatch, InPlaceRewritesEachInput)
     TempDir dir;
     WriteProject(dir / "a.prj", 2, 1);
     WriteProject(dir / "b.prj", 3, 2);
-    ASSERT_EQ(RunTool({"calc", dir / "a.prj", "-o", dir / "a-single.prj"}).code, 0);
-    ASSERT_EQ(RunTool({"calc", dir / "b.prj", "-o", dir / "b-single.prj"}).code, 0);
-    const Outcome run = RunTool({"calc", "--in-place", dir / "a.prj", dir / "b.prj"});
+    ASSERT_EQ(RunCliInProcess({"calc", dir / "a.prj", "-o", dir / "a-single.prj"}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"calc", dir / "b.prj", "-o", dir / "b-single.prj"}).code, 0);
+    const Outcome run = RunCliInProcess({"calc", "--in-place", dir / "a.prj", dir / "b.prj"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(dir / "a.prj"), ReadFileBytes(dir / "a-single.prj"));
     EXPECT_EQ(ReadFileBytes(dir / "b.prj"), ReadFileBytes(dir / "b-single.prj"));
@@ -184,7 +184,7 @@ TEST(CliBatch, UsageProblemsTouchNoInput)
         {{"calc", x, "--out-dir="}, "选项--out-dir缺少参数"},
     };
     for (const auto &c : cases) {
-        const Outcome run = RunTool(c.args);
+        const Outcome run = RunCliInProcess(c.args);
         EXPECT_EQ(run.code, 2) << c.problem;
         EXPECT_EQ(run.err.find("rebound-cli：" + c.problem + "\n"), 0u) << run.err;
         EXPECT_EQ(run.out, "");
@@ -209,7 +209,7 @@ TEST(CliBatch, CalcJsonGivesOneObjectPerInputInOrder)
     std::vector<std::string> args{"calc"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     args.insert(args.end(), {"--out-dir", dir / "out", "--json"});
-    const Outcome batch = RunTool(args);
+    const Outcome batch = RunCliInProcess(args);
     EXPECT_EQ(batch.code, 1);
     EXPECT_NE(batch.err.find(inputs[1]), std::string::npos) << batch.err;
 
@@ -232,7 +232,7 @@ TEST(CliBatch, CalcJsonGivesOneObjectPerInputInOrder)
         QJsonObject unit = objects[i]["unit"].toObject();
         EXPECT_EQ(unit["file"].toString().toStdString(), good[i]);
         unit.remove("file");
-        const Outcome one = RunTool({"calc", good[i], "-o", dir / "single.prj", "--json"});
+        const Outcome one = RunCliInProcess({"calc", good[i], "-o", dir / "single.prj", "--json"});
         ASSERT_EQ(one.code, 0) << one.err;
         const QJsonObject single = QJsonDocument::fromJson(QByteArray::fromStdString(one.out)).object();
         EXPECT_EQ(unit, single["unit"].toObject());

@@ -24,8 +24,8 @@ struct Outcome {
 };
 
 // `adjust` may set more of the context before the command runs.
-inline Outcome RunTool(const std::vector<std::string> &args, const DateProvider &dates = kToday,
-                       const std::function<void(cli::CliContext &)> &adjust = {})
+inline Outcome RunCliInProcess(const std::vector<std::string> &args, const DateProvider &dates = kToday,
+                               const std::function<void(cli::CliContext &)> &adjust = {})
 {
     std::ostringstream out;
     std::ostringstream err;

@@ -61,7 +61,7 @@ void WriteCalculable(const std::string &path, int zones)
 TEST(Cli, HelpAndUsageErrors)
 {
     for (const auto &args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
-        const Outcome run = RunTool(args);
+        const Outcome run = RunCliInProcess(args);
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.out, UsageText());
         EXPECT_TRUE(run.err.empty());
@@ -93,7 +93,7 @@ TEST(Cli, HelpAndUsageErrors)
         {{"export", kProject, "--zone", "99999999999", "-o", out}, "--zone的值“99999999999”不是从1数起的测区序号"},
     };
     for (const auto &c : cases) {
-        const Outcome run = RunTool(c.args);
+        const Outcome run = RunCliInProcess(c.args);
         EXPECT_EQ(run.code, 2) << c.problem;
         // A command's usage error shows that command's usage alone.
         const std::string usage =
@@ -104,7 +104,7 @@ TEST(Cli, HelpAndUsageErrors)
     EXPECT_FALSE(std::filesystem::exists(out));
 
     // A zone the project does not have is bad input, not wrong usage.
-    const Outcome past = RunTool({"export", kProject, "--zone", "4", "-o", out});
+    const Outcome past = RunCliInProcess({"export", kProject, "--zone", "4", "-o", out});
     EXPECT_EQ(past.code, 1);
     EXPECT_EQ(past.err, "rebound-cli：--zone的值4超出范围：工程文件[" + kProject + "]只有3个测区\n");
     EXPECT_FALSE(std::filesystem::exists(out));
@@ -112,7 +112,7 @@ TEST(Cli, HelpAndUsageErrors)
 
 TEST(Cli, InfoJsonOfAProject)
 {
-    const Outcome run = RunTool({"info", kProject, "--json"});
+    const Outcome run = RunCliInProcess({"info", kProject, "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     const QJsonObject project = ParseJson(run.out)["project"].toObject();
     EXPECT_EQ(project["project_name"].toString().toStdString(), "砂浆回弹检测工程");
@@ -160,7 +160,7 @@ TEST(Cli, FloatTextIsShortestRoundTrip)
 
 TEST(Cli, InfoOfZoneAndInstrumentFiles)
 {
-    const Outcome zone = RunTool({"info", kZone, "--json"});
+    const Outcome zone = RunCliInProcess({"info", kZone, "--json"});
     ASSERT_EQ(zone.code, 0) << zone.err;
     const QJsonObject component = ParseJson(zone.out)["component"].toObject();
     EXPECT_EQ(component["component_name"].toString().toStdString(), "一层墙A轴");
@@ -168,7 +168,7 @@ TEST(Cli, InfoOfZoneAndInstrumentFiles)
     EXPECT_EQ(component["areas"].toArray().size(), 2);
 
     // An instrument file carries no dates, texts 8 and 9, tick or reserved bytes.
-    const Outcome device = RunTool({"info", kInstrument, "--json"});
+    const Outcome device = RunCliInProcess({"info", kInstrument, "--json"});
     ASSERT_EQ(device.code, 0) << device.err;
     const QJsonObject read = ParseJson(device.out)["component"].toObject();
     EXPECT_EQ(read["device_type"].toString(), "ZC5");
@@ -178,7 +178,7 @@ TEST(Cli, InfoOfZoneAndInstrumentFiles)
     EXPECT_FALSE(area.contains("corrected_rebound"));
     EXPECT_EQ(area["avg_rebound"].toDouble(), 34.5);
 
-    const Outcome plain = RunTool({"info", kInstrument});
+    const Outcome plain = RunCliInProcess({"info", kInstrument});
     ASSERT_EQ(plain.code, 0) << plain.err;
     EXPECT_NE(plain.out.find("测区编号：A1\n"), std::string::npos);
     EXPECT_NE(plain.out.find("测位数：2\n测位1：\n  回弹值：30 31 32 33 34 35 36 37 38 39 40 41\n"), std::string::npos)
@@ -194,7 +194,7 @@ TEST(Cli, DamagedFilesGiveExitOneAndOneLine)
         const std::string cut = dir / ("cut" + FileExtension(fixture));
         for (std::size_t length = 0; length < whole.size(); ++length) {
             WriteFileBytes(cut, whole.substr(0, length));
-            const Outcome run = RunTool({"info", cut});
+            const Outcome run = RunCliInProcess({"info", cut});
             ASSERT_EQ(run.code, 1) << fixture << " cut at " << length;
             EXPECT_TRUE(run.out.empty());
             EXPECT_EQ(run.err.find("rebound-cli：文件[" + cut + "]已损坏："), 0u) << run.err;
@@ -205,21 +205,22 @@ TEST(Cli, DamagedFilesGiveExitOneAndOneLine)
     std::string huge = ReadFileBytes(kProject);
     huge.replace(0, 4, "\xFF\xFF\xFF\x7F");
     WriteFileBytes(dir / "huge.prj", huge);
-    const Outcome run = RunTool({"info", dir / "huge.prj"});
+    const Outcome run = RunCliInProcess({"info", dir / "huge.prj"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("工程名称长度为2147483647字节"), std::string::npos) << run.err;
 
     std::string many = ReadFileBytes(kInstrument);
     many[60] = static_cast<char>(200);
     WriteFileBytes(dir / "many.kst", many);
-    EXPECT_NE(RunTool({"info", dir / "many.kst"}).err.find("测位数为200，超过仪器文件的上限50"), std::string::npos);
+    EXPECT_NE(RunCliInProcess({"info", dir / "many.kst"}).err.find("测位数为200，超过仪器文件的上限50"),
+              std::string::npos);
 
-    const Outcome missing = RunTool({"info", dir / "none.prj"});
+    const Outcome missing = RunCliInProcess({"info", dir / "none.prj"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "rebound-cli：无法打开文件[" + (dir / "none.prj") + "]：文件或目录不存在\n");
     std::filesystem::copy_file(kProject, dir / "UPPER.PRJ");
-    EXPECT_EQ(RunTool({"info", dir / "UPPER.PRJ"}).code, 0);
-    const Outcome unknown = RunTool({"info", dir / "x.txt"});
+    EXPECT_EQ(RunCliInProcess({"info", dir / "UPPER.PRJ"}).code, 0);
+    const Outcome unknown = RunCliInProcess({"info", dir / "x.txt"});
     EXPECT_EQ(unknown.code, 1);
     EXPECT_NE(unknown.err.find("[" + (dir / "x.txt") + "]的扩展名无法识别"), std::string::npos);
 }
@@ -229,7 +230,7 @@ TEST(Cli, CalcPrintsTheUnitResultsAndWrites)
     TempDir dir;
     const std::string in = dir / "in.prj";
     WriteCalculable(in, 3);
-    const Outcome run = RunTool({"calc", in, "-o", dir / "out.prj"});
+    const Outcome run = RunCliInProcess({"calc", in, "-o", dir / "out.prj"});
     ASSERT_EQ(run.code, 0) << run.err;
 
     ReboundFile expected(kToday);
@@ -250,7 +251,7 @@ TEST(Cli, CalcPrintsTheUnitResultsAndWrites)
     ExpectSameStoredProject(expected, written);
 
     // The input itself may be the output.
-    ASSERT_EQ(RunTool({"calc", in, "-o", in}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"calc", in, "-o", in}).code, 0);
     EXPECT_EQ(ReadFileBytes(in), ReadFileBytes(dir / "out.prj"));
 }
 
@@ -266,14 +267,14 @@ TEST(Cli, CalcRefusalsWriteNothing)
         {kProject, "工程文件[" + kProject + "]：不能计算，以下测区没有测位：2"},
     };
     for (const auto &c : cases) {
-        const Outcome run = RunTool({"calc", c.in, "-o", dir / "out.prj"});
+        const Outcome run = RunCliInProcess({"calc", c.in, "-o", dir / "out.prj"});
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.err, "rebound-cli：" + c.message + "\n");
         EXPECT_TRUE(run.out.empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "out.prj"));
     }
     WriteCalculable(dir / "two.prj", 2);
-    const Outcome unwritable = RunTool({"calc", dir / "two.prj", "-o", dir / "no/dir/out.prj"});
+    const Outcome unwritable = RunCliInProcess({"calc", dir / "two.prj", "-o", dir / "no/dir/out.prj"});
     EXPECT_EQ(unwritable.code, 1);
     EXPECT_EQ(unwritable.err, "rebound-cli：无法保存文件[" + (dir / "no/dir/out.prj") + "]：文件或目录不存在\n");
 }
@@ -282,7 +283,7 @@ TEST(Cli, ImportAppendsOneZonePerFileInOrder)
 {
     TempDir dir;
     const std::string out = dir / "out.prj";
-    ASSERT_EQ(RunTool({"import", kInstrument, kZone, "-o", out}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"import", kInstrument, kZone, "-o", out}).code, 0);
     ReboundFile made(kToday);
     ASSERT_TRUE(made.Load(out));
     EXPECT_EQ(GbkToUtf8(made.project_name), "新工程");
@@ -294,7 +295,7 @@ TEST(Cli, ImportAppendsOneZonePerFileInOrder)
     EXPECT_EQ(made.GetComponent(1)->examine_date, "2009/03/15"); // as the exchange file holds it
 
     // Into an existing project: after its zones.
-    ASSERT_EQ(RunTool({"import", kZone, "--into", kProject, "-o", out}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"import", kZone, "--into", kProject, "-o", out}).code, 0);
     ReboundFile base(kToday);
     ASSERT_TRUE(base.Load(kProject));
     ReboundFile grown(kToday);
@@ -320,7 +321,7 @@ TEST(Cli, ImportAppendsOneZonePerFileInOrder)
          "无法打开文件[" + (dir / "none.prj") + "]：文件或目录不存在"},
     };
     for (const auto &c : cases) {
-        const Outcome run = RunTool(c.args);
+        const Outcome run = RunCliInProcess(c.args);
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.err, "rebound-cli：" + c.message + "\n");
         EXPECT_EQ(ReadFileBytes(out), before);
@@ -330,17 +331,17 @@ TEST(Cli, ImportAppendsOneZonePerFileInOrder)
 TEST(Cli, ExportWritesTheNumberedZone)
 {
     TempDir dir;
-    const Outcome run = RunTool({"export", kProject, "--zone", "1", "-o", dir / "z.xcmp"});
+    const Outcome run = RunCliInProcess({"export", kProject, "--zone", "1", "-o", dir / "z.xcmp"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(ReadFileBytes(dir / "z.xcmp"), ReadFileBytes(kZone));
 
-    ASSERT_EQ(RunTool({"export", kProject, "--zone=3", "-o", dir / "z3.xcmp"}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"export", kProject, "--zone=3", "-o", dir / "z3.xcmp"}).code, 0);
     ComponentInfo third(kToday);
     ASSERT_TRUE(ReadZoneFile(dir / "z3.xcmp", third));
     EXPECT_EQ(third.AreaCount(), 3u);
 
-    const Outcome damaged = RunTool({"export", kZone, "--zone", "1", "-o", dir / "x.xcmp"});
+    const Outcome damaged = RunCliInProcess({"export", kZone, "--zone", "1", "-o", dir / "x.xcmp"});
     EXPECT_EQ(damaged.code, 1);
     EXPECT_EQ(damaged.err.find("rebound-cli：文件[" + kZone + "]已损坏："), 0u) << damaged.err;
 }
@@ -348,18 +349,18 @@ TEST(Cli, ExportWritesTheNumberedZone)
 TEST(Cli, SpreadsheetExports)
 {
     TempDir dir;
-    const Outcome csv = RunTool({"export-csv", kProject, "-o", dir / "p.csv"});
+    const Outcome csv = RunCliInProcess({"export-csv", kProject, "-o", dir / "p.csv"});
     ASSERT_EQ(csv.code, 0) << csv.err;
     const std::string text = ReadFileBytes(dir / "p.csv");
     EXPECT_EQ(text.rfind("\xEF\xBB\xBF工程名称,", 0), 0u);
 
-    const Outcome xlsx = RunTool({"export-xlsx", kProject, "-o", dir / "p.xlsx"});
+    const Outcome xlsx = RunCliInProcess({"export-xlsx", kProject, "-o", dir / "p.xlsx"});
     ASSERT_EQ(xlsx.code, 0) << xlsx.err;
     EXPECT_EQ(ReadFileBytes(dir / "p.xlsx").rfind("PK", 0), 0u);
 
-    EXPECT_EQ(RunTool({"export-csv", kProject}).code, 2);
-    EXPECT_EQ(RunTool({"export-xlsx", kProject, dir / "p.xlsx", "-o", dir / "q.xlsx"}).code, 2);
-    const Outcome damaged = RunTool({"export-xlsx", kZone, "-o", dir / "d.xlsx"});
+    EXPECT_EQ(RunCliInProcess({"export-csv", kProject}).code, 2);
+    EXPECT_EQ(RunCliInProcess({"export-xlsx", kProject, dir / "p.xlsx", "-o", dir / "q.xlsx"}).code, 2);
+    const Outcome damaged = RunCliInProcess({"export-xlsx", kZone, "-o", dir / "d.xlsx"});
     EXPECT_EQ(damaged.code, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "d.xlsx"));
 }
@@ -397,7 +398,7 @@ TEST(Cli, ImportTakesAFolder)
     WriteFileBytes(dir / "card/notes.txt", "not a zone");
     const std::string out = dir / "out.prj";
 
-    const Outcome clean = RunTool({"import", dir / "card", "-o", out});
+    const Outcome clean = RunCliInProcess({"import", dir / "card", "-o", out});
     EXPECT_EQ(clean.code, 0) << clean.err;
     EXPECT_EQ(clean.err, "以下文件的测区与工程中已有的测区相同（测区编号和各测位回弹值都相同），已跳过：\n" +
                              (dir / "card/c.KST") + "\n");
@@ -408,13 +409,13 @@ TEST(Cli, ImportTakesAFolder)
     EXPECT_EQ(made.GetComponent(1)->component_name, "A1");
 
     WriteFileBytes(dir / "card/b2.kst", kst.substr(0, 84 + 24));
-    const Outcome damaged = RunTool({"import", dir / "card", "-o", out});
+    const Outcome damaged = RunCliInProcess({"import", dir / "card", "-o", out});
     EXPECT_EQ(damaged.code, 1);
     EXPECT_EQ(damaged.err.rfind("[" + (dir / "card/b2.kst") + "]测区导入失败！", 0), 0u) << damaged.err;
     ASSERT_TRUE(made.Load(out));
     EXPECT_EQ(made.ComponentCount(), 2u);
 
-    const Outcome missing = RunTool({"import", dir / "card", dir / "none.kst", "-o", out});
+    const Outcome missing = RunCliInProcess({"import", dir / "card", dir / "none.kst", "-o", out});
     EXPECT_EQ(missing.code, 1);
 }
 
@@ -422,10 +423,10 @@ TEST(Cli, SummaryHasOneRowPerProjectAndNamesFilesThatDoNotOpen)
 {
     TempDir dir;
     WriteCalculable(dir / "one.prj", 6);
-    ASSERT_EQ(RunTool({"calc", dir / "one.prj", "-o", dir / "one.prj"}).code, 0);
+    ASSERT_EQ(RunCliInProcess({"calc", dir / "one.prj", "-o", dir / "one.prj"}).code, 0);
     WriteFileBytes(dir / "bad.prj", "short");
     const std::string csv = dir / "sum.csv";
-    const Outcome run = RunTool({"summary", dir / "one.prj", dir / "bad.prj", kProject, "-o", csv});
+    const Outcome run = RunCliInProcess({"summary", dir / "one.prj", dir / "bad.prj", kProject, "-o", csv});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("bad.prj"), std::string::npos) << run.err;
     const std::string text = ReadFileBytes(csv);
@@ -448,9 +449,9 @@ TEST(Cli, SummaryHasOneRowPerProjectAndNamesFilesThatDoNotOpen)
     EXPECT_EQ(lines[3].rfind("project_chinese_texts.prj,", 0), 0u);
 
     // The spreadsheet holds the same rows; another extension is refused.
-    EXPECT_EQ(RunTool({"summary", dir / "one.prj", "-o", dir / "sum.xlsx"}).code, 0);
+    EXPECT_EQ(RunCliInProcess({"summary", dir / "one.prj", "-o", dir / "sum.xlsx"}).code, 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "sum.xlsx"));
-    const Outcome wrong = RunTool({"summary", dir / "one.prj", "-o", dir / "sum.txt"});
+    const Outcome wrong = RunCliInProcess({"summary", dir / "one.prj", "-o", dir / "sum.txt"});
     EXPECT_EQ(wrong.code, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "sum.txt"));
 }

@@ -7,10 +7,10 @@
 #include "core/evaluation/assessment.h"
 #include "core/evaluation/strength.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/support/poppler.h"
 #include "tests/support/test_support.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
@@ -28,32 +28,21 @@ using namespace rebound::test;
 
 namespace {
 
-Outcome RunReport(const std::vector<std::string> &args, const std::string &working_dir)
+Outcome RunReport(const std::vector<std::string> &args, const std::string &base_dir)
 {
     std::vector<std::string> all{"report"};
     all.insert(all.end(), args.begin(), args.end());
-    return RunTool(all, kToday, [&working_dir](CliContext &context) {
-        context.working_dir = working_dir;
+    return RunCliInProcess(all, kToday, [&base_dir](CliContext &context) {
+        context.base_dir = base_dir;
         context.shipped_data_dir = REBOUND_SOURCE_DIR;
         context.report = rebound::cli::RunReport; // in this process, with the test's application
     });
 }
 
-std::optional<QString> Tool(const QString &program, const QStringList &args)
-{
-    if (QStandardPaths::findExecutable(program).isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // The PDF's text, lines as laid out, with every run of blanks as one blank.
 QString PdfText(const std::string &path)
 {
-    const auto text = Tool("pdftotext", {"-layout", QString::fromStdString(path), "-"});
+    const auto text = RunPopplerTool("pdftotext", {"-layout", QString::fromStdString(path), "-"});
     return text ? text->simplified() : QString();
 }
 
@@ -65,7 +54,7 @@ QString WithoutBlanks(const QString &text)
 
 int PdfPages(const std::string &path)
 {
-    const auto info = Tool("pdfinfo", {QString::fromStdString(path)});
+    const auto info = RunPopplerTool("pdfinfo", {QString::fromStdString(path)});
     const auto match = QRegularExpression("Pages:\\s+(\\d+)").match(info.value_or(QString()));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }

@@ -21,22 +21,48 @@ const FixedDateProvider kToday("2026/12/11");
 
 } // namespace
 
-TEST(HeaderFields, EveryFieldHasItsOwnMemberKeyControlAndReportName)
+TEST(HeaderFields, EveryTextAndResultHasItsOwnMemberKeyLabelControlAndReportName)
 {
+    // Across both tables: `info` and `set` find a field by its key, the panel
+    // a control by its name, the binding a report field by its name.
     std::set<std::string> keys, labels, controls, reports;
     std::set<const void *> members;
     ReboundFile project(kToday);
+    const auto own = [&](const char *key, const char *label, const char *control, const char *report,
+                         const void *member) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(keys.insert(key).second);
+        EXPECT_TRUE(labels.insert(label).second);
+        EXPECT_TRUE(controls.insert(control).second);
+        EXPECT_TRUE(reports.insert(report).second);
+        EXPECT_TRUE(members.insert(member).second);
+    };
     for (const HeaderField &field : HeaderFields()) {
-        SCOPED_TRACE(field.key);
-        EXPECT_TRUE(keys.insert(field.key).second);
-        EXPECT_TRUE(labels.insert(field.label).second);
-        EXPECT_TRUE(controls.insert(field.control).second);
-        EXPECT_TRUE(reports.insert(field.report_name).second);
-        EXPECT_TRUE(members.insert(&(project.*field.member)).second);
+        own(field.key, field.label, field.control, field.report_name, &(project.*field.member));
         EXPECT_EQ(FindHeaderField(field.key), &field);
+    }
+    for (const ResultField &field : ResultFields()) {
+        own(field.key, field.label, field.control, field.report_name, &(project.*field.member));
+        EXPECT_EQ(&ResultFieldOf(field.member), &field);
+        EXPECT_EQ(ResultFieldsInSheetOrder()[static_cast<std::size_t>(field.sheet_place)], &field);
     }
     EXPECT_EQ(FindHeaderField("no_such_field"), nullptr);
     EXPECT_EQ(FindHeaderField("Project_Name"), nullptr);
+    // The sheet and the summary list the zone strengths first, the assessed strength last.
+    const auto sheet = ResultFieldsInSheetOrder();
+    EXPECT_EQ(ResultSheetTitle(*sheet.front()), "测区强度平均值(MPa)");
+    EXPECT_EQ(ResultSheetTitle(*sheet[3]), "变异系数");
+    EXPECT_EQ(ResultSheetTitle(*sheet.back()), "砂浆强度评定值(MPa)");
+}
+
+TEST(ResultFields, AnyProjectClassButZeroIsExistingMasonry)
+{
+    const struct {
+        std::uint8_t project_class;
+        const char *text;
+    } cases[] = {{0, "在建或新建砌体工程"}, {1, "既有砌体工程"}, {2, "既有砌体工程"}, {255, "既有砌体工程"}};
+    for (const auto &c : cases)
+        EXPECT_STREQ(ProjectClassText(c.project_class), c.text) << int(c.project_class);
 }
 
 TEST(HeaderFields, TheWriterPutsEachRecordTextAtItsPlace)

@@ -1,6 +1,8 @@
 #include "core/evaluation/assessment.h"
 #include "core/io/binary_io.h"
+#include "core/model/header_fields.h"
 #include "core/model/project_history.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +23,6 @@ std::string Everything(const ReboundFile &project)
     for (const std::string &zone : records.zones)
         all += zone;
     return all;
-}
-
-std::string FileBytes(const ReboundFile &project)
-{
-    BinaryWriter out;
-    project.WriteTo(out);
-    return out.data();
 }
 
 void AddZone(ReboundFile &project, const char *name, int positions, std::uint8_t first_reading)
@@ -90,6 +85,14 @@ const Change kChanges[] = {
          AddZone(p, "Z1", 3, 31);
      }},
     {"the calculation", [](ReboundFile &p) { (void)RecalculateProject(p); }},
+    {"every header text and result",
+     [](ReboundFile &p) {
+         for (const HeaderField &field : HeaderFields())
+             p.*field.member = field.key;
+         float value = 1.25f;
+         for (const ResultField &field : ResultFields())
+             p.*field.member = value++;
+     }},
     {"header and zones at once",
      [](ReboundFile &p) {
          p.project_name = "both";
@@ -97,6 +100,19 @@ const Change kChanges[] = {
          p.project_class = 2;
      }},
 };
+
+// A byte limit with room for three steps of one reading each, not four
+// (measured on `project`, whose first reading it changes).
+std::size_t ThreeStepLimit(ReboundFile &project)
+{
+    ProjectHistory unlimited;
+    unlimited.Start(project);
+    const std::size_t start_bytes = unlimited.Bytes();
+    project.GetComponent(0)->areas[0].readings[0] = 50;
+    unlimited.Record(project, "one", {});
+    const std::size_t step_bytes = unlimited.Bytes() - start_bytes;
+    return start_bytes + 3 * step_bytes + step_bytes / 2;
+}
 
 } // namespace
 
@@ -109,7 +125,7 @@ TEST(ProjectHistory, EachKindOfChangeIsUndoneAndRedoneExactly)
         ProjectHistory history;
         history.Start(project);
         const std::string before = Everything(project);
-        const std::string before_file = FileBytes(project);
+        const std::string before_file = test::Serialize(project);
 
         change.apply(project);
         const std::string after = Everything(project);
@@ -118,7 +134,7 @@ TEST(ProjectHistory, EachKindOfChangeIsUndoneAndRedoneExactly)
 
         EXPECT_EQ(history.Undo(project), (HistoryPlace{1, 2, 3}));
         EXPECT_EQ(Everything(project), before);
-        EXPECT_EQ(FileBytes(project), before_file);
+        EXPECT_EQ(test::Serialize(project), before_file);
         EXPECT_FALSE(history.CanUndo());
         ASSERT_TRUE(history.CanRedo());
 
@@ -200,19 +216,13 @@ TEST(ProjectHistory, PastTheByteLimitTheOldestStepsGoButTheNewestStays)
 {
     ReboundFile project(kToday);
     Fill(project);
-    ProjectHistory unlimited;
-    unlimited.Start(project);
-    const std::size_t start_bytes = unlimited.Bytes();
-    project.GetComponent(0)->areas[0].readings[0] = 50;
-    unlimited.Record(project, "one", {});
-    const std::size_t step_bytes = unlimited.Bytes() - start_bytes;
-
-    ProjectHistory history(start_bytes + 3 * step_bytes + step_bytes / 2);
+    const std::size_t limit = ThreeStepLimit(project);
+    ProjectHistory history(limit);
     history.Start(project);
     for (int i = 0; i < 10; ++i) {
         project.GetComponent(0)->areas[0].readings[0] = static_cast<std::uint8_t>(20 + i);
         ASSERT_TRUE(history.Record(project, "edit", {}));
-        EXPECT_LE(history.Bytes(), start_bytes + 3 * step_bytes + step_bytes / 2);
+        EXPECT_LE(history.Bytes(), limit);
     }
     EXPECT_EQ(history.StepCount(), 3u);
     while (history.CanUndo())
@@ -225,4 +235,82 @@ TEST(ProjectHistory, PastTheByteLimitTheOldestStepsGoButTheNewestStays)
     project.RemoveComponent(0);
     ASSERT_TRUE(tiny.Record(project, "delete", {}));
     EXPECT_TRUE(tiny.CanUndo());
+}
+
+TEST(ProjectHistory, TheSavedMarkFollowsUndoRedoAndTheStepsThatGo)
+{
+    ReboundFile project(kToday);
+    Fill(project);
+    ProjectHistory history;
+    history.Start(project);
+    EXPECT_TRUE(history.IsModified()); // no mark until one is set
+    history.MarkSaved();
+    EXPECT_FALSE(history.IsModified());
+
+    // Undo back to the mark clears, redo past it sets.
+    project.GetComponent(0)->areas[0].readings[0] = 50;
+    ASSERT_TRUE(history.Record(project, "reading", {}));
+    EXPECT_TRUE(history.IsModified());
+    history.Undo(project);
+    EXPECT_FALSE(history.IsModified());
+    history.Redo(project);
+    EXPECT_TRUE(history.IsModified());
+
+    // Typing after a save is a step of its own; typing it back is none.
+    history.MarkSaved();
+    for (const char *text : {"Z1a", "Z1ab"}) {
+        project.GetComponent(1)->component_name = text;
+        ASSERT_TRUE(history.Record(project, "name", {}, "zone-name"));
+    }
+    history.MarkSaved();
+    project.GetComponent(1)->component_name = "Z1abc";
+    ASSERT_TRUE(history.Record(project, "name", {}, "zone-name"));
+    EXPECT_EQ(history.StepCount(), 3u);
+    project.GetComponent(1)->component_name = "Z1ab";
+    ASSERT_TRUE(history.Record(project, "name", {}, "zone-name"));
+    EXPECT_FALSE(history.IsModified());
+    history.Undo(project);
+    EXPECT_TRUE(history.IsModified());
+    EXPECT_EQ(project.GetComponent(1)->component_name, TansyString("Z1"));
+
+    // A new change after undoing past the mark drops the step it stood on.
+    project.report_serial = "other";
+    ASSERT_TRUE(history.Record(project, "serial", {}));
+    history.Undo(project);
+    EXPECT_TRUE(history.IsModified());
+    history.Redo(project);
+    EXPECT_TRUE(history.IsModified());
+}
+
+TEST(ProjectHistory, TheSavedMarkMovesWithTheOldestStepsGoingAndGoesWithThem)
+{
+    ReboundFile project(kToday);
+    Fill(project);
+    // Three steps kept: saved after the fourth, the mark stays on it.
+    ProjectHistory history(ThreeStepLimit(project));
+    history.Start(project);
+    const auto edit = [&](int i) {
+        project.GetComponent(0)->areas[0].readings[0] = static_cast<std::uint8_t>(20 + i);
+        ASSERT_TRUE(history.Record(project, "edit", {}));
+    };
+    for (int i = 0; i < 4; ++i)
+        edit(i);
+    history.MarkSaved();
+    edit(4);
+    edit(5);
+    ASSERT_EQ(history.StepCount(), 3u);
+    history.Undo(project);
+    history.Undo(project);
+    EXPECT_FALSE(history.IsModified());
+    EXPECT_EQ(project.GetComponent(0)->areas[0].readings[0], 23);
+
+    // Once the saved step itself is gone, no state is the file's.
+    history.Redo(project);
+    history.Redo(project);
+    edit(6);
+    edit(7);
+    while (history.CanUndo()) {
+        history.Undo(project);
+        EXPECT_TRUE(history.IsModified());
+    }
 }

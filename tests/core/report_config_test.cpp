@@ -30,13 +30,17 @@ TEST(ReportConfig, FirstStartCreatesSettingAndWritesTheDefaults)
     EXPECT_EQ(config.GetBaseDir(), dir.path());
     EXPECT_EQ(config.setting_dir, dir / "Setting");
     EXPECT_EQ(config.ini_path, dir / "Setting/Config.ini");
+    // Setting the paths creates nothing: the command-line tool only reads.
+    EXPECT_FALSE(std::filesystem::exists(config.setting_dir));
+    config.MakeSettingDir();
     EXPECT_TRUE(std::filesystem::is_directory(config.setting_dir));
 
     EXPECT_FALSE(config.ReadConfig()); // no file yet: defaults, written
     EXPECT_EQ(ReadFileBytes(config.ini_path), Gbk(kDefaultFile));
     EXPECT_EQ(config.GetZoneTemplate(), Gbk("默认模版"));
     EXPECT_EQ(config.GetUnitTemplate(), Gbk("默认模版"));
-    EXPECT_EQ(config.GetReportKind(), 0);
+    EXPECT_EQ(config.report_kind.value, 0);
+    EXPECT_EQ(config.GetReportKind(), ReportKind::Unit);
 
     // Changed values are written and read back by a new instance.
     config.zone_template.value = Gbk("测区模板甲");
@@ -48,7 +52,8 @@ TEST(ReportConfig, FirstStartCreatesSettingAndWritesTheDefaults)
     again.SetBaseDir(dir.path());
     ASSERT_TRUE(again.ReadConfig());
     EXPECT_EQ(again.GetZoneTemplate(), Gbk("测区模板甲"));
-    EXPECT_EQ(again.GetReportKind(), -7);
+    EXPECT_EQ(again.report_kind.value, -7);
+    EXPECT_EQ(again.GetReportKind(), ReportKind::Zone); // any value but 0: the zone reports
     EXPECT_EQ(again.page_header.value, Gbk("某某检测中心"));
     EXPECT_TRUE(again.PrintsHeader());
     EXPECT_FALSE(again.PrintsFooter());
@@ -89,7 +94,7 @@ TEST(ReportConfig, ReadsWhatItFinds)
         const IoResult read = config.ReadConfig();
         ASSERT_TRUE(read) << read.message;
         EXPECT_EQ(config.GetZoneTemplate(), Gbk(c.zone_template));
-        EXPECT_EQ(config.GetReportKind(), c.report_kind);
+        EXPECT_EQ(config.report_kind.value, c.report_kind);
         EXPECT_EQ(config.page_header.value, Gbk(c.page_header));
         EXPECT_EQ(config.PrintsHeader(), c.prints_header);
     }
@@ -103,13 +108,13 @@ TEST(ReportConfig, WriteAddsMissingKeysAndKeepsOtherContent)
     Rebound_Tester_Config config;
     config.SetBaseDir(dir.path());
     ASSERT_TRUE(config.ReadConfig());
-    EXPECT_EQ(config.GetReportKind(), 1);
+    EXPECT_EQ(config.report_kind.value, 1);
     ASSERT_TRUE(config.WriteConfig());
 
     Rebound_Tester_Config again;
     again.SetBaseDir(dir.path());
     ASSERT_TRUE(again.ReadConfig());
-    EXPECT_EQ(again.GetReportKind(), 1);
+    EXPECT_EQ(again.report_kind.value, 1);
     const std::string text = ReadFileBytes(config.ini_path);
     EXPECT_NE(text.find(Gbk("[其他]\n键=值\n")), std::string::npos);
     EXPECT_NE(text.find(Gbk("页眉=\n")), std::string::npos);
@@ -130,7 +135,7 @@ TEST(ReportConfig, FindsSettingWhateverItsCase)
     EXPECT_EQ(config.setting_dir, dir / "SETTING");
     EXPECT_EQ(config.ini_path, dir / "SETTING/config.INI");
     ASSERT_TRUE(config.ReadConfig());
-    EXPECT_EQ(config.GetReportKind(), 1);
+    EXPECT_EQ(config.report_kind.value, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "Setting"));
 
     EXPECT_EQ(FindEntryIgnoringCase(dir.path(), "setting"), "SETTING");

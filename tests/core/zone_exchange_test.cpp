@@ -27,22 +27,28 @@ TEST(ZoneFileNames, ExtensionRules)
     const struct {
         const char *path;
         const char *with_xcmp;
-        ZoneFileKind kind;
+        FileKind kind;
     } cases[] = {
-        {"zone", "zone.xcmp", ZoneFileKind::Unknown},
-        {"zone.xcmp", "zone.xcmp", ZoneFileKind::Exchange},
-        {"a.XCMP", "a.XCMP.xcmp", ZoneFileKind::Unknown},
-        {"dir.xcmp/zone", "dir.xcmp/zone.xcmp", ZoneFileKind::Unknown},
-        {"/d/x.kst", "/d/x.kst.xcmp", ZoneFileKind::Instrument},
-        {"/d/X.KST", "/d/X.KST.xcmp", ZoneFileKind::Instrument},
-        {"/d/x.Kst", "/d/x.Kst.xcmp", ZoneFileKind::Unknown},
-        {"/d/x.kst.bak", "/d/x.kst.bak.xcmp", ZoneFileKind::Unknown},
-        {"/d/测区.dat", "/d/测区.dat.xcmp", ZoneFileKind::Unknown},
-        {"/d/.xcmp", "/d/.xcmp", ZoneFileKind::Exchange},
+        {"zone", "zone.xcmp", FileKind::Other},
+        {"zone.xcmp", "zone.xcmp", FileKind::ZoneExchange},
+        {"a.XCMP", "a.XCMP.xcmp", FileKind::Other},
+        {"dir.xcmp/zone", "dir.xcmp/zone.xcmp", FileKind::Other},
+        {"/d/x.kst", "/d/x.kst.xcmp", FileKind::Instrument},
+        {"/d/X.KST", "/d/X.KST.xcmp", FileKind::Instrument},
+        {"/d/x.Kst", "/d/x.Kst.xcmp", FileKind::Other},
+        {"/d/x.kst.bak", "/d/x.kst.bak.xcmp", FileKind::Other},
+        {"/d/测区.dat", "/d/测区.dat.xcmp", FileKind::Other},
+        {"/d/.xcmp", "/d/.xcmp", FileKind::ZoneExchange},
+        // Projects in any letter case: X.PRJ is how older systems name them.
+        {"/d/p.prj", "/d/p.prj.xcmp", FileKind::Project},
+        {"/d/P.PRJ", "/d/P.PRJ.xcmp", FileKind::Project},
+        {"/d/p.Prj", "/d/p.Prj.xcmp", FileKind::Project},
+        {"/d/p.prj.bak", "/d/p.prj.bak.xcmp", FileKind::Other},
+        {"/d.prj/p", "/d.prj/p.xcmp", FileKind::Other},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(WithExtension(c.path, ".xcmp"), c.with_xcmp) << c.path;
-        EXPECT_EQ(ZoneFileKindOf(c.path), c.kind) << c.path;
+        EXPECT_EQ(FileKindOf(c.path), c.kind) << c.path;
     }
     EXPECT_EQ(WithExtension("p.PRJ", ".prj"), "p.PRJ.prj");
     EXPECT_EQ(WithExtension("p.prj", ".prj"), "p.prj");

@@ -3,7 +3,10 @@
 // set up from the shipped templates, and the working directory stays
 // untouched.
 
+#include "core/io/atomic_file.h"
+#include "core/io/program_dirs.h"
 #include "platform/base_directory.h"
+#include "tests/support/qt_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,17 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace rebound;
 
 namespace {
-
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
 
 QByteArray Read(const QString &path)
 {
@@ -46,8 +43,8 @@ struct Scratch {
     {
         QDir().mkpath(work);
         QDir().mkpath(dir.filePath(QStringLiteral("prefix/bin")));
-        Write(shipped + QStringLiteral("/report/构件/默认模版"), "unit template");
-        Write(shipped + QStringLiteral("/report/测区/默认模版"), "zone template");
+        EXPECT_TRUE(test::WriteFile(shipped + QStringLiteral("/report/构件/默认模版"), "unit template"));
+        EXPECT_TRUE(test::WriteFile(shipped + QStringLiteral("/report/测区/默认模版"), "zone template"));
     }
 };
 
@@ -86,8 +83,8 @@ TEST(BaseDirectory, ElsewhereTheUserDirectoryIsSetUpAndTheWorkingDirectoryStaysE
 TEST(BaseDirectory, TheUsersOwnTemplatesAreNeverReplaced)
 {
     Scratch s;
-    Write(s.user + QStringLiteral("/report/构件/默认模版"), "edited by the user");
-    Write(s.user + QStringLiteral("/report/构件/我的模版"), "mine");
+    ASSERT_TRUE(test::WriteFile(s.user + QStringLiteral("/report/构件/默认模版"), "edited by the user"));
+    ASSERT_TRUE(test::WriteFile(s.user + QStringLiteral("/report/构件/我的模版"), "mine"));
 
     const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
     EXPECT_TRUE(base.problem.isEmpty()) << base.problem.toStdString();
@@ -107,12 +104,14 @@ TEST(BaseDirectory, AUserDirectoryThatCannotBeMadeFallsBackToTheShippedTemplates
     Scratch s;
     // A file where the data directory's parent should be (root ignores
     // permissions, so a file in the way stands for every reason).
-    Write(s.dir.filePath(QStringLiteral("data-home")), "not a directory");
+    ASSERT_TRUE(test::WriteFile(s.dir.filePath(QStringLiteral("data-home")), "not a directory"));
 
     const BaseDirectory base = PrepareBaseDirectory(s.work, s.user, s.shipped);
     EXPECT_EQ(base.path, s.shipped);
     EXPECT_TRUE(base.problem.contains(s.user)) << base.problem.toStdString();
     EXPECT_TRUE(base.problem.contains(QStringLiteral("无法创建"))) << base.problem.toStdString();
+    // The reason in the core's words, never the C library's English.
+    EXPECT_TRUE(base.problem.contains(QString::fromStdString(SystemErrorText(ENOTDIR)))) << base.problem.toStdString();
     EXPECT_TRUE(Entries(s.work).isEmpty());
 
     // Without an install tree either, the message still comes.
@@ -129,7 +128,8 @@ TEST(BaseDirectory, ShippedTemplatesAreFoundBesideTheExecutable)
     // Nothing beside it: no shipped templates, whatever the build machine had.
     EXPECT_TRUE(ShippedDataDirectory(s.work).isEmpty());
     EXPECT_TRUE(ShippedDataDirectory(QString()).isEmpty());
-    EXPECT_FALSE(ExecutableDirectory().isEmpty());
+    EXPECT_FALSE(ExecutableDir().empty());
+    EXPECT_EQ(ShippedDataDirectory(), ShippedDataDirectory(QString::fromStdString(ExecutableDir())));
 }
 
 TEST(BaseDirectory, TheUserDirectoryFollowsXdgDataHome)

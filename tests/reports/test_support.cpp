@@ -1,8 +1,5 @@
 #include "tests/reports/test_support.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-
 namespace rebound::report::test {
 
 QString DataPath(const QString &name)
@@ -78,17 +75,6 @@ QStringList Texts(const Page &page, BandKind band)
     for (const PageCell *c : Cells(page, band))
         out.append(c->text);
     return out;
-}
-
-std::optional<QString> RunTool(const QString &program, const QStringList &args)
-{
-    if (QStandardPaths::findExecutable(program).isEmpty())
-        return std::nullopt;
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace rebound::report::test

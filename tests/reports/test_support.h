@@ -9,6 +9,7 @@
 
 #include "reports/engine/page_model.h"
 #include "reports/engine/report.h"
+#include "tests/support/poppler.h"
 
 namespace rebound::report::test {
 
@@ -41,7 +42,7 @@ QList<const PageCell *> Cells(const Page &page, BandKind band);
 const PageCell *FindCell(const Page &page, BandKind band, int row, int column, int record = -2);
 QStringList Texts(const Page &page, BandKind band);
 
-// Runs a poppler tool; nullopt when it is not installed.
-std::optional<QString> RunTool(const QString &program, const QStringList &args);
+// The one poppler runner, for the tests here that read back PDFs.
+using rebound::test::RunPopplerTool;
 
 } // namespace rebound::report::test

@@ -1,10 +1,13 @@
 #pragma once
-// Helpers shared by the core and command-line tests: scratch directories,
-// whole-file access, GBK literals and a sample project.
+// Helpers shared by the GoogleTest programs (core, command line, export,
+// reports): scratch directories, whole-file access, GBK literals and a
+// sample project. The folder's other headers: gbk.h (any test), poppler.h
+// (PDFs read back), qt_files.h (Qt-based tests).
 
 #include "core/io/binary_io.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
+#include "tests/support/gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +70,6 @@ inline void WriteFileBytes(const std::string &path, const std::string &bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A UTF-8 literal as the GBK bytes the model holds.
 // The project's bytes as a save writes them.
 inline std::string Serialize(const ReboundFile &project)
 {
@@ -82,13 +84,6 @@ inline std::string Le32(std::uint32_t v)
     BinaryWriter out;
     out.WriteU32(v);
     return out.data();
-}
-
-inline TansyString Gbk(const char *utf8)
-{
-    const GbkEncoding encoded = Utf8ToGbk(utf8);
-    EXPECT_TRUE(encoded.ok) << utf8;
-    return encoded.bytes;
 }
 
 inline float FloatFromBits(std::uint32_t bits)

@@ -2,6 +2,7 @@
 // imported zones and the test date of an instrument file.
 
 #include "core/io/zone_exchange.h"
+#include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/base/gbk_text.h"
@@ -116,17 +117,13 @@ private slots:
         f.trigger("act_export_component");
         f.project().GetComponent(0)->component_name = "other";
         for (const QString &name :
-             {QStringLiteral("notes.dat"), QStringLiteral("dev.Kst"), QStringLiteral("empty.xcmp")}) {
-            QFile file(f.path(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+             {QStringLiteral("notes.dat"), QStringLiteral("dev.Kst"), QStringLiteral("empty.xcmp")})
+            QVERIFY(rebound::test::WriteFile(f.path(name)));
         {
             // Header and the first record of a two-record instrument file.
             QFile whole(DataFile("instrument_two_positions.kst"));
             QVERIFY(whole.open(QIODevice::ReadOnly));
-            QFile cut(f.path("cut.kst"));
-            QVERIFY(cut.open(QIODevice::WriteOnly));
-            cut.write(whole.read(84 + 24));
+            QVERIFY(rebound::test::WriteFile(f.path("cut.kst"), whole.read(84 + 24)));
         }
         f.prompter.open_many_answers << QStringList{f.path("good.xcmp"), f.path(bad), f.path("good.xcmp")};
         f.trigger("act_import_component");
@@ -154,11 +151,8 @@ private slots:
         {
             QFile whole(DataFile("instrument_two_positions.kst"));
             QVERIFY(whole.open(QIODevice::ReadOnly));
-            QFile cut(card + "/c.kst");
-            QVERIFY(cut.open(QIODevice::WriteOnly));
-            cut.write(whole.read(84 + 24));
-            QFile notes(card + "/notes.txt");
-            QVERIFY(notes.open(QIODevice::WriteOnly));
+            QVERIFY(rebound::test::WriteFile(card + "/c.kst", whole.read(84 + 24)));
+            QVERIFY(rebound::test::WriteFile(card + "/notes.txt"));
         }
         f.prompter.directory_answers << card;
         f.trigger("act_import_folder");

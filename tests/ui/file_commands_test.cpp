@@ -1,6 +1,7 @@
 // New, Open, Save, Save As and closing: file names, the ".prj" rule, the
 // questions about unsaved work and replacing files, and every failure.
 
+#include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/base/gbk_text.h"
@@ -85,10 +86,7 @@ private slots:
     void replacingAFileTheDialogDidNotOfferIsAsked()
     {
         Fixture f;
-        QFile old(f.path("x.prj"));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("keep me");
-        old.close();
+        QVERIFY(rebound::test::WriteFile(f.path("x.prj"), "keep me"));
 
         // The dialog returned "x"; the rule made it x.prj, which exists.
         f.prompter.save_answers << f.path("x");
@@ -96,6 +94,7 @@ private slots:
         f.trigger("FileSaveAs1");
         QCOMPARE(f.prompter.questions,
                  QStringList{QStringLiteral("文件[%1]已存在，是否替换它？").arg(f.path("x.prj"))});
+        QFile old(f.path("x.prj"));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("keep me"));
         old.close();
@@ -249,11 +248,8 @@ private slots:
         f.trigger("FileSave1");
         f.trigger("act_create_component");
         const QString bad = f.path("bad.prj");
-        if (!content.isEmpty()) {
-            QFile file(bad);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        if (!content.isEmpty())
+            QVERIFY(rebound::test::WriteFile(bad, content));
         f.prompter.answers << Answer::No;
         f.prompter.open_answers << bad;
         f.trigger("FileOpen1");
@@ -351,10 +347,7 @@ private slots:
         Fixture f;
         f.prompter.save_answers << f.path("a.prj");
         f.trigger("FileSave1");
-        QFile bad(f.path("bad.prj"));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("short");
-        bad.close();
+        QVERIFY(rebound::test::WriteFile(f.path("bad.prj"), "short"));
 
         f.prompter.open_many_answers << QStringList{f.path("a.prj"), f.path("bad.prj")};
         f.prompter.save_answers << f.path("sum.csv");

@@ -1,10 +1,11 @@
 // The recent files in the File menu, files dropped on the window and the
 // status bar's file name, zone count and unsaved mark.
 
+#include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/base/gbk_text.h"
-#include "ui/window/recent_files.h"
+#include "ui/window/recent_project_list.h"
 #include "ui/window/window_extras.h"
 
 #include <QDir>
@@ -137,7 +138,7 @@ QString Status(Fixture &f, const char *name)
 class FileExtrasTest : public QObject {
     Q_OBJECT
 private slots:
-    void recentFilesKeepTheLastEightAcrossARestart()
+    void recentProjectsKeepTheLastEightAcrossARestart()
     {
         Fixture f;
         QVERIFY(MenuTail(f) == QStringList{QStringLiteral("退出")});
@@ -186,10 +187,8 @@ private slots:
         Fixture f;
         SaveProjectWithZones(f, f.path("kept.prj"), 2);
         // A list written by hand: blank lines, a repeat, a file since gone.
-        QFile list(ListFile(f));
-        QVERIFY(list.open(QIODevice::WriteOnly));
-        list.write(QStringLiteral("\n%1\r\n%2\n\n%1\n").arg(f.path("gone.prj"), f.path("kept.prj")).toUtf8());
-        list.close();
+        QVERIFY(rebound::test::WriteFile(
+            ListFile(f), QStringLiteral("\n%1\r\n%2\n\n%1\n").arg(f.path("gone.prj"), f.path("kept.prj")).toUtf8()));
         Restart(f);
         QCOMPARE(MenuTail(f), (QStringList{f.path("gone.prj"), f.path("kept.prj"), "|", QStringLiteral("退出")}));
 
@@ -288,6 +287,11 @@ private slots:
 
         // A reading typed, then header text typed and not yet committed.
         f.typeIntoCell(0, 1, QStringLiteral("44"));
+        QCOMPARE(Status(f, "StatusUnsaved"), QStringLiteral("已修改"));
+        // Undone back to the saved state, then redone.
+        f.trigger("EditUndo1");
+        QCOMPARE(Status(f, "StatusUnsaved"), QString());
+        f.trigger("EditRedo1");
         QCOMPARE(Status(f, "StatusUnsaved"), QStringLiteral("已修改"));
         f.trigger("FileSave1");
         QCOMPARE(Status(f, "StatusUnsaved"), QString());

@@ -1,6 +1,7 @@
 // A failure inside a command, running out of memory included, becomes a
 // message; the window goes on working.
 
+#include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -64,9 +65,7 @@ private slots:
         f.trigger("act_export_component");
         // Not the zone just exported, which would be skipped as already there.
         f.project().GetComponent(0)->component_name = "other";
-        QFile dat(f.path("x.dat"));
-        QVERIFY(dat.open(QIODevice::WriteOnly));
-        dat.close();
+        QVERIFY(rebound::test::WriteFile(f.path("x.dat")));
         // The second file fails, and reporting that fails too.
         f.prompter.open_many_answers << QStringList{f.path("z.xcmp"), f.path("x.dat"), f.path("z.xcmp")};
         f.prompter.fail_after = 1;

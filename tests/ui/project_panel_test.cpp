@@ -2,6 +2,7 @@
 // survive a commit and a refresh in every locale, texts GBK cannot hold are
 // refused, untouched bytes stay as they were.
 
+#include "tests/support/gbk.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/base/gbk_text.h"
@@ -14,15 +15,7 @@
 
 using namespace uitest;
 using rebound::TansyString;
-
-namespace {
-
-TansyString Gbk(const char *utf8)
-{
-    return rebound::Utf8ToGbk(utf8).bytes;
-}
-
-} // namespace
+using rebound::test::Gbk;
 
 class ProjectPanelTest : public QObject {
     Q_OBJECT

@@ -2,6 +2,8 @@
 // selection of the configured templates, the switches, OK and what survives
 // a restart.
 
+#include "tests/support/gbk.h"
+#include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/base/gbk_text.h"
@@ -26,20 +28,14 @@ const QString kFirstChosen = QStringLiteral("选用默认的第一个模版。")
 
 void Touch(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(rebound::test::WriteFile(path));
 }
 
 // The settings file as the program writes it, from UTF-8 lines.
 void WriteConfigFile(const QString &base, const QStringList &lines)
 {
-    QDir().mkpath(base + QStringLiteral("/Setting"));
-    QFile file(base + QStringLiteral("/Setting/Config.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const rebound::GbkEncoding text = rebound::Utf8ToGbk(lines.join(u'\n').toStdString() + "\n");
-    QVERIFY(text.ok);
-    file.write(QByteArray::fromStdString(text.bytes));
+    const rebound::TansyString text = rebound::test::Gbk(lines.join(u'\n').toStdString() + "\n");
+    QVERIFY(rebound::test::WriteFile(base + QStringLiteral("/Setting/Config.ini"), QByteArray::fromStdString(text)));
 }
 
 QStringList Entries(const QComboBox *list)
@@ -216,7 +212,7 @@ private slots:
         QCOMPARE(again.settings.Page_Footer_Txt()->text(), QStringLiteral("地址：学院路1号"));
         QVERIFY(again.settings.CheckBox1()->isChecked());
         QVERIFY(!again.settings.CheckBox2()->isChecked());
-        QCOMPARE(config.GetReportKind(), 1);
+        QCOMPARE(config.report_kind.value, 1);
         QCOMPARE(Utf8(config.print_header.value), QStringLiteral("1"));
     }
 

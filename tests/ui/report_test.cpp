@@ -3,6 +3,8 @@
 // nothing to print or the template is missing or broken.
 
 #include "reports/viewer/report_viewer.h"
+#include "tests/support/gbk.h"
+#include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/commands/report_commands.h"
@@ -16,15 +18,11 @@
 
 using namespace uitest;
 using rebound::report::Document;
+using rebound::test::Gbk;
 
 namespace {
 
 const QStringList kZoneNames = {"一层墙A轴", "二层墙B轴", "三层墙C轴"};
-
-rebound::TansyString Gbk(const QString &text)
-{
-    return rebound::Utf8ToGbk(text.toStdString()).bytes;
-}
 
 // Three zones with 1, 2 and 3 positions, then the window shows them.
 void FillThreeZones(Fixture &f)
@@ -34,7 +32,7 @@ void FillThreeZones(Fixture &f)
         project.RemoveComponent(0);
     for (int z = 0; z < 3; ++z) {
         rebound::ComponentInfo zone = project.NewZone();
-        zone.component_name = Gbk(kZoneNames[z]);
+        zone.component_name = Gbk(kZoneNames[z].toStdString());
         for (int p = 0; p <= z; ++p) {
             rebound::AreaData area;
             area.readings.fill(static_cast<std::uint8_t>(30 + p));
@@ -78,14 +76,6 @@ struct PreviewRecorder {
         };
     }
 };
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 } // namespace
 
@@ -250,7 +240,7 @@ private slots:
         QVERIFY(f.prompter.dialogs.isEmpty());
         QVERIFY(f.printed->jobs.isEmpty());
         QCOMPARE(f.printed->dialogs, 0);
-        QCOMPARE(f.project().project_name, Gbk(QStringLiteral("新名称")));
+        QCOMPARE(f.project().project_name, Gbk("新名称"));
     }
 
     void missingTemplateIsNamedAsConfigured_data()
@@ -276,7 +266,7 @@ private slots:
         Fixture f;
         FillThreeZones(f);
         f.config.report_kind.value = kind;
-        (kind == 0 ? f.config.unit_template : f.config.zone_template).value = Gbk(name);
+        (kind == 0 ? f.config.unit_template : f.config.zone_template).value = Gbk(name.toStdString());
         PreviewRecorder previews(f);
 
         f.trigger("act_print_preview");
@@ -310,8 +300,9 @@ private slots:
 
         // A template that exists but does not load: the engine's reason, and
         // no report from the template loaded before.
-        WriteFile(f.path("report/构件/坏模版.xml"), "<report>\n  <fields>\n    <field name=\"a\">\n</report>\n");
-        f.config.unit_template.value = Gbk(QStringLiteral("坏模版.xml"));
+        QVERIFY(rebound::test::WriteFile(f.path("report/构件/坏模版.xml"),
+                                         "<report>\n  <fields>\n    <field name=\"a\">\n</report>\n"));
+        f.config.unit_template.value = Gbk("坏模版.xml");
         PreviewRecorder previews(f);
         f.trigger("act_print");
         f.trigger("act_print_preview");

@@ -2,6 +2,7 @@
 // line, Qt's own texts in Chinese, file types told from names alone, and
 // the user guide behind the help menu.
 
+#include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/dialogs/file_dialogs.h"
@@ -17,17 +18,6 @@
 #include <QTranslator>
 
 using namespace uitest;
-
-namespace {
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -80,6 +70,8 @@ private slots:
         QTest::newRow("upper-case project") << "P.PRJ" << pcx << "工程文件";
         QTest::newRow("zone file") << "z.xcmp" << QByteArray("%PDF-1.4") << "测区文件";
         QTest::newRow("instrument file") << "d.KST" << QByteArray("GIF89a") << "设备文件";
+        // Named as the program takes it: an upper-case .XCMP is not opened as a zone file.
+        QTest::newRow("not a zone file") << "z.XCMP" << QByteArray("%PDF-1.4") << "XCMP 文件";
         QTest::newRow("no extension, PDF inside") << "notes" << QByteArray("%PDF-1.4\n") << "文件";
         QTest::newRow("unknown extension") << "x.zzq" << QByteArray("GIF89a") << "zzq 文件";
         QTest::newRow("PDF named as text")
@@ -91,7 +83,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, type);
         QTemporaryDir dir;
-        WriteBytes(dir.filePath(name), bytes);
+        QVERIFY(rebound::test::WriteFile(dir.filePath(name), bytes));
         const rebound::FileTypeProvider provider;
         QCOMPARE(provider.type(QFileInfo(dir.filePath(name))), type);
         QVERIFY(!provider.icon(QFileInfo(dir.filePath(name))).isNull());

@@ -55,6 +55,7 @@ public:
         if (prepare)
             prepare(dir.path());
         config.SetBaseDir(dir.path().toStdString());
+        config.MakeSettingDir(); // as the program's start does
         windows = std::make_unique<rebound::AppWindows>(dates, prompter, config);
         // No test reaches a real printer.
         window().setReportPrinter(std::make_unique<RecordingPrinter>(printed));

@@ -41,6 +41,7 @@ void SavedProject(Fixture &f)
     f.trigger("FileSave1");
     // Made by hand, as if opened.
     f.window().StartHistory();
+    f.window().MarkSaved();
     f.window().SelectZoneRow(1);
     f.selectCell(1, 3);
 }

@@ -68,6 +68,10 @@ void Rebound_Tester_Config::SetBaseDir(const std::string &dir)
     base_dir = dir;
     setting_dir = dir + "/" + FindEntryIgnoringCase(dir, "Setting");
     ini_path = setting_dir + "/" + FindEntryIgnoringCase(setting_dir, "Config.ini");
+}
+
+void Rebound_Tester_Config::MakeSettingDir() const
+{
     std::error_code ignored;
     std::filesystem::create_directory(setting_dir, ignored);
 }
@@ -84,7 +88,7 @@ bool Rebound_Tester_Config::CheckSettingFiles()
     std::error_code error;
     if (std::filesystem::is_directory(setting_dir, error))
         return std::filesystem::exists(ini_path, error) && !std::filesystem::is_directory(ini_path, error);
-    std::filesystem::create_directory(setting_dir, error);
+    MakeSettingDir();
     return false;
 }
 

@@ -13,6 +13,12 @@
 
 namespace rebound {
 
+// The report printing produces: the unit report (one for the project) or
+// one zone report per test zone. The settings file keeps it as a number
+// (0 the unit report, any other value the zone reports); only this class
+// reads that number.
+enum class ReportKind { Unit, Zone };
+
 // One setting: the key it is stored under (fixed, GBK) and its value.
 template <typename T>
 struct ConfigSetting {
@@ -40,10 +46,13 @@ public:
     std::string base_dir;
 
     // Sets the three paths (joined as plain text: "/" and the name, nothing
-    // added or removed) and creates `setting_dir`, one level, ignoring any
-    // failure. "Setting" and "Config.ini" are found whatever their letter
+    // added or removed); nothing is created, so a tool that only reads can
+    // use it. "Setting" and "Config.ini" are found whatever their letter
     // case on disk.
     void SetBaseDir(const std::string &dir);
+    // Creates `setting_dir`, one level, ignoring any failure (the window does
+    // at start-up, before anything is read or written there).
+    void MakeSettingDir() const;
     // Both template names "默认模版", report_kind 0; header and footer untouched.
     void SetDefaults();
     // Whether the settings file exists; creates a missing settings directory
@@ -61,7 +70,12 @@ public:
     const std::string &GetBaseDir() const { return base_dir; }
     const TansyString &GetZoneTemplate() const { return zone_template.value; }
     const TansyString &GetUnitTemplate() const { return unit_template.value; }
-    std::int32_t GetReportKind() const { return report_kind.value; }
+    ReportKind GetReportKind() const { return report_kind.value == 0 ? ReportKind::Unit : ReportKind::Zone; }
+    // The template name configured for `kind`.
+    const TansyString &GetTemplate(ReportKind kind) const
+    {
+        return kind == ReportKind::Unit ? GetUnitTemplate() : GetZoneTemplate();
+    }
     bool PrintsHeader() const { return print_header.value == "1"; }
     bool PrintsFooter() const { return print_footer.value == "1"; }
 };

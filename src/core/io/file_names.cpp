@@ -33,6 +33,18 @@ std::string FileExtension(std::string_view path)
     return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
 }
 
+FileKind FileKindOf(std::string_view path)
+{
+    const std::string ext = FileExtension(path);
+    if (EqualIgnoringAsciiCase(ext, kProjectExtension))
+        return FileKind::Project;
+    if (ext == kExchangeExtension)
+        return FileKind::ZoneExchange;
+    if (ext == ".kst" || ext == ".KST")
+        return FileKind::Instrument;
+    return FileKind::Other;
+}
+
 std::string WithExtension(std::string path, std::string_view ext)
 {
     if (FileExtension(path) != ext)

@@ -7,6 +7,23 @@
 
 namespace rebound {
 
+inline constexpr const char *kProjectExtension = ".prj";
+inline constexpr const char *kExchangeExtension = ".xcmp";
+
+// What the program makes of a file, by its extension alone (never by its
+// bytes): ".prj" in any letter case is a project (files from the systems
+// projects come from are often named X.PRJ); exactly ".xcmp" is a zone
+// exchange file; ".kst" or ".KST" is an instrument file (".Kst" is not);
+// anything else is other.
+enum class FileKind { Project, ZoneExchange, Instrument, Other };
+FileKind FileKindOf(std::string_view path);
+
+// Whether files of `kind` hold one zone (exchange or instrument files).
+inline bool IsZoneFile(FileKind kind)
+{
+    return kind == FileKind::ZoneExchange || kind == FileKind::Instrument;
+}
+
 // The extension of the file-name part of `path`: from its last "." on,
 // the dot included; empty when the name has no dot. "a/b.c/d" has none.
 std::string FileExtension(std::string_view path);

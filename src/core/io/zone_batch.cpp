@@ -22,7 +22,7 @@ IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files)
         if (!entry.is_regular_file(ignored))
             continue;
         const std::string path = entry.path().string();
-        if (ZoneFileKindOf(path) != ZoneFileKind::Unknown)
+        if (IsZoneFile(FileKindOf(path)))
             files.push_back(path);
     }
     std::sort(files.begin(), files.end(), [](const std::string &a, const std::string &b) {
@@ -66,7 +66,7 @@ ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::str
     ZoneBatchResult result;
     for (const std::string &path : paths) {
         TansyString test_date;
-        if (ZoneFileKindOf(path) == ZoneFileKind::Instrument && instrument_date)
+        if (FileKindOf(path) == FileKind::Instrument && instrument_date)
             test_date = instrument_date(path);
         ComponentInfo zone = project.NewZone();
         const IoResult read = ImportZoneFile(path, test_date, zone, trace);

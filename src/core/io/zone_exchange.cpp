@@ -5,16 +5,6 @@
 
 namespace rebound {
 
-ZoneFileKind ZoneFileKindOf(const std::string &path)
-{
-    const std::string ext = FileExtension(path);
-    if (ext == kExchangeExtension)
-        return ZoneFileKind::Exchange;
-    if (ext == ".kst" || ext == ".KST")
-        return ZoneFileKind::Instrument;
-    return ZoneFileKind::Unknown;
-}
-
 IoResult ExportZone(const ComponentInfo &zone, const std::string &path)
 {
     BinaryWriter out;
@@ -31,7 +21,7 @@ struct ZoneRead {
 
 // The reason alone, without the file's name, so that each caller words
 // the message its own way.
-ZoneRead ReadZone(const std::string &path, ZoneFileKind kind, ComponentInfo &zone, const TraceSink &trace)
+ZoneRead ReadZone(const std::string &path, FileKind kind, ComponentInfo &zone, const TraceSink &trace)
 {
     FileBytes bytes;
     IoResult opened = ReadWholeFile(path, bytes);
@@ -41,7 +31,7 @@ ZoneRead ReadZone(const std::string &path, ZoneFileKind kind, ComponentInfo &zon
         return {IoResult::Failure("文件是空的"), true};
     ComponentInfo read(zone.dates(), kDatesFromFile);
     BinaryReader in(bytes.view());
-    IoResult parsed = kind == ZoneFileKind::Instrument ? read.ReadDeviceRecord(in, trace) : read.ReadRecord(in);
+    IoResult parsed = kind == FileKind::Instrument ? read.ReadDeviceRecord(in, trace) : read.ReadRecord(in);
     if (!parsed)
         return {parsed, true};
     zone.Assign(read);
@@ -58,8 +48,8 @@ std::string UnknownExtension(const std::string &path)
 
 IoResult ReadZoneFile(const std::string &path, ComponentInfo &zone, const TraceSink &trace)
 {
-    const ZoneFileKind kind = ZoneFileKindOf(path);
-    if (kind == ZoneFileKind::Unknown)
+    const FileKind kind = FileKindOf(path);
+    if (!IsZoneFile(kind))
         return IoResult::Failure("文件[" + path + "]不是测区文件：" + UnknownExtension(path));
     const ZoneRead read = ReadZone(path, kind, zone, trace);
     if (read.result || !read.opened)
@@ -71,14 +61,14 @@ IoResult ImportZoneFile(const std::string &path, const TansyString &instrument_t
                         const TraceSink &trace)
 {
     const std::string failed = "[" + path + "]测区导入失败！";
-    const ZoneFileKind kind = ZoneFileKindOf(path);
-    if (kind == ZoneFileKind::Unknown)
+    const FileKind kind = FileKindOf(path);
+    if (!IsZoneFile(kind))
         return IoResult::Failure(failed + UnknownExtension(path));
     ComponentInfo read(zone.dates(), kDatesFromFile);
     const ZoneRead outcome = ReadZone(path, kind, read, trace);
     if (!outcome.result)
         return IoResult::Failure(failed + (outcome.opened ? "文件已损坏：" : "") + outcome.result.message);
-    if (kind == ZoneFileKind::Instrument)
+    if (kind == FileKind::Instrument)
         read.examine_date = instrument_test_date;
     zone.Assign(read);
     return IoResult::Success();

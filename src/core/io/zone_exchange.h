@@ -12,21 +12,12 @@
 
 namespace rebound {
 
-inline constexpr const char *kExchangeExtension = ".xcmp";
-inline constexpr const char *kProjectExtension = ".prj";
-
-enum class ZoneFileKind { Exchange, Instrument, Unknown };
-
-// By the extension, letter case counting: ".xcmp" is an exchange file,
-// ".kst" and ".KST" are instrument files, anything else (".Kst" too) is
-// unknown.
-ZoneFileKind ZoneFileKindOf(const std::string &path);
-
 // Writes `zone` as an exchange file at `path` (atomically; the path is used
 // as given).
 IoResult ExportZone(const ComponentInfo &zone, const std::string &path);
 
-// Reads the exchange or instrument file at `path` (by its extension) into
+// Reads the exchange or instrument file at `path` (by its extension,
+// FileKindOf) into
 // `zone`, as it stands in the file: an instrument file's zone keeps the
 // default examine_date. On failure `zone` is unchanged and the message
 // names the file and the reason ("文件[PATH]已损坏：…" for a damaged file).

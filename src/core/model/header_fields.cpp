@@ -64,6 +64,31 @@ constexpr bool RecordOrderHolds()
 }
 static_assert(RecordOrderHolds());
 
+constexpr const char *kMpa = "MPa";
+
+constexpr std::array<ResultField, kResultFieldCount> kResults = {{
+    {&P::assessed_strength, true, "assessed_strength", "砂浆强度评定值", kMpa, 1, "砂浆强度评定值", "txt_Fn", 4},
+    {&P::strength_std_dev, true, "strength_std_dev", "强度标准差", kMpa, 2, "标准差", "txt_sfcu", 2},
+    {&P::variation_coefficient, true, "variation_coefficient", "变异系数", "", 2, "变异系数", "txt_Cv", 3},
+    {&P::zone_strength_mean, false, "zone_strength_mean", "测区强度平均值", kMpa, 2, "测区强度平均值",
+     "Edit_CequPinjun", 0},
+    {&P::zone_strength_min, false, "zone_strength_min", "测区强度最小值", kMpa, 2, "测区强度最小值", "Edit_MinCequ", 1},
+}};
+
+// Every sheet place is taken once.
+constexpr bool SheetPlacesHold()
+{
+    std::array<bool, kResultFieldCount> taken{};
+    for (const ResultField &field : kResults) {
+        if (field.sheet_place < 0 || static_cast<std::size_t>(field.sheet_place) >= kResultFieldCount ||
+            taken[static_cast<std::size_t>(field.sheet_place)])
+            return false;
+        taken[static_cast<std::size_t>(field.sheet_place)] = true;
+    }
+    return true;
+}
+static_assert(SheetPlacesHold());
+
 } // namespace
 
 const std::array<HeaderField, kHeaderFieldCount> &HeaderFields()
@@ -78,6 +103,41 @@ const HeaderField *FindHeaderField(std::string_view key)
             return &field;
     }
     return nullptr;
+}
+
+const std::array<ResultField, kResultFieldCount> &ResultFields()
+{
+    return kResults;
+}
+
+std::array<const ResultField *, kResultFieldCount> ResultFieldsInSheetOrder()
+{
+    std::array<const ResultField *, kResultFieldCount> ordered{};
+    for (const ResultField &field : kResults)
+        ordered[static_cast<std::size_t>(field.sheet_place)] = &field;
+    return ordered;
+}
+
+const ResultField &ResultFieldOf(float ReboundFile::*member)
+{
+    for (const ResultField &field : kResults) {
+        if (field.member == member)
+            return field;
+    }
+    return kResults.front(); // not reached: every result member has a row
+}
+
+std::string ResultSheetTitle(const ResultField &field)
+{
+    std::string title = field.label;
+    if (*field.unit != '\0')
+        title = title + "(" + field.unit + ")";
+    return title;
+}
+
+const char *ProjectClassText(std::uint8_t project_class)
+{
+    return project_class == 0 ? "在建或新建砌体工程" : "既有砌体工程";
 }
 
 TansyString HeaderResetText(const HeaderField &field, const DateProvider &dates)

@@ -1,6 +1,7 @@
 #include "core/model/project_history.h"
 
 #include "core/io/binary_io.h"
+#include "core/model/header_fields.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,33 +10,17 @@ namespace rebound {
 
 namespace {
 
-// Every header text, stored or not. A new header text belongs here too, or
-// undo would leave it as it is.
-constexpr TansyString ReboundFile::*kHeaderTexts[] = {
-    &ReboundFile::project_name,      &ReboundFile::project_address,   &ReboundFile::construction_date,
-    &ReboundFile::construction_unit, &ReboundFile::design_unit,       &ReboundFile::supervision_unit,
-    &ReboundFile::monitor_unit,      &ReboundFile::concrete_producer, &ReboundFile::agent_unit,
-    &ReboundFile::agent_date,        &ReboundFile::report_serial,     &ReboundFile::examine_serial,
-    &ReboundFile::examine_reason,    &ReboundFile::examine_basis,     &ReboundFile::examine_condition,
-    &ReboundFile::design_strength,   &ReboundFile::raw_material,      &ReboundFile::test_part,
-};
-
-constexpr float ReboundFile::*kHeaderNumbers[] = {
-    &ReboundFile::assessed_strength,  &ReboundFile::strength_std_dev,  &ReboundFile::variation_coefficient,
-    &ReboundFile::zone_strength_mean, &ReboundFile::zone_strength_min,
-};
-
 void RestoreHeader(ReboundFile &project, const std::string &bytes)
 {
     // The bytes are the history's own: a read cannot fail short of a fault
     // in this file, and then the fields keep what they had.
     BinaryReader in(bytes);
-    for (TansyString ReboundFile::*text : kHeaderTexts)
-        (void)in.ReadText(project.*text, "header");
+    for (const HeaderField &field : HeaderFields())
+        (void)in.ReadText(project.*field.member, "header");
     (void)in.ReadU8(project.reserved);
     (void)in.ReadU8(project.project_class);
-    for (float ReboundFile::*number : kHeaderNumbers)
-        (void)in.ReadF32(project.*number);
+    for (const ResultField &field : ResultFields())
+        (void)in.ReadF32(project.*field.member);
 }
 
 void RestoreZone(ComponentInfo &zone, const std::string &bytes)
@@ -64,13 +49,14 @@ std::size_t RecordsBytes(const ProjectRecords &records)
 
 std::string CaptureHeader(const ReboundFile &project)
 {
+    // Every header text and result, stored or not: the tables list them all.
     BinaryWriter out;
-    for (TansyString ReboundFile::*text : kHeaderTexts)
-        out.WriteText(project.*text);
+    for (const HeaderField &field : HeaderFields())
+        out.WriteText(project.*field.member);
     out.WriteU8(project.reserved);
     out.WriteU8(project.project_class);
-    for (float ReboundFile::*number : kHeaderNumbers)
-        out.WriteF32(project.*number);
+    for (const ResultField &field : ResultFields())
+        out.WriteF32(project.*field.member);
     return std::move(out.data());
 }
 
@@ -108,6 +94,7 @@ void ProjectHistory::Start(const ReboundFile &project)
 {
     steps_.clear();
     done_ = 0;
+    saved_ = kNoMark;
     steps_bytes_ = 0;
     mergeable_ = false;
     current_ = CaptureRecords(project);
@@ -178,6 +165,8 @@ bool ProjectHistory::Record(const ReboundFile &project, const std::string &label
         steps_bytes_ -= steps_.back().bytes;
         steps_.pop_back();
     }
+    if (saved_ > done_)
+        saved_ = kNoMark;
     Step *top = steps_.empty() ? nullptr : &steps_.back();
     const bool joins = mergeable_ && top && !merge_key.empty() && top->merge_key == merge_key &&
                        top->first == step.first && top->zones_after == step.zones_before;
@@ -225,6 +214,7 @@ void ProjectHistory::Trim()
         steps_bytes_ -= steps_.front().bytes;
         steps_.pop_front();
         --done_;
+        saved_ = saved_ == 0 || saved_ == kNoMark ? kNoMark : saved_ - 1;
     }
 }
 
@@ -259,7 +249,7 @@ void ProjectHistory::Splice(ReboundFile &project, std::size_t first, std::size_t
     const auto at = current_.zones.begin() + static_cast<std::ptrdiff_t>(first + same);
     current_.zones.erase(at, at + static_cast<std::ptrdiff_t>(remove - same));
     for (std::size_t i = same; i < insert.size(); ++i)
-        RestoreZone(project.InsertComponent(first + i), insert[i]);
+        RestoreZone(project.InsertZone(first + i), insert[i]);
     current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(first + same),
                           insert.begin() + static_cast<std::ptrdiff_t>(same), insert.end());
     current_bytes_ = RecordsBytes(current_);

@@ -9,6 +9,10 @@
 // every header text) are kept too.
 //
 // Memory is bounded: past the byte limit the oldest steps go.
+//
+// The history also knows which of its states the project's file holds (the
+// saved mark), so whether there is unsaved work is a comparison of two step
+// counts, whatever the project's size.
 
 #include "core/model/rebound_file.h"
 
@@ -44,7 +48,8 @@ public:
 
     explicit ProjectHistory(std::size_t byte_limit = kDefaultByteLimit) : byte_limit_(byte_limit) {}
 
-    // An empty history that starts from `project` as it is now (New, Open).
+    // An empty history that starts from `project` as it is now (New, Open),
+    // without a saved mark.
     void Start(const ReboundFile &project);
 
     // Records what changed in `project` since the last step as a new step
@@ -65,6 +70,19 @@ public:
     // the history last saw it (Record first).
     HistoryPlace Undo(ReboundFile &project);
     HistoryPlace Redo(ReboundFile &project);
+
+    // The state the history stands at (recorded first) is what the file
+    // holds. The next change is a step of its own, never joined to the one
+    // the mark stands on, so undoing it comes back to the mark.
+    void MarkSaved()
+    {
+        saved_ = done_;
+        mergeable_ = false;
+    }
+    // False only at the saved mark: undoing back to it clears, redoing past
+    // it sets. A mark on steps dropped (a new change after undoing past it,
+    // or the oldest steps going) is reached no more.
+    bool IsModified() const { return saved_ != done_; }
 
     std::size_t StepCount() const { return steps_.size(); }
     std::size_t UndoCount() const { return done_; }
@@ -98,6 +116,8 @@ private:
     std::size_t current_bytes_ = 0;
     std::deque<Step> steps_;
     std::size_t done_ = 0;
+    static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
+    std::size_t saved_ = kNoMark; // the `done_` the file holds
     std::size_t steps_bytes_ = 0;
     bool mergeable_ = false;
 };

@@ -188,7 +188,7 @@ void ReboundFile::RemoveComponent(std::size_t index)
     components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-ComponentInfo &ReboundFile::InsertComponent(std::size_t index)
+ComponentInfo &ReboundFile::InsertZone(std::size_t index)
 {
     index = std::min(index, components_.size());
     auto zone = std::make_unique<ComponentInfo>(*dates_);

@@ -1,6 +1,11 @@
 #pragma once
 // The project model: a project (ReboundFile) owns its test zones
 // (ComponentInfo), each zone owns its test positions (AreaData).
+//
+// The members that read and write files are defined with the file formats
+// in core/io, not in rebound_file.cpp: the records, WriteTo, ReadFrom, Save
+// and Load in core/io/project_file.cpp, ReadDeviceRecord in
+// core/io/instrument_file.cpp.
 
 #include "core/io/io_result.h"
 #include "core/io/trace_sink.h"
@@ -156,7 +161,7 @@ public:
     ComponentInfo &AddComponent(ComponentInfo &zone);
     void RemoveComponent(std::size_t index);
     // A fresh default zone (no positions) at `index` (at most the count).
-    ComponentInfo &InsertComponent(std::size_t index);
+    ComponentInfo &InsertZone(std::size_t index);
     ComponentInfo *GetComponent(std::size_t index);
     const ComponentInfo *GetComponent(std::size_t index) const;
     std::size_t ComponentCount() const { return components_.size(); }
@@ -172,7 +177,7 @@ public:
     // into this project; the two unstored results keep this project's values.
     void TakeStoredFieldsFrom(ReboundFile &other);
 
-    // Project file. Save writes atomically: the old file stays intact when
+    // Project file (defined in core/io/project_file.cpp). Save writes atomically: the old file stays intact when
     // anything fails. Load reads into a fresh project and changes this one
     // only on success, then sets the unit's mean and minimum from the zones.
     // Messages name the file, and for a damaged file the zone, the field, the

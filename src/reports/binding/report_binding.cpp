@@ -216,9 +216,9 @@ ReportFetcher::ReportFetcher(const ReboundFile &project, const Rebound_Tester_Co
     : project_(project), config_(config), fields_(fields)
 {}
 
-void ReportFetcher::SetFetchMode(int mode)
+void ReportFetcher::SetFetchMode(ReportKind kind)
 {
-    fetch_mode_ = mode;
+    fetch_mode_ = kind;
     record_counter_ = 0;
 }
 
@@ -230,7 +230,7 @@ void ReportFetcher::SetComponent(const ComponentInfo *zone)
 
 void ReportFetcher::Grid_ReportFetchRecord(bool &eof)
 {
-    if (fetch_mode_ == kZoneRecords) {
+    if (fetch_mode_ == ReportKind::Zone) {
         FetchZoneRecord(eof);
     } else {
         FetchUnitRecord(eof);
@@ -273,14 +273,10 @@ void ReportFetcher::FetchUnitRecord(bool &eof)
         const ReboundFile &p = project_;
         for (const HeaderField &field : HeaderFields())
             out.Text(UnitRowOf(field.report_name), FromGbk(p.*field.member));
-        out.Text(field_row::kProjectClass,
-                 p.project_class == 0 ? QStringLiteral("在建或新建砌体工程") : QStringLiteral("既有砌体工程"));
+        out.Text(field_row::kProjectClass, FromUtf8(ProjectClassText(p.project_class)));
         out.Text(field_row::kZoneCount, Count(n));
-        out.Text(field_row::kZoneStrengthMean, Fixed(p.zone_strength_mean, 2));
-        out.Text(field_row::kZoneStrengthMin, Fixed(p.zone_strength_min, 2));
-        out.Text(field_row::kAssessedStrength, Fixed(p.assessed_strength, 1)); // one decimal in the unit report
-        out.Text(field_row::kUnitStdDev, Fixed(p.strength_std_dev, 2));
-        out.Text(field_row::kUnitVariation, Fixed(p.variation_coefficient, 2));
+        for (const ResultField &field : ResultFields())
+            out.Text(UnitRowOf(field.report_name), Fixed(p.*field.member, field.decimals));
     }
     // Rows 29-32 are bound but never given a value.
 }

@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/config/report_config.h"
 #include "reports/engine/report.h"
 
 namespace rebound {
 
 class ComponentInfo;
 class ReboundFile;
-class Rebound_Tester_Config;
 
 enum class ReportFieldKind { Unit, Zone, Both };
 // Summary: first record only. Record: every record, from its zone or
@@ -114,23 +114,19 @@ QString ReportDocumentName(const ReboundFile &project, const ComponentInfo *zone
 // must not change while a report fetches.
 class ReportFetcher {
 public:
-    static constexpr int kZoneRecords = 0;
-    static constexpr int kUnitRecords = 1;
-
     ReportFetcher(const ReboundFile &project, const Rebound_Tester_Config &config, const ReportFieldHandles &fields);
 
-    int fetch_mode() const { return fetch_mode_; }
     std::int64_t record_counter() const { return record_counter_; }
     const ComponentInfo *current_component() const { return current_component_; }
 
-    // fetch_mode := mode (0 zone records, 1 unit records), record_counter := 0.
-    void SetFetchMode(int mode);
+    // fetch_mode := the records of `kind`, record_counter := 0.
+    void SetFetchMode(ReportKind kind);
     // current_component := zone, record_counter := 0.
     void SetComponent(const ComponentInfo *zone);
     // record_counter := 0, so the next fetch starts again at the first record.
     void Rewind() { record_counter_ = 0; }
 
-    // The record event: FetchZoneRecord in mode 0, FetchUnitRecord otherwise.
+    // The record event: FetchUnitRecord or FetchZoneRecord, by fetch_mode.
     void Grid_ReportFetchRecord(bool &eof);
     // One record per zone of the project; the summary on the first.
     void FetchUnitRecord(bool &eof);
@@ -146,7 +142,7 @@ private:
     const ReboundFile &project_;
     const Rebound_Tester_Config &config_;
     const ReportFieldHandles &fields_;
-    int fetch_mode_ = kUnitRecords;
+    ReportKind fetch_mode_ = ReportKind::Unit;
     std::int64_t record_counter_ = 0;
     const ComponentInfo *current_component_ = nullptr;
 };

@@ -4,11 +4,11 @@
 // byte strings with "/" as separator; "report" and the two sub-directories
 // are found whatever their letter case on disk ("Report", "REPORT", …).
 
+#include "core/config/report_config.h"
+
 #include <string>
 
 namespace rebound {
-
-enum class ReportKind { Unit, Zone };
 
 // The sub-directory's name: "构件" or "测区".
 const char *TemplateSubdirectory(ReportKind kind);

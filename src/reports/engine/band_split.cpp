@@ -48,10 +48,10 @@ double BlockHeight(const QList<TextLine> &lines)
 // beside a long text, stands on every part of the row.
 void Realign(PageCell &piece, const QList<TextLine> &lines, const CellDef &def)
 {
-    const double padV = MmToUnits(def.style.paddingVMm);
+    const double pad_v = MmToUnits(def.style.paddingVMm);
     const double block = BlockHeight(lines);
-    const double room = piece.rect.height() - 2 * padV;
-    double top = padV;
+    const double room = piece.rect.height() - 2 * pad_v;
+    double top = pad_v;
     if (def.style.valign == VAlign::Middle) {
         top += std::max(0.0, (room - block) / 2);
     } else if (def.style.valign == VAlign::Bottom) {
@@ -115,7 +115,7 @@ void SplitBand(const BandBlock &band, double y, BandBlock *top, BandBlock *rest)
             continue;
         }
         // The cell crosses the cut: one piece on each side.
-        const double inCell = y - cell.rect.top();
+        const double in_cell = y - cell.rect.top();
         PageCell upper = cell, lower = cell;
         upper.rect.setBottom(y);
         lower.rect = QRectF(cell.rect.left(), 0, cell.rect.width(), cell.rect.bottom() - y);
@@ -124,38 +124,38 @@ void SplitBand(const BandBlock &band, double y, BandBlock *top, BandBlock *rest)
         lower.clipRect = cell.clipRect.translated(0, -y).intersected(lower.rect);
         upper.lines.clear();
         lower.lines.clear();
-        QStringList upperText, lowerText;
+        QStringList upper_text, lower_text;
         for (const TextLine &line : cell.lines) {
-            const double lineTop = line.baseline.y() - line.ascent;
-            if (lineTop < inCell - kEpsilon) {
+            const double line_top = line.baseline.y() - line.ascent;
+            if (line_top < in_cell - kEpsilon) {
                 upper.lines.append(line);
-                upperText.append(line.text);
+                upper_text.append(line.text);
             } else {
                 TextLine moved = line;
-                moved.baseline.ry() -= inCell;
+                moved.baseline.ry() -= in_cell;
                 lower.lines.append(moved);
-                lowerText.append(line.text);
+                lower_text.append(line.text);
             }
         }
-        upper.text = upperText.join(u'\n');
-        lower.text = lowerText.join(u'\n');
+        upper.text = upper_text.join(u'\n');
+        lower.text = lower_text.join(u'\n');
         // Text short enough for each piece is not cut but repeated on both.
-        const double padV = MmToUnits(source->style.paddingVMm);
+        const double pad_v = MmToUnits(source->style.paddingVMm);
         const double block = BlockHeight(cell.lines);
         // A piece opens or closes at the cut without padding there.
-        if (!cell.lines.isEmpty() && block <= upper.rect.height() - padV + kEpsilon &&
-            block <= lower.rect.height() - padV + kEpsilon) {
+        if (!cell.lines.isEmpty() && block <= upper.rect.height() - pad_v + kEpsilon &&
+            block <= lower.rect.height() - pad_v + kEpsilon) {
             Realign(upper, cell.lines, *source);
             Realign(lower, cell.lines, *source);
             upper.text = lower.text = cell.text;
         }
         if (cell.image >= 0) {
             // A picture is never cut: it stays with the piece its top is in.
-            if (cell.imageRect.top() < inCell - kEpsilon) {
+            if (cell.imageRect.top() < in_cell - kEpsilon) {
                 lower.image = -1;
             } else {
                 upper.image = -1;
-                lower.imageRect.translate(0, -inCell);
+                lower.imageRect.translate(0, -in_cell);
             }
         }
         if (cell.borders.Any()) {

@@ -45,7 +45,7 @@ void CellTextBuilder::AddLineBreak()
     pos_.append(SourcePos{});
 }
 
-bool CellTextBuilder::Finish(TextTemplate *out, QList<FieldRef> *refs, SourcePos *errorPos, QString *error) const
+bool CellTextBuilder::Finish(TextTemplate *out, QList<FieldRef> *refs, SourcePos *error_pos, QString *error) const
 {
     // First split into source lines of pieces; the braces are read here.
     struct Piece {
@@ -53,8 +53,8 @@ bool CellTextBuilder::Finish(TextTemplate *out, QList<FieldRef> *refs, SourcePos
         FieldRef ref;
     };
     QList<QList<Piece>> lines(1);
-    auto newLine = [&] { lines.append(QList<Piece>()); };
-    auto addLiteral = [&](const QString &s) {
+    auto new_line = [&] { lines.append(QList<Piece>()); };
+    auto add_literal = [&](const QString &s) {
         auto &line = lines.last();
         if (!line.isEmpty() && line.last().piece.kind == TextPiece::Kind::Literal) {
             line.last().piece.literal += s;
@@ -66,23 +66,23 @@ bool CellTextBuilder::Finish(TextTemplate *out, QList<FieldRef> *refs, SourcePos
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text_[i];
         if (c == u'\n') {
-            newLine();
+            new_line();
         } else if (c == u'{') {
             if (i + 1 < n && text_[i + 1] == u'{') {
-                addLiteral(QStringLiteral("{"));
+                add_literal(QStringLiteral("{"));
                 ++i;
                 continue;
             }
             const qsizetype close = text_.indexOf(u'}', i + 1);
             const qsizetype newline = text_.indexOf(u'\n', i + 1);
             if (close < 0 || (newline >= 0 && newline < close)) {
-                *errorPos = pos_[i];
+                *error_pos = pos_[i];
                 *error = QStringLiteral("“{”没有配对的“}”（字面的大括号请写作“{{”）");
                 return false;
             }
             const QString name = text_.mid(i + 1, close - i - 1);
             if (name.isEmpty()) {
-                *errorPos = pos_[i];
+                *error_pos = pos_[i];
                 *error = QStringLiteral("“{}”中缺少字段名");
                 return false;
             }
@@ -93,7 +93,7 @@ bool CellTextBuilder::Finish(TextTemplate *out, QList<FieldRef> *refs, SourcePos
                 } else if (name == QLatin1String("#pages")) {
                     piece.kind = TextPiece::Kind::PageCount;
                 } else {
-                    *errorPos = pos_[i];
+                    *error_pos = pos_[i];
                     *error = QStringLiteral("未知的页码标记“{%1}”，只能用“{#page}”或“{#pages}”").arg(name);
                     return false;
                 }
@@ -104,11 +104,11 @@ bool CellTextBuilder::Finish(TextTemplate *out, QList<FieldRef> *refs, SourcePos
             }
             i = close;
         } else if (c == u'}') {
-            addLiteral(QStringLiteral("}"));
+            add_literal(QStringLiteral("}"));
             if (i + 1 < n && text_[i + 1] == u'}')
                 ++i;
         } else {
-            addLiteral(QString(c));
+            add_literal(QString(c));
         }
     }
 

@@ -33,7 +33,7 @@ public:
     // Parses the collected text. Source line breaks are kept as line breaks,
     // the blanks around them and at both ends are dropped. Field names are left
     // for the caller to resolve: their pieces carry field -1 and appear in refs.
-    bool Finish(TextTemplate *out, QList<FieldRef> *refs, SourcePos *errorPos, QString *error) const;
+    bool Finish(TextTemplate *out, QList<FieldRef> *refs, SourcePos *error_pos, QString *error) const;
 
 private:
     QString text_;

@@ -94,7 +94,7 @@ bool ReadFontsElement(XmlCursor &cur, QList<FontDef> *fonts)
     return true;
 }
 
-bool ReadImageElement(XmlCursor &cur, const QString &baseDir, Template *tpl, QHash<QString, int> *imageIndex,
+bool ReadImageElement(XmlCursor &cur, const QString &base_dir, Template *tpl, QHash<QString, int> *image_index,
                       CellDef *cell)
 {
     if (!cur.CheckAttributes({"src", "width", "height", "align", "valign"}))
@@ -110,9 +110,9 @@ bool ReadImageElement(XmlCursor &cur, const QString &baseDir, Template *tpl, QHa
     // The cell's alignment, changed for the picture alone.
     if (!ReadStyleAttributes(cur, tpl->fonts, &cell->style, nullptr))
         return false;
-    const QString path = QDir(baseDir).filePath(src);
+    const QString path = QDir(base_dir).filePath(src);
     const QString key = QFileInfo(path).absoluteFilePath();
-    int index = imageIndex->value(key, -1);
+    int index = image_index->value(key, -1);
     if (index < 0) {
         QString reason;
         auto image = ReportImage::Load(path, &reason);
@@ -120,7 +120,7 @@ bool ReadImageElement(XmlCursor &cur, const QString &baseDir, Template *tpl, QHa
             return cur.Fail(cur.Here(), reason);
         index = static_cast<int>(tpl->images.size());
         tpl->images.append(image);
-        imageIndex->insert(key, index);
+        image_index->insert(key, index);
     }
     const QSizeF natural = tpl->images[index]->NaturalSizeMm();
     double scale = 1;

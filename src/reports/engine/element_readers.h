@@ -20,10 +20,10 @@ bool ReadPaperElement(XmlCursor &cur, PaperDef *out);
 bool ReadFontsElement(XmlCursor &cur, QList<FontDef> *fonts);
 
 // <image src width height align valign>: the picture file is read now, its
-// path taken from `baseDir` (the template's folder), once per file
-// (`imageIndex`: absolute path -> index into tpl->images); the box is
+// path taken from `base_dir` (the template's folder), once per file
+// (`image_index`: absolute path -> index into tpl->images); the box is
 // resolved to the size drawn, aspect kept, and the alignment set for the cell.
-bool ReadImageElement(XmlCursor &cur, const QString &baseDir, Template *tpl, QHash<QString, int> *imageIndex,
+bool ReadImageElement(XmlCursor &cur, const QString &base_dir, Template *tpl, QHash<QString, int> *image_index,
                       CellDef *cell);
 
 } // namespace rebound::report

@@ -4,9 +4,9 @@
 
 namespace rebound::report {
 
-void GridBuilder::SetColumns(const QList<double> &widthsMm, SourcePos pos)
+void GridBuilder::SetColumns(const QList<double> &widths_mm, SourcePos pos)
 {
-    declared_widths_ = widthsMm;
+    declared_widths_ = widths_mm;
     columns_pos_ = pos;
 }
 
@@ -23,17 +23,17 @@ void GridBuilder::AddCell(const CellDef &cell, SourcePos pos)
     cells_by_row_.last().append(PendingCell{cell, pos});
 }
 
-bool GridBuilder::Place(int columns, int *usedColumns, GridError *error)
+bool GridBuilder::Place(int columns, int *used_columns, GridError *error)
 {
     const int declared = static_cast<int>(declared_widths_.size());
     const int limit = declared > 0 ? declared : (columns > 0 ? columns : kMaxColumns);
-    const int rowCount = static_cast<int>(rows_.size());
+    const int row_count = static_cast<int>(rows_.size());
     // occupied[r][c]: some cell covers row r, column c.
-    QList<QList<bool>> occupied(rowCount);
+    QList<QList<bool>> occupied(row_count);
     int extent = 0;
     grid_.rows = rows_;
     grid_.cells.clear();
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < row_count; ++r) {
         int c = 0;
         for (const PendingCell &pending : cells_by_row_[r]) {
             CellDef cell = pending.cell;
@@ -46,7 +46,7 @@ bool GridBuilder::Place(int columns, int *usedColumns, GridError *error)
                                     : QStringLiteral("这一行超过 %1 列").arg(kMaxColumns);
                 return false;
             }
-            if (r + cell.rowSpan > rowCount) {
+            if (r + cell.rowSpan > row_count) {
                 error->pos = pending.pos;
                 error->reason = QStringLiteral("rowspan=\"%1\" 超出了表格的最后一行").arg(cell.rowSpan);
                 return false;
@@ -72,17 +72,17 @@ bool GridBuilder::Place(int columns, int *usedColumns, GridError *error)
                 extent = c;
         }
     }
-    *usedColumns = declared > 0 ? declared : (columns > 0 ? columns : std::max(extent, 1));
+    *used_columns = declared > 0 ? declared : (columns > 0 ? columns : std::max(extent, 1));
     return true;
 }
 
-bool GridBuilder::ResolveWidths(const QList<double> &declared, int columns, double contentWidthMm,
+bool GridBuilder::ResolveWidths(const QList<double> &declared, int columns, double content_width_mm,
                                 QList<double> *widths, QString *reason)
 {
     widths->clear();
     if (declared.isEmpty()) {
         for (int i = 0; i < columns; ++i)
-            widths->append(contentWidthMm / columns);
+            widths->append(content_width_mm / columns);
         return true;
     }
     double fixed = 0;
@@ -97,14 +97,14 @@ bool GridBuilder::ResolveWidths(const QList<double> &declared, int columns, doub
     if (automatic == 0) {
         // All widths given: they are proportions of the width between the margins.
         for (double w : declared)
-            widths->append(w * contentWidthMm / fixed);
+            widths->append(w * content_width_mm / fixed);
         return true;
     }
-    const double rest = contentWidthMm - fixed;
+    const double rest = content_width_mm - fixed;
     if (rest < automatic * 1.0) {
         *reason = QStringLiteral("列宽之和 %1 毫米超过了版心宽度 %2 毫米，没有留给未定宽度的列")
                       .arg(fixed, 0, 'f', 1)
-                      .arg(contentWidthMm, 0, 'f', 1);
+                      .arg(content_width_mm, 0, 'f', 1);
         return false;
     }
     for (double w : declared)

@@ -25,7 +25,7 @@ public:
     // Declared column widths in mm, a negative width for a column that shares
     // what the others leave. Without declared columns the table gets as many
     // equal columns as its widest row needs.
-    void SetColumns(const QList<double> &widthsMm, SourcePos pos);
+    void SetColumns(const QList<double> &widths_mm, SourcePos pos);
     bool HasColumns() const { return !declared_widths_.isEmpty(); }
     const QList<double> &DeclaredWidths() const { return declared_widths_; }
 
@@ -37,11 +37,11 @@ public:
     // Places the cells. `columns` is the column count to use when none are
     // declared here (shared by the column header and the record of the detail
     // table); 0 means "as many as needed". Returns the column count used.
-    bool Place(int columns, int *usedColumns, GridError *error);
+    bool Place(int columns, int *used_columns, GridError *error);
 
-    // Widths for `columns` columns filling `contentWidthMm`.
-    static bool ResolveWidths(const QList<double> &declared, int columns, double contentWidthMm, QList<double> *widths,
-                              QString *reason);
+    // Widths for `columns` columns filling `content_width_mm`.
+    static bool ResolveWidths(const QList<double> &declared, int columns, double content_width_mm,
+                              QList<double> *widths, QString *reason);
 
     GridDef &Grid() { return grid_; }
 

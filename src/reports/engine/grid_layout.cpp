@@ -11,9 +11,9 @@ namespace {
 
 void AlignBlock(PageCell &cell, const CellDef &def, const TextBlock &block)
 {
-    const double padV = MmToUnits(def.style.paddingVMm);
-    const double padH = MmToUnits(def.style.paddingHMm);
-    const double room = cell.rect.height() - 2 * padV;
+    const double pad_v = MmToUnits(def.style.paddingVMm);
+    const double pad_h = MmToUnits(def.style.paddingHMm);
+    const double room = cell.rect.height() - 2 * pad_v;
     double dy = 0;
     if (def.style.valign == VAlign::Middle) {
         dy = (room - block.height) / 2;
@@ -23,7 +23,7 @@ void AlignBlock(PageCell &cell, const CellDef &def, const TextBlock &block)
     dy = std::max(dy, 0.0);
     cell.lines = block.lines;
     for (TextLine &l : cell.lines)
-        l.baseline += QPointF(padH, padV + dy);
+        l.baseline += QPointF(pad_h, pad_v + dy);
     cell.pixelSize = block.pixelSize;
     cell.clip = block.clip;
 }
@@ -42,19 +42,19 @@ QSizeF ImageSize(const CellDef &def, double width)
 void PlaceImage(PageCell &cell, const CellDef &def)
 {
     const QSizeF size = ImageSize(def, cell.rect.width());
-    const double padV = MmToUnits(def.style.paddingVMm);
-    const double padH = MmToUnits(def.style.paddingHMm);
-    const double roomW = cell.rect.width() - 2 * padH, roomH = cell.rect.height() - 2 * padV;
-    double x = padH, y = padV;
+    const double pad_v = MmToUnits(def.style.paddingVMm);
+    const double pad_h = MmToUnits(def.style.paddingHMm);
+    const double room_w = cell.rect.width() - 2 * pad_h, room_h = cell.rect.height() - 2 * pad_v;
+    double x = pad_h, y = pad_v;
     if (def.style.align == HAlign::Center) {
-        x += (roomW - size.width()) / 2;
+        x += (room_w - size.width()) / 2;
     } else if (def.style.align == HAlign::Right) {
-        x += roomW - size.width();
+        x += room_w - size.width();
     }
     if (def.style.valign == VAlign::Middle) {
-        y += std::max(0.0, (roomH - size.height()) / 2);
+        y += std::max(0.0, (room_h - size.height()) / 2);
     } else if (def.style.valign == VAlign::Bottom) {
-        y += std::max(0.0, roomH - size.height());
+        y += std::max(0.0, room_h - size.height());
     }
     cell.image = def.image.index;
     cell.imageRect = QRectF(QPointF(std::max(x, 0.0), y), size);
@@ -89,26 +89,26 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
         return band;
 
     // Column edges; the widths fill `width` exactly.
-    const double totalMm = std::accumulate(grid.columnWidthsMm.begin(), grid.columnWidthsMm.end(), 0.0);
+    const double total_mm = std::accumulate(grid.columnWidthsMm.begin(), grid.columnWidthsMm.end(), 0.0);
     QList<double> x{0};
     for (double w : grid.columnWidthsMm)
-        x.append(x.last() + (totalMm > 0 ? w * width / totalMm : 0));
-    auto spanWidth = [&](const CellDef &c) {
+        x.append(x.last() + (total_mm > 0 ? w * width / total_mm : 0));
+    auto span_width = [&](const CellDef &c) {
         const int last = std::min<int>(c.column + c.colSpan, static_cast<int>(x.size()) - 1);
         return x[last] - x[std::min<int>(c.column, last)];
     };
 
-    QList<double> rowHeight;
+    QList<double> row_height;
     for (const RowDef &row : grid.rows) {
-        rowHeight.append(row.minHeightMm > 0 ? MmToUnits(row.minHeightMm)
-                                             : measurer.LineHeight(row.font) + 2 * MmToUnits(row.paddingVMm));
+        row_height.append(row.minHeightMm > 0 ? MmToUnits(row.minHeightMm)
+                                              : measurer.LineHeight(row.font) + 2 * MmToUnits(row.paddingVMm));
     }
 
     QList<TextBlock> blocks;
     QList<QString> texts;
     for (const CellDef &c : grid.cells) {
         texts.append(ExpandText(c.text, values, numbers.page, numbers.pages));
-        blocks.append(MeasureCell(c, texts.last(), spanWidth(c), measurer));
+        blocks.append(MeasureCell(c, texts.last(), span_width(c), measurer));
     }
     // empty="hide": a cell without text draws no lines or background; a row
     // whose cells are all such takes no room at all.
@@ -123,9 +123,9 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
                 collapsed[r] = false;
         }
     }
-    for (int r = 0; r < rowHeight.size(); ++r) {
+    for (int r = 0; r < row_height.size(); ++r) {
         if (collapsed[r])
-            rowHeight[r] = 0;
+            row_height[r] = 0;
     }
     auto needed = [&](int i) {
         return collapsed[grid.cells[i].row] ? 0.0 : blocks[i].height + 2 * MmToUnits(grid.cells[i].style.paddingVMm);
@@ -140,14 +140,14 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
         const CellDef &c = grid.cells[i];
         double have = 0;
         for (int r = c.row; r < c.row + c.rowSpan; ++r)
-            have += rowHeight[r];
+            have += row_height[r];
         const double need = needed(i);
         if (need > have)
-            rowHeight[c.row + c.rowSpan - 1] += need - have;
+            row_height[c.row + c.rowSpan - 1] += need - have;
     }
 
     QList<double> y{0};
-    for (double h : rowHeight)
+    for (double h : row_height)
         y.append(y.last() + h);
     band.height = y.last();
 
@@ -160,7 +160,7 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
         cell.column = c.column;
         cell.rowSpan = c.rowSpan;
         cell.colSpan = c.colSpan;
-        cell.rect = QRectF(x[c.column], y[c.row], spanWidth(c), y[c.row + c.rowSpan] - y[c.row]);
+        cell.rect = QRectF(x[c.column], y[c.row], span_width(c), y[c.row + c.rowSpan] - y[c.row]);
         cell.text = texts[i];
         cell.font = c.style.font;
         cell.borders = c.style.borders;

@@ -12,7 +12,7 @@
 namespace rebound::report {
 namespace {
 
-void DrawBorders(QPainter &painter, const PageCell &cell, double devicePerUnit)
+void DrawBorders(QPainter &painter, const PageCell &cell, double device_per_unit)
 {
     if (!cell.borders.Any())
         return;
@@ -20,7 +20,7 @@ void DrawBorders(QPainter &painter, const PageCell &cell, double devicePerUnit)
     // On a coarse device (the screen) a line under one and a half pixels is
     // drawn exactly one pixel wide: thinner it would vanish or turn grey,
     // a fraction above one it would come out one or two pixels by position.
-    if (cell.borderWidth * devicePerUnit < 1.5) {
+    if (cell.borderWidth * device_per_unit < 1.5) {
         pen.setWidthF(0);
         pen.setCosmetic(true);
     } else {
@@ -41,10 +41,10 @@ void DrawBorders(QPainter &painter, const PageCell &cell, double devicePerUnit)
 
 } // namespace
 
-void paintPage(QPainter &painter, const Document &doc, int pageIndex, const QRectF &target)
+void paintPage(QPainter &painter, const Document &doc, int page_index, const QRectF &target)
 {
-    if (pageIndex >= 0 && pageIndex < doc.pages.size())
-        paintPage(painter, doc, doc.pages[pageIndex], target);
+    if (page_index >= 0 && page_index < doc.pages.size())
+        paintPage(painter, doc, doc.pages[page_index], target);
 }
 
 void paintPage(QPainter &painter, const Document &doc, const Page &page, const QRectF &target)
@@ -55,7 +55,7 @@ void paintPage(QPainter &painter, const Document &doc, const Page &page, const Q
     painter.translate(target.topLeft());
     painter.scale(target.width() / doc.pageSize.width(), target.height() / doc.pageSize.height());
     const QTransform &t = painter.deviceTransform();
-    const double devicePerUnit = std::sqrt(std::abs(t.determinant()));
+    const double device_per_unit = std::sqrt(std::abs(t.determinant()));
 
     // Backgrounds, then borders without antialiasing so that thin lines stay
     // crisp on screen, then pictures and text on top.
@@ -65,7 +65,7 @@ void paintPage(QPainter &painter, const Document &doc, const Page &page, const Q
             painter.fillRect(cell.rect, cell.background);
     }
     for (const PageCell &cell : page.cells)
-        DrawBorders(painter, cell, devicePerUnit);
+        DrawBorders(painter, cell, device_per_unit);
 
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const PageCell &cell : page.cells) {
@@ -75,20 +75,20 @@ void paintPage(QPainter &painter, const Document &doc, const Page &page, const Q
 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     QHash<quint64, QFont> fonts;
-    auto fontFor = [&](int fontIndex, int pixelSize, int face) -> const QFont & {
-        const quint64 key = (static_cast<quint64>(fontIndex) << 40) | (static_cast<quint64>(face & 0xff) << 32) |
-                            static_cast<quint32>(pixelSize);
+    auto font_for = [&](int font_index, int pixel_size, int face) -> const QFont & {
+        const quint64 key = (static_cast<quint64>(font_index) << 40) | (static_cast<quint64>(face & 0xff) << 32) |
+                            static_cast<quint32>(pixel_size);
         auto it = fonts.find(key);
         if (it == fonts.end()) {
-            const FontDef def = doc.fonts.isEmpty() ? FontDef{} : doc.fonts[fontIndex];
-            it = fonts.insert(key, MakeReportFont(def, pixelSize, face));
+            const FontDef def = doc.fonts.isEmpty() ? FontDef{} : doc.fonts[font_index];
+            it = fonts.insert(key, MakeReportFont(def, pixel_size, face));
         }
         return it.value();
     };
     for (const PageCell &cell : page.cells) {
         if (cell.lines.isEmpty())
             continue;
-        const int fontIndex = std::clamp(cell.font, 0, std::max(0, static_cast<int>(doc.fonts.size()) - 1));
+        const int font_index = std::clamp(cell.font, 0, std::max(0, static_cast<int>(doc.fonts.size()) - 1));
         painter.setPen(cell.color.isValid() ? cell.color : QColor(Qt::black));
         if (cell.clip) {
             painter.save();
@@ -99,13 +99,13 @@ void paintPage(QPainter &painter, const Document &doc, const Page &page, const Q
                 continue;
             const QPointF origin = cell.rect.topLeft() + line.baseline;
             if (line.runs.isEmpty()) {
-                painter.setFont(fontFor(fontIndex, cell.pixelSize, 0));
+                painter.setFont(font_for(font_index, cell.pixelSize, 0));
                 painter.drawText(origin, line.text);
                 continue;
             }
             // Each stretch in the face the layout chose for it, where the layout put it.
             for (const TextRun &run : line.runs) {
-                painter.setFont(fontFor(fontIndex, cell.pixelSize, run.face));
+                painter.setFont(font_for(font_index, cell.pixelSize, run.face));
                 painter.drawText(origin + QPointF(run.x, 0), line.text.mid(run.start, run.length));
             }
         }

@@ -34,9 +34,9 @@ class Paginator {
 public:
     // Pages past `keep` are counted, not kept. With `sink` each page goes to
     // it as soon as it is finished, numbered out of `total` pages.
-    Paginator(const Template &tpl, const QList<QStringList> &records, const QList<bool> &reportFields, int digits,
+    Paginator(const Template &tpl, const QList<QStringList> &records, const QList<bool> &report_fields, int digits,
               qsizetype keep = -1, const PageSink *sink = nullptr, int total = 0)
-        : tpl_(tpl), records_(records), report_fields_(reportFields), measurer_(tpl.fonts), keep_(keep), sink_(sink),
+        : tpl_(tpl), records_(records), report_fields_(report_fields), measurer_(tpl.fonts), keep_(keep), sink_(sink),
           total_(total)
     {
         const QString eights(digits, u'8'); // about the widest digits: room for any number
@@ -57,17 +57,17 @@ public:
 
         const int n = static_cast<int>(records_.size());
         has_detail_ = tpl_.detail.present;
-        const BandBlock reportHeader = Band(tpl_.reportHeader.grid, BandKind::ReportHeader, 0);
-        const BandBlock reportFooter = Band(tpl_.reportFooter.grid, BandKind::ReportFooter, 0);
+        const BandBlock report_header = Band(tpl_.reportHeader.grid, BandKind::ReportHeader, 0);
+        const BandBlock report_footer = Band(tpl_.reportFooter.grid, BandKind::ReportFooter, 0);
 
         // Without a detail table the records only feed the other bands.
         next_ = has_detail_ ? 0 : n;
         NewPage();
-        if (reportHeader.height > 0) {
-            Flow(reportHeader, -1);
+        if (report_header.height > 0) {
+            Flow(report_header, -1);
             y_ += MmToUnits(tpl_.reportHeader.spaceMm);
         }
-        const double footerSpace = reportFooter.height > 0 ? MmToUnits(tpl_.reportFooter.spaceMm) : 0;
+        const double footer_space = report_footer.height > 0 ? MmToUnits(tpl_.reportFooter.spaceMm) : 0;
         if (has_detail_ && n == 0) {
             // No records: the table still shows its column header.
             const BandBlock columns = Band(tpl_.detail.columnHeader, BandKind::ColumnHeader, -1);
@@ -81,9 +81,9 @@ public:
             const BandBlock record = Band(tpl_.detail.record, BandKind::Detail, i);
             // The report footer does not start a page alone: when it would,
             // the last record goes over with it (if the two fit on one page).
-            if (i == n - 1 && reportFooter.height > 0 && !page_.records.isEmpty()) {
+            if (i == n - 1 && report_footer.height > 0 && !page_.records.isEmpty()) {
                 const double columns = columns_placed_ ? 0 : ColumnHeaderHeight();
-                const double together = record.height + footerSpace + reportFooter.height;
+                const double together = record.height + footer_space + report_footer.height;
                 if (y_ + columns + record.height <= bottom_ && y_ + columns + together > bottom_ &&
                     ColumnHeaderHeight() + together <= bottom_ - top_) {
                     NewPage();
@@ -92,13 +92,13 @@ public:
             Flow(record, i);
         }
         next_ = n;
-        if (reportFooter.height > 0) {
-            if (body_used_ && y_ + footerSpace + reportFooter.height > bottom_ &&
-                reportFooter.height + footerSpace <= bottom_ - top_) {
+        if (report_footer.height > 0) {
+            if (body_used_ && y_ + footer_space + report_footer.height > bottom_ &&
+                report_footer.height + footer_space <= bottom_ - top_) {
                 NewPage();
             }
-            y_ += footerSpace;
-            Flow(reportFooter, -1);
+            y_ += footer_space;
+            Flow(report_footer, -1);
         }
         FinishPage();
         if (page_count_ == pages_.size())
@@ -296,8 +296,8 @@ private:
     void Put(const BandBlock &band, double y)
     {
         const QPointF offset(content_.left(), y);
-        const int pageIndex = static_cast<int>(page_count_);
-        const bool numbered = sink_ || keep_ < 0 || pageIndex < keep_;
+        const int page_index = static_cast<int>(page_count_);
+        const bool numbered = sink_ || keep_ < 0 || page_index < keep_;
         for (int i = 0; i < band.cells.size(); ++i) {
             PageCell cell = band.cells[i];
             cell.rect.translate(offset);
@@ -305,7 +305,7 @@ private:
             // A piece of a cut cell keeps the text it was given.
             const bool cut = i < band.cut.size() && band.cut[i];
             if (numbered && !cut && DependsOnPage(band.sources[i]->text)) {
-                fixups_.append(Fixup{pageIndex, static_cast<int>(page_.cells.size()), band.sources[i], cell.record,
+                fixups_.append(Fixup{page_index, static_cast<int>(page_.cells.size()), band.sources[i], cell.record,
                                      cell.band == BandKind::Detail});
             }
             page_.cells.append(cell);
@@ -364,7 +364,7 @@ constexpr qsizetype kKeptPages = 64;
 
 } // namespace
 
-Document Shell(const Template &tpl, int recordCount)
+Document Shell(const Template &tpl, int record_count)
 {
     Document doc;
     doc.title = tpl.name;
@@ -373,18 +373,18 @@ Document Shell(const Template &tpl, int recordCount)
     doc.pageSize = QSizeF(MmToUnits(paper.width()), MmToUnits(paper.height()));
     doc.fonts = tpl.fonts;
     doc.images = tpl.images;
-    doc.recordCount = recordCount;
+    doc.recordCount = record_count;
     return doc;
 }
 
 std::shared_ptr<Document> LayoutDocument(const Template &tpl, const QList<QStringList> &records,
-                                         const QList<bool> &reportFields, QString *error)
+                                         const QList<bool> &report_fields, QString *error)
 try {
     // Page numbers are measured with as many digits as the page count has;
     // a count with more digits than assumed is laid out again with those.
     int digits = 1;
     for (;;) {
-        auto doc = Paginator(tpl, records, reportFields, digits).Run();
+        auto doc = Paginator(tpl, records, report_fields, digits).Run();
         const int needed = Digits(doc->pages.size());
         if (needed <= digits)
             return doc;
@@ -396,12 +396,12 @@ try {
     return nullptr;
 }
 
-bool LayoutPages(const Template &tpl, const QList<QStringList> &records, const QList<bool> &reportFields,
+bool LayoutPages(const Template &tpl, const QList<QStringList> &records, const QList<bool> &report_fields,
                  const QString &title, const PageSink &sink, QString *error)
 try {
     int digits = 1;
     for (qsizetype keep = kKeptPages;; keep = 0) {
-        Paginator counted(tpl, records, reportFields, digits, keep);
+        Paginator counted(tpl, records, report_fields, digits, keep);
         counted.SetTitle(title);
         auto doc = counted.Run();
         const int needed = Digits(counted.PageCount());
@@ -420,7 +420,7 @@ try {
         }
         const int total = static_cast<int>(counted.PageCount());
         doc.reset();
-        Paginator streamed(tpl, records, reportFields, digits, 0, &sink, total);
+        Paginator streamed(tpl, records, report_fields, digits, 0, &sink, total);
         streamed.SetTitle(title);
         streamed.Run();
         return true;

@@ -1,10 +1,5 @@
 #include "reports/engine/pdf_book.h"
 
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
-
-#include "reports/engine/page_painter.h"
 
 namespace rebound::report {
 namespace {
@@ -31,20 +26,6 @@ int PdfBook::PageCount() const
     return n;
 }
 
-bool PdfBook::Write(const QString &path, QString *error) const
-{
-    QByteArray pdf;
-    if (!Render(pdf, error))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
 bool PdfBook::Render(QByteArray &pdf, QString *error) const
 {
     pdf.clear();
@@ -53,7 +34,8 @@ bool PdfBook::Render(QByteArray &pdf, QString *error) const
             pdf.append(data, size);
             return true;
         },
-        title_.isEmpty() && !docs_.isEmpty() ? docs_.first()->title : title_);
+        QString()); // the PDF's title: the first report's
+
     for (const auto &doc : docs_) {
         for (const Page &page : doc->pages) {
             if (!stream.AddPage(*doc, page))
@@ -61,13 +43,6 @@ bool PdfBook::Render(QByteArray &pdf, QString *error) const
         }
     }
     return stream.Finish(error);
-}
-
-bool WriteDocumentPdf(const Document &doc, const QString &path, QString *error)
-{
-    PdfBook book;
-    book.Append(Borrow(doc));
-    return book.Write(path, error);
 }
 
 bool RenderDocumentPdf(const Document &doc, QByteArray &pdf, QString *error)

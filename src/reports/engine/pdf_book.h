@@ -15,23 +15,16 @@ namespace rebound::report {
 // "第 N 页 共 M 页" counts only its own pages).
 class PdfBook {
 public:
-    void SetTitle(const QString &title) { title_ = title; }
     void Append(std::shared_ptr<const Document> doc);
-    int DocumentCount() const { return static_cast<int>(docs_.size()); }
     int PageCount() const;
 
-    // Writes all pages; the file is replaced only when writing succeeds.
-    bool Write(const QString &path, QString *error = nullptr) const;
-    // All pages as the bytes of one PDF file, for a caller that writes the
-    // file itself.
+    // All pages as the bytes of one PDF file; the caller writes the file.
     bool Render(QByteArray &pdf, QString *error = nullptr) const;
 
 private:
-    QString title_;
     QList<std::shared_ptr<const Document>> docs_;
 };
 
-bool WriteDocumentPdf(const Document &doc, const QString &path, QString *error = nullptr);
 bool RenderDocumentPdf(const Document &doc, QByteArray &pdf, QString *error = nullptr);
 
 } // namespace rebound::report

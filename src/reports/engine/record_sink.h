@@ -12,7 +12,7 @@ namespace rebound::report {
 
 class RecordSink {
 public:
-    explicit RecordSink(int fieldCount) : field_count_(fieldCount) {}
+    explicit RecordSink(int field_count) : field_count_(field_count) {}
 
     void Begin()
     {

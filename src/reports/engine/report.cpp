@@ -4,9 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "reports/engine/page_painter.h"
 #include "reports/engine/paginator.h"
-#include "reports/engine/pdf_book.h"
 #include "reports/engine/record_sink.h"
 #include "reports/engine/template_reader.h"
 #include "reports/engine/units.h"
@@ -95,16 +93,16 @@ LoadResult Report::LoadFromFile(const QString &path)
     return r;
 }
 
-LoadResult Report::LoadFromData(const QByteArray &data, const QString &sourceName)
+LoadResult Report::LoadFromData(const QByteArray &data, const QString &source_name)
 {
     if (generating_)
-        return Failure(sourceName, 0, 0, QStringLiteral("报表正在生成，不能加载模板"));
-    TemplateReadResult read = ReadTemplate(data, QFileInfo(sourceName).absolutePath());
+        return Failure(source_name, 0, 0, QStringLiteral("报表正在生成，不能加载模板"));
+    TemplateReadResult read = ReadTemplate(data, QFileInfo(source_name).absolutePath());
     if (!read.ok)
-        return Failure(sourceName, read.line, read.column, read.reason);
+        return Failure(source_name, read.line, read.column, read.reason);
     auto loaded = std::make_shared<Loaded>();
     loaded->tpl = std::move(read.tpl);
-    loaded->path = sourceName;
+    loaded->path = source_name;
     loaded->sink = std::make_shared<RecordSink>(static_cast<int>(loaded->tpl.fields.size()));
     loaded_ = std::move(loaded);
     document_.reset();
@@ -153,7 +151,7 @@ void Report::SetRecordLimit(int limit)
     record_limit_ = limit > 0 ? limit : 1;
 }
 
-bool Report::Fetch(QList<QStringList> &records, QList<bool> &reportFields, QString *error)
+bool Report::Fetch(QList<QStringList> &records, QList<bool> &report_fields, QString *error)
 {
     auto fail = [&](const QString &message) {
         if (error)
@@ -188,7 +186,7 @@ bool Report::Fetch(QList<QStringList> &records, QList<bool> &reportFields, QStri
             }
         }
     }
-    reportFields = sink.ReportFields();
+    report_fields = sink.ReportFields();
     records = sink.Take();
     return true;
 }
@@ -196,11 +194,11 @@ bool Report::Fetch(QList<QStringList> &records, QList<bool> &reportFields, QStri
 bool Report::Generate(QString *error)
 {
     QList<QStringList> records;
-    QList<bool> reportFields;
-    if (!Fetch(records, reportFields, error))
+    QList<bool> report_fields;
+    if (!Fetch(records, report_fields, error))
         return false;
     QString refused;
-    auto document = LayoutDocument(loaded_->tpl, records, reportFields, &refused);
+    auto document = LayoutDocument(loaded_->tpl, records, report_fields, &refused);
     if (!document) {
         if (error)
             *error = QStringLiteral("报表模板“%1”：%2").arg(loaded_->path, refused);
@@ -215,14 +213,14 @@ bool Report::Generate(QString *error)
 bool Report::GeneratePages(const PageSink &sink, QString *error)
 {
     QList<QStringList> records;
-    QList<bool> reportFields;
-    if (!Fetch(records, reportFields, error))
+    QList<bool> report_fields;
+    if (!Fetch(records, report_fields, error))
         return false;
     // The template stays loaded while its pages are handed out, whatever the sink does.
     const std::shared_ptr<const Loaded> loaded = loaded_;
     FlagGuard guard(generating_);
     QString refused;
-    if (LayoutPages(loaded->tpl, records, reportFields, document_name_, sink, &refused))
+    if (LayoutPages(loaded->tpl, records, report_fields, document_name_, sink, &refused))
         return true;
     if (error && !refused.isEmpty())
         *error = QStringLiteral("报表模板“%1”：%2").arg(loaded->path, refused);
@@ -257,19 +255,6 @@ QSizeF Report::PageSizeMm() const
         return QSizeF(UnitsToMm(document_->pageSize.width()), UnitsToMm(document_->pageSize.height()));
     }
     return QSizeF();
-}
-
-void Report::PaintPage(QPainter &painter, int pageIndex, const QRectF &target) const
-{
-    if (document_)
-        paintPage(painter, *document_, pageIndex, target);
-}
-
-bool Report::WritePdf(const QString &path, QString *error)
-{
-    if (!Generate(error))
-        return false;
-    return WriteDocumentPdf(*document_, path, error);
 }
 
 } // namespace rebound::report

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QPageLayout>
-#include <QPainter>
-#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -35,9 +33,9 @@ public:
     // Loads a template. A failed load leaves the template loaded before, its
     // fields and its generated pages exactly as they were.
     LoadResult LoadFromFile(const QString &path);
-    // The same from bytes; `sourceName` stands for the file in messages, and
+    // The same from bytes; `source_name` stands for the file in messages, and
     // pictures the template names are looked up beside it.
-    LoadResult LoadFromData(const QByteArray &data, const QString &sourceName);
+    LoadResult LoadFromData(const QByteArray &data, const QString &source_name);
 
     bool IsLoaded() const;
     QString TemplatePath() const;
@@ -83,16 +81,12 @@ public:
     int PageCount() const;
     QPageLayout PageLayout() const;
     QSizeF PageSizeMm() const;
-    void PaintPage(QPainter &painter, int pageIndex, const QRectF &target) const;
-
-    // Generates (the record event runs) and writes the pages as PDF.
-    bool WritePdf(const QString &path, QString *error = nullptr);
 
     static constexpr qint64 kMaxTemplateBytes = 4 * 1024 * 1024;
 
 private:
     struct Loaded;
-    bool Fetch(QList<QStringList> &records, QList<bool> &reportFields, QString *error);
+    bool Fetch(QList<QStringList> &records, QList<bool> &report_fields, QString *error);
     std::shared_ptr<Loaded> loaded_;
     std::function<void(bool &)> handler_;
     std::shared_ptr<const Document> document_;

@@ -29,14 +29,14 @@ QStringList ReportFaces(const FontDef &def)
     return faces;
 }
 
-QFont MakeReportFont(const FontDef &def, int pixelSize, int face)
+QFont MakeReportFont(const FontDef &def, int pixel_size, int face)
 {
     QStringList families = ReportFaces(def);
     if (face > 0 && face < families.size())
         families = families.mid(face);
     QFont font;
     font.setFamilies(families);
-    font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
+    font.setPixelSize(pixel_size > 0 ? pixel_size : 1);
     font.setBold(def.bold);
     font.setItalic(def.italic);
     font.setHintingPreference(QFont::PreferNoHinting);

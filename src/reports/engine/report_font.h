@@ -21,7 +21,7 @@ QStringList ReportFaces(const FontDef &def);
 // ReportFaces(def) (the faces after it stay as Qt's own fallback). Always
 // built with explicit families so that nothing depends on the system's
 // default font; hinting is off so that text measures the same everywhere.
-QFont MakeReportFont(const FontDef &def, int pixelSize, int face = 0);
+QFont MakeReportFont(const FontDef &def, int pixel_size, int face = 0);
 
 int BasePixelSize(const FontDef &def);
 

@@ -13,12 +13,12 @@ namespace {
 
 // "#1f4e79", "#fff" or a colour name such as "navy"; "none" only where no
 // colour is allowed (backgrounds).
-bool ReadColor(XmlCursor &cur, const char *name, bool noneAllowed, QColor *out)
+bool ReadColor(XmlCursor &cur, const char *name, bool none_allowed, QColor *out)
 {
     if (!cur.HasAttr(name))
         return true;
     const QString v = cur.Attr(name).trimmed();
-    if (noneAllowed && v == QLatin1String("none")) {
+    if (none_allowed && v == QLatin1String("none")) {
         *out = QColor();
         return true;
     }
@@ -26,7 +26,7 @@ bool ReadColor(XmlCursor &cur, const char *name, bool noneAllowed, QColor *out)
     if (!color.isValid()) {
         return cur.Fail(cur.Here(),
                         QStringLiteral("属性 %1=\"%2\" 不是颜色：写 #RRGGBB（如 #1F4E79）或颜色名（如 navy）%3")
-                            .arg(QLatin1String(name), v, noneAllowed ? QStringLiteral("，或 none") : QString()));
+                            .arg(QLatin1String(name), v, none_allowed ? QStringLiteral("，或 none") : QString()));
     }
     *out = color;
     return true;
@@ -34,7 +34,7 @@ bool ReadColor(XmlCursor &cur, const char *name, bool noneAllowed, QColor *out)
 
 } // namespace
 
-bool ReadStyleAttributes(XmlCursor &cur, const QList<FontDef> &fonts, CellStyle *style, double *heightMm)
+bool ReadStyleAttributes(XmlCursor &cur, const QList<FontDef> &fonts, CellStyle *style, double *height_mm)
 {
     CellStyle &s = *style;
     if (cur.HasAttr("font")) {
@@ -130,7 +130,7 @@ bool ReadStyleAttributes(XmlCursor &cur, const QList<FontDef> &fonts, CellStyle 
             return cur.Fail(cur.Here(), QStringLiteral("empty 应是 hide 或 show"));
         s.hideEmpty = v == QLatin1String("hide");
     }
-    if (heightMm && cur.HasAttr("height") && !cur.Number("height", 0, 500, heightMm))
+    if (height_mm && cur.HasAttr("height") && !cur.Number("height", 0, 500, height_mm))
         return false;
     return true;
 }

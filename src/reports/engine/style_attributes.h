@@ -14,7 +14,7 @@ namespace rebound::report {
 const QSet<QString> &StyleAttributeNames();
 
 // Applies the style attributes of the current start tag to `style`, and its
-// "height" to `heightMm` when that is given (rows, not cells).
-bool ReadStyleAttributes(XmlCursor &cur, const QList<FontDef> &fonts, CellStyle *style, double *heightMm);
+// "height" to `height_mm` when that is given (rows, not cells).
+bool ReadStyleAttributes(XmlCursor &cur, const QList<FontDef> &fonts, CellStyle *style, double *height_mm);
 
 } // namespace rebound::report

@@ -11,11 +11,6 @@ bool DependsOnPage(const TextTemplate &text)
     });
 }
 
-bool DependsOnRecord(const TextTemplate &text)
-{
-    return std::any_of(text.begin(), text.end(), [](const TextPiece &p) { return p.kind == TextPiece::Kind::Field; });
-}
-
 QSizeF PaperDef::SizeMm() const
 {
     const QSizeF portrait = pageSize.size(QPageSize::Millimeter);

@@ -50,7 +50,6 @@ struct TextPiece {
 using TextTemplate = QList<TextPiece>;
 
 bool DependsOnPage(const TextTemplate &text);
-bool DependsOnRecord(const TextTemplate &text);
 
 struct CellStyle {
     int font = 0; // index into Template::fonts
@@ -98,7 +97,6 @@ struct GridDef {
     QList<double> columnWidthsMm;
     QList<RowDef> rows;
     QList<CellDef> cells; // in row order, then column order
-    bool IsEmpty() const { return rows.isEmpty(); }
 };
 
 struct BandDef {

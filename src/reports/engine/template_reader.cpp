@@ -47,7 +47,7 @@ struct GridTarget {
 
 class Reader {
 public:
-    Reader(const QByteArray &data, const QString &baseDir) : data_(data), base_dir_(baseDir) {}
+    Reader(const QByteArray &data, const QString &base_dir) : data_(data), base_dir_(base_dir) {}
 
     TemplateReadResult Read()
     {
@@ -143,9 +143,9 @@ private:
 
     // ---- second pass: bands -------------------------------------------------
 
-    bool Style(Context *ctx, bool withHeight)
+    bool Style(Context *ctx, bool with_height)
     {
-        return ReadStyleAttributes(cur_, tpl_.fonts, &ctx->style, withHeight ? &ctx->heightMm : nullptr);
+        return ReadStyleAttributes(cur_, tpl_.fonts, &ctx->style, with_height ? &ctx->heightMm : nullptr);
     }
 
     bool Body()
@@ -234,11 +234,11 @@ private:
         detail_header_ = &header;
         detail_record_ = &record;
         cur_.Push(QStringLiteral("detail"));
-        bool sawHeader = false, sawRecord = false;
+        bool saw_header = false, saw_record = false;
         const bool children_ok = cur_.ForEachChild([&] {
             const QString name = cur_.Xml().name().toString();
             if (name == QLatin1String("columns")) {
-                if (header.builder.HasColumns() || sawHeader || sawRecord) {
+                if (header.builder.HasColumns() || saw_header || saw_record) {
                     return cur_.Fail(cur_.Here(),
                                      QStringLiteral("<columns> 只能有一个，且要写在 <column-header> 和 <record> 之前"));
                 }
@@ -246,7 +246,7 @@ private:
                     return false;
                 record.builder.SetColumns(header.builder.DeclaredWidths(), header.builder.ColumnsPos());
             } else if (name == QLatin1String("column-header") || name == QLatin1String("record")) {
-                bool &seen = name == QLatin1String("record") ? sawRecord : sawHeader;
+                bool &seen = name == QLatin1String("record") ? saw_record : saw_header;
                 if (seen)
                     return cur_.Fail(cur_.Here(), QStringLiteral("<%1> 只能有一个").arg(name));
                 seen = true;
@@ -350,7 +350,7 @@ private:
         if (cur_.HasAttr("rowspan") && !cur_.Integer("rowspan", 1, GridBuilder::kMaxSpan, &cell.rowSpan)) {
             return false;
         }
-        const SourcePos cellPos = cur_.Here();
+        const SourcePos cell_pos = cur_.Here();
         CellTextBuilder text;
         // The character data of a cell starts right after the tag just read.
         SourcePos start{cur_.Xml().lineNumber(), cur_.Xml().columnNumber() + 1};
@@ -383,17 +383,17 @@ private:
             }
             start = SourcePos{cur_.Xml().lineNumber(), cur_.Xml().columnNumber() + 1};
         }
-        SourcePos errorPos;
+        SourcePos error_pos;
         QString reason;
         QList<FieldRef> refs;
-        if (!text.Finish(&cell.text, &refs, &errorPos, &reason))
-            return cur_.Fail(errorPos, reason);
+        if (!text.Finish(&cell.text, &refs, &error_pos, &reason))
+            return cur_.Fail(error_pos, reason);
         if (cell.image.index >= 0 && !cell.text.isEmpty())
-            return cur_.Fail(cellPos, QStringLiteral("有 <image> 的 <cell> 里不能再写文字"));
-        target->builder.AddCell(cell, cellPos);
-        const int cellIndex = target->cellCount++;
+            return cur_.Fail(cell_pos, QStringLiteral("有 <image> 的 <cell> 里不能再写文字"));
+        target->builder.AddCell(cell, cell_pos);
+        const int cell_index = target->cellCount++;
         for (const FieldRef &ref : refs)
-            target->refs.append(GridTarget::Ref{cellIndex, ref});
+            target->refs.append(GridTarget::Ref{cell_index, ref});
         return true;
     }
 
@@ -403,28 +403,29 @@ private:
     bool Finish()
     {
         const QSizeF paper = tpl_.paper.SizeMm();
-        const double contentWidth = paper.width() - tpl_.paper.marginsMm.left() - tpl_.paper.marginsMm.right();
-        int detailColumns = 0;
+        const double content_width = paper.width() - tpl_.paper.marginsMm.left() - tpl_.paper.marginsMm.right();
+        int detail_columns = 0;
         if (detail_header_) {
             // The column header and the record share the detail table's columns.
-            int headerColumns = 0, recordColumns = 0;
+            int header_columns = 0, record_columns = 0;
             GridError e;
-            if (!detail_header_->builder.Place(0, &headerColumns, &e) ||
-                !detail_record_->builder.Place(0, &recordColumns, &e)) {
+            if (!detail_header_->builder.Place(0, &header_columns, &e) ||
+                !detail_record_->builder.Place(0, &record_columns, &e)) {
                 return cur_.Fail(e.pos, e.reason);
             }
-            detailColumns = std::max(headerColumns, recordColumns);
+            detail_columns = std::max(header_columns, record_columns);
         }
         for (auto &target : grids_) {
             GridBuilder &b = target->builder;
-            const bool inDetail = target.get() == detail_header_ || target.get() == detail_record_;
+            const bool in_detail = target.get() == detail_header_ || target.get() == detail_record_;
             int columns = 0;
             GridError e;
-            if (!b.Place(inDetail ? detailColumns : 0, &columns, &e))
+            if (!b.Place(in_detail ? detail_columns : 0, &columns, &e))
                 return cur_.Fail(e.pos, e.reason);
             GridDef grid = b.Grid();
             QString reason;
-            if (!GridBuilder::ResolveWidths(b.DeclaredWidths(), columns, contentWidth, &grid.columnWidthsMm, &reason)) {
+            if (!GridBuilder::ResolveWidths(b.DeclaredWidths(), columns, content_width, &grid.columnWidthsMm,
+                                            &reason)) {
                 return cur_.Fail(b.ColumnsPos(), reason);
             }
             // Cells keep their order through placement, so the collected field
@@ -453,9 +454,9 @@ private:
 
 } // namespace
 
-TemplateReadResult ReadTemplate(const QByteArray &data, const QString &baseDir)
+TemplateReadResult ReadTemplate(const QByteArray &data, const QString &base_dir)
 {
-    return Reader(data, baseDir).Read();
+    return Reader(data, base_dir).Read();
 }
 
 } // namespace rebound::report

@@ -18,8 +18,8 @@ struct TemplateReadResult {
     QString reason;
 };
 
-// Pictures (<image src>) are read from `baseDir`, the template's folder
+// Pictures (<image src>) are read from `base_dir`, the template's folder
 // (empty: the working directory).
-TemplateReadResult ReadTemplate(const QByteArray &data, const QString &baseDir = QString());
+TemplateReadResult ReadTemplate(const QByteArray &data, const QString &base_dir = QString());
 
 } // namespace rebound::report

@@ -17,14 +17,14 @@ TextMeasurer::TextMeasurer(const QList<FontDef> &fonts) : fonts_(fonts)
         fonts_.append(FontDef{});
 }
 
-const QFont &TextMeasurer::Font(int font, int pixelSize, int face)
+const QFont &TextMeasurer::Font(int font, int pixel_size, int face)
 {
     font = std::clamp(font, 0, static_cast<int>(fonts_.size()) - 1);
     const quint64 key = (static_cast<quint64>(font) << 40) | (static_cast<quint64>(face & 0xff) << 32) |
-                        static_cast<quint32>(pixelSize);
+                        static_cast<quint32>(pixel_size);
     auto it = cache_.find(key);
     if (it == cache_.end())
-        it = cache_.insert(key, MakeReportFont(fonts_[font], pixelSize, face));
+        it = cache_.insert(key, MakeReportFont(fonts_[font], pixel_size, face));
     return it.value();
 }
 
@@ -69,11 +69,11 @@ const QStringList &TextMeasurer::Faces(int font)
     return it.value();
 }
 
-TextBlock TextMeasurer::Lines(const QString &text, int font, int pixelSize, double width, bool wrap)
+TextBlock TextMeasurer::Lines(const QString &text, int font, int pixel_size, double width, bool wrap)
 {
     QString t = text;
     t.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(t, Font(font, pixelSize));
+    QTextLayout layout(t, Font(font, pixel_size));
     // Characters the first face draws blank go to a face with ink.
     const QList<TextLayoutRun> runs = FaceRuns(t, font);
     QList<QTextLayout::FormatRange> formats;
@@ -81,7 +81,7 @@ TextBlock TextMeasurer::Lines(const QString &text, int font, int pixelSize, doub
         if (run.face == 0)
             continue;
         QTextCharFormat format;
-        format.setFont(Font(font, pixelSize, run.face), QTextCharFormat::FontPropertiesAll);
+        format.setFont(Font(font, pixel_size, run.face), QTextCharFormat::FontPropertiesAll);
         formats.append(QTextLayout::FormatRange{run.start, run.length, format});
     }
     layout.setFormats(formats);
@@ -91,7 +91,7 @@ TextBlock TextMeasurer::Lines(const QString &text, int font, int pixelSize, doub
     layout.setTextOption(option);
     layout.setCacheEnabled(false);
     TextBlock block;
-    block.pixelSize = pixelSize;
+    block.pixelSize = pixel_size;
     double y = 0;
     layout.beginLayout();
     for (;;) {
@@ -123,10 +123,10 @@ TextBlock TextMeasurer::Lines(const QString &text, int font, int pixelSize, doub
     return block;
 }
 
-double TextMeasurer::NaturalWidth(const QString &text, int font, int pixelSize)
+double TextMeasurer::NaturalWidth(const QString &text, int font, int pixel_size)
 {
     double w = 0;
-    for (const TextLine &l : Lines(text, font, pixelSize, 1e9, false).lines)
+    for (const TextLine &l : Lines(text, font, pixel_size, 1e9, false).lines)
         w = std::max(w, l.width);
     return w;
 }

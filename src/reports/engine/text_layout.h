@@ -41,12 +41,12 @@ public:
     static constexpr int kMinShrinkPixelSize = 100; // 5 pt
 
 private:
-    const QFont &Font(int font, int pixelSize, int face = 0);
+    const QFont &Font(int font, int pixel_size, int face = 0);
     const QStringList &Faces(int font);
     // The text cut into stretches by the face that draws each character.
     QList<TextLayoutRun> FaceRuns(const QString &text, int font);
-    TextBlock Lines(const QString &text, int font, int pixelSize, double width, bool wrap);
-    double NaturalWidth(const QString &text, int font, int pixelSize);
+    TextBlock Lines(const QString &text, int font, int pixel_size, double width, bool wrap);
+    double NaturalWidth(const QString &text, int font, int pixel_size);
 
     QList<FontDef> fonts_;
     QHash<quint64, QFont> cache_;

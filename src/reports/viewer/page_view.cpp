@@ -54,20 +54,20 @@ QSizeF PageView::PageSizePx() const
 
 double PageView::PixelsPerMm() const
 {
-    const double realPpm = logicalDpiX() / 25.4;
+    const double real_ppm = logicalDpiX() / 25.4;
     if (!doc_ || doc_->pageSize.isEmpty() || mode_ == ZoomMode::Percent) {
-        return realPpm * percent_ / 100.0;
+        return real_ppm * percent_ / 100.0;
     }
-    const double wMm = doc_->pageSize.width() * MmPerUnit();
-    const double hMm = doc_->pageSize.height() * MmPerUnit();
+    const double w_mm = doc_->pageSize.width() * MmPerUnit();
+    const double h_mm = doc_->pageSize.height() * MmPerUnit();
     const QSize area = maximumViewportSize();
     // Leave room for the vertical scroll bar, which fit width always has.
-    const double availW = area.width() - 2 * kGap - verticalScrollBar()->sizeHint().width();
-    const double availH = area.height() - 2 * kGap;
-    double ppm = availW / wMm;
+    const double avail_w = area.width() - 2 * kGap - verticalScrollBar()->sizeHint().width();
+    const double avail_h = area.height() - 2 * kGap;
+    double ppm = avail_w / w_mm;
     if (mode_ == ZoomMode::FitPage)
-        ppm = std::min(ppm, availH / hMm);
-    const double lo = realPpm * kMinPercent / 100.0, hi = realPpm * kMaxPercent / 100.0;
+        ppm = std::min(ppm, avail_h / h_mm);
+    const double lo = real_ppm * kMinPercent / 100.0, hi = real_ppm * kMaxPercent / 100.0;
     return std::clamp(ppm, lo, hi);
 }
 
@@ -98,9 +98,9 @@ QRect PageView::PageRect(int page) const
     const QSizeF size = PageSizePx();
     const int w = static_cast<int>(std::lround(size.width()));
     const int h = static_cast<int>(std::lround(size.height()));
-    const int contentW = w + 2 * kGap;
+    const int content_w = w + 2 * kGap;
     const int x =
-        contentW < viewport()->width() ? (viewport()->width() - w) / 2 : kGap - horizontalScrollBar()->value();
+        content_w < viewport()->width() ? (viewport()->width() - w) / 2 : kGap - horizontalScrollBar()->value();
     const int y = kGap + page * (h + kGap) - verticalScrollBar()->value();
     return QRect(x, y, w, h);
 }

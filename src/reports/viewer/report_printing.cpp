@@ -10,11 +10,11 @@
 
 namespace rebound::report {
 
-bool ShowPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)
+bool ShowPrintDialog(QWidget *parent, QPrinter &printer, int page_count)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印"));
-    dialog.setMinMax(1, pageCount > 0 ? pageCount : 9999); // unknown before generating
+    dialog.setMinMax(1, page_count > 0 ? page_count : 9999); // unknown before generating
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -59,30 +59,6 @@ bool PrintDocument(const Document &doc, QPrinter &printer, QString *error)
     if (!painter.end())
         return fail(QStringLiteral("打印没有完成"));
     return true;
-}
-
-bool PrintReport(Report &report, QPrinter &printer, QString *error)
-{
-    if (!report.Generate(error))
-        return false;
-    return PrintDocument(*report.GeneratedDocument(), printer, error);
-}
-
-bool PrintReportWithDialog(Report &report, QWidget *parent, const PrintDialogFunction &dialog, bool *cancelled,
-                           QString *error)
-{
-    if (cancelled)
-        *cancelled = false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(report.PageLayout());
-    const int pages = report.PageCount();
-    const bool accepted = dialog ? dialog(parent, printer, pages) : ShowPrintDialog(parent, printer, pages);
-    if (!accepted) {
-        if (cancelled)
-            *cancelled = true;
-        return false;
-    }
-    return PrintReport(report, printer, error);
 }
 
 } // namespace rebound::report

@@ -37,7 +37,6 @@ public:
     ~ReportViewer() override;
 
     void SetReport(Report *report); // not owned; must outlive the viewer's use of it
-    Report *GetReport() const { return report_; }
 
     bool Start();
     void Stop();

@@ -51,8 +51,11 @@ public:
     // Stores what the grid's open cell editor holds, as Enter would: a
     // command (a tool button takes no focus) must not miss a typed reading.
     virtual void CommitCellEditor() = 0;
-    // The project as it is now is what its file holds (after New, Open, Save).
+    // The project as it is now is what its file holds (after New, Open,
+    // Save): the history's saved mark.
     virtual void MarkSaved() = 0;
+    // The history stands elsewhere than at its saved mark, or header text
+    // is typed and not committed.
     virtual bool HasUnsavedChanges() const = 0;
 
     // ---- history
@@ -61,7 +64,8 @@ public:
     // BeginChange. Nested pairs make one step.
     virtual void BeginChange() = 0;
     virtual void EndChange(const QString &label) = 0;
-    // The project as it is now starts an empty history (New, Open).
+    // The project as it is now starts an empty history without a saved
+    // mark (New and Open mark it next).
     virtual void StartHistory() = 0;
 
 protected:

@@ -102,8 +102,8 @@ void FileCommands::FileNew1Execute()
     // The unit's mean and minimum are this project's, not the last one's.
     SetZoneStrengthSummary(project);
     context_.RefreshAll();
-    context_.MarkSaved();
     context_.StartHistory();
+    context_.MarkSaved();
 }
 
 void FileCommands::FileOpen1Execute()
@@ -134,8 +134,8 @@ bool FileCommands::load(const QString &path)
     }
     context_.setFileName(path);
     context_.RefreshAll();
-    context_.MarkSaved();
     context_.StartHistory();
+    context_.MarkSaved();
     return true;
 }
 

@@ -2,15 +2,12 @@
 
 #include "core/config/report_config.h"
 #include "core/model/rebound_file.h"
-#include "reports/binding/report_binding.h"
-#include "ui/base/gbk_text.h"
+#include "reports/binding/report_run.h"
 #include "ui/base/prompter.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/report_printer.h"
 #include "ui/dialogs/report_print_preview.h"
 #include "ui/dialogs/report_setting_form.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -29,45 +26,30 @@ void ReportCommands::setPrinter(std::unique_ptr<ReportPrinter> printer)
     printer_ = std::move(printer);
 }
 
-bool ReportCommands::ZoneReports() const
-{
-    return config_.GetReportKind() != 0;
-}
-
 bool ReportCommands::Prepare(ReportKind kind)
 {
     // The typed header goes into the project even when the report stops.
     context_.CommitProjectPanel();
-    ReboundFile &project = context_.project();
-    if (project.ComponentCount() == 0) {
+    if (context_.project().ComponentCount() == 0) {
         context_.prompter().inform(QStringLiteral("没有要打印的数据！"));
         return false;
     }
     TReport_Print_Preview *preview = preview_;
     if (!preview)
         return false;
-    const Rebound_Tester_Config &config = config_;
-    const bool unit = kind == ReportKind::Unit;
-    const TansyString &name = unit ? config.GetUnitTemplate() : config.GetZoneTemplate();
-    const QString path = QString::fromStdString(TemplatePath(config.GetBaseDir(), kind, GbkToUtf8(name)));
-    if (!QFileInfo(path).isFile()) {
-        const QString text = unit ? QStringLiteral("构件打印模版[%1]不存在，请在[报表设置]中选择其他模版。")
-                                  : QStringLiteral("测区打印模版[%1]不存在，请在[报表设置]中选择其他模版。");
-        context_.prompter().inform(text.arg(DisplayText(name)));
+    const TemplateLookup found = LookUpTemplate(config_, kind);
+    if (!found.found) {
+        context_.prompter().inform(QString::fromStdString(MissingTemplateText(kind, found.name)) +
+                                   QStringLiteral("，请在[报表设置]中选择其他模版。"));
         return false;
     }
     // A template that does not load would leave the previous template and
     // its bindings in place and print the wrong report: say why and stop.
-    const report::LoadResult loaded = preview->Grid_Report().LoadFromFile(path);
+    const report::LoadResult loaded = LoadReport(preview->Grid_Report(), found.path, kind, fields_, preview->fetcher());
     if (!loaded.ok) {
         context_.prompter().inform(loaded.message);
         return false;
     }
-    preview->Rewind();
-    if (unit)
-        BindUnitReportFields(fields_, preview->Grid_Report());
-    else
-        BindZoneReportFields(fields_, preview->Grid_Report());
     return true;
 }
 
@@ -83,26 +65,17 @@ bool ReportCommands::PrepareZoneReport()
 
 bool ReportCommands::ForEachReport(const std::function<bool()> &each)
 {
-    TReport_Print_Preview *preview = preview_;
-    if (!ZoneReports()) {
-        if (!PrepareUnitReport())
-            return false;
-        preview->SetFetchMode(ReportFetcher::kUnitRecords);
-        preview->Grid_Report().SetDocumentName(ReportDocumentName(context_.project(), nullptr));
-        return each();
-    }
-    if (!PrepareZoneReport())
+    const ReportKind kind = config_.GetReportKind();
+    if (!Prepare(kind))
         return false;
-    preview->SetFetchMode(ReportFetcher::kZoneRecords);
-    ReboundFile &project = context_.project();
-    bool all = true;
-    for (std::size_t i = 0; all && i < project.ComponentCount(); ++i) {
-        preview->SetComponent(project.GetComponent(i));
-        preview->Grid_Report().SetDocumentName(ReportDocumentName(project, project.GetComponent(i)));
-        all = each();
-    }
-    preview->SetComponent(nullptr);
-    return all;
+    ReportFetcher &fetcher = preview_->fetcher();
+    const ReboundFile &project = context_.project();
+    return RunReports(fetcher, project, kind, [&] {
+        // Each report named for itself: its print job, the PDF the preview proposes.
+        const ComponentInfo *zone = kind == ReportKind::Unit ? nullptr : fetcher.current_component();
+        preview_->Grid_Report().SetDocumentName(ReportDocumentName(project, zone));
+        return each();
+    });
 }
 
 void ReportCommands::act_print_previewExecute()

@@ -5,8 +5,8 @@
 // of its fields. Which report they produce (the unit report, or one zone
 // report per test zone) is the configuration's report kind.
 
+#include "core/config/report_config.h"
 #include "reports/binding/report_binding.h"
-#include "reports/binding/template_paths.h"
 #include "reports/engine/page_model.h"
 
 #include <QList>
@@ -52,9 +52,9 @@ public:
     void setPrinter(std::unique_ptr<ReportPrinter> printer);
 
 private:
+    // The header panel into the project, the check for zones, the template
+    // lookup, then the load with the fields of `kind` bound.
     bool Prepare(ReportKind kind);
-    // The zone reports when the configured kind is anything but 0.
-    bool ZoneReports() const;
     // Prepares the report the settings choose, then calls `each` once for
     // the unit report, or once per zone in project order with the preview
     // set to that zone, until `each` answers false. False when the report

@@ -1,5 +1,8 @@
 #include "ui/dialogs/file_dialogs.h"
 
+#include "core/io/file_names.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -8,16 +11,19 @@ namespace rebound {
 namespace {
 
 // The program's own files, which the system's type list may not know or
-// may know as something else.
-QString OwnTypeName(const QString &suffix)
+// may know as something else: named as the program would take them.
+QString OwnTypeName(const QFileInfo &info)
 {
-    const QString lower = suffix.toLower();
-    if (lower == QLatin1String("prj"))
+    switch (FileKindOf(QFile::encodeName(info.fileName()).toStdString())) {
+    case FileKind::Project:
         return QStringLiteral("工程文件");
-    if (lower == QLatin1String("xcmp"))
+    case FileKind::ZoneExchange:
         return QStringLiteral("测区文件");
-    if (lower == QLatin1String("kst"))
+    case FileKind::Instrument:
         return QStringLiteral("设备文件");
+    case FileKind::Other:
+        break;
+    }
     return {};
 }
 
@@ -38,7 +44,7 @@ QString FileTypeProvider::type(const QFileInfo &info) const
         return QStringLiteral("驱动器");
     if (info.isDir())
         return QStringLiteral("文件夹");
-    const QString own = OwnTypeName(info.suffix());
+    const QString own = OwnTypeName(info);
     if (!own.isEmpty())
         return own;
     static const QMimeDatabase database;

@@ -14,7 +14,6 @@
 
 namespace rebound {
 
-class ComponentInfo;
 class Prompter;
 class ReboundFile;
 class Rebound_Tester_Config;
@@ -33,11 +32,6 @@ public:
     report::Report &Grid_Report() { return Grid_Report_; }
     report::ReportViewer *Gr_Print_Preview() const { return Gr_Print_Preview_; }
     ReportFetcher &fetcher() { return fetcher_; }
-
-    void SetFetchMode(int mode) { fetcher_.SetFetchMode(mode); }
-    void SetComponent(const ComponentInfo *zone) { fetcher_.SetComponent(zone); }
-    // Back to the first record, as after a template load.
-    void Rewind() { fetcher_.Rewind(); }
 
     // Fetches the records from the first one and lays out the pages, for
     // printing without showing the window; null with `error` on failure.

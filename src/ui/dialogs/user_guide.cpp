@@ -20,7 +20,7 @@ const char kGuideName[] = "使用说明.md";
 
 QString InstalledUserGuide()
 {
-    const QString shipped = ShippedDataDirectory(ExecutableDirectory());
+    const QString shipped = ShippedDataDirectory();
     if (shipped.isEmpty())
         return {};
     const QString path = shipped + QLatin1Char('/') + QString::fromUtf8(kGuideName);

@@ -39,7 +39,7 @@ ComponentInfo *PositionGridModel::zone() const
     return zone_index_ < 0 ? nullptr : project_.GetComponent(static_cast<std::size_t>(zone_index_));
 }
 
-AreaData *PositionGridModel::area(int row) const
+AreaData *PositionGridModel::positionAt(int row) const
 {
     ComponentInfo *current = zone();
     if (!current || row < 0 || static_cast<std::size_t>(row) >= current->AreaCount())
@@ -69,7 +69,7 @@ QVariant PositionGridModel::data(const QModelIndex &index, int role) const
         return Qt::AlignCenter;
     if (role == Qt::BackgroundRole && column == kNumberColumn)
         return QGuiApplication::palette().brush(QPalette::Button);
-    const AreaData *position = area(index.row());
+    const AreaData *position = positionAt(index.row());
     if (!position)
         return {};
     if (role == kCodeRole)
@@ -113,7 +113,7 @@ Qt::ItemFlags PositionGridModel::flags(const QModelIndex &index) const
     const int column = index.column();
     // Only readings and the carbonation depth are entered; the results come
     // from the calculation.
-    if (area(index.row()) && column >= kFirstReading && column <= kCarbonationColumn)
+    if (positionAt(index.row()) && column >= kFirstReading && column <= kCarbonationColumn)
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -122,7 +122,7 @@ bool PositionGridModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (role != Qt::EditRole || !index.isValid())
         return false;
-    AreaData *position = area(index.row());
+    AreaData *position = positionAt(index.row());
     if (!position)
         return false;
     const int column = index.column();

@@ -27,7 +27,6 @@ public:
 
     // Shows zone `zone_index` of the project (RefreshAreaGrid); −1 for none.
     void showZone(int zone_index);
-    int zoneIndex() const { return zone_index_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -42,8 +41,8 @@ signals:
 
 private:
     ComponentInfo *zone() const;
-    AreaData *area(int row) const;
-    bool setReading(AreaData &area, int reading, const QString &text);
+    AreaData *positionAt(int row) const;
+    bool setReading(AreaData &position, int reading, const QString &text);
 
     ReboundFile &project_;
     int zone_index_ = -1;

@@ -20,18 +20,9 @@ namespace rebound {
 
 namespace {
 
-// The results and the class: their controls and labels. The header texts
-// take theirs from the header field table.
-struct Result {
-    const char *control;
-    const char *label;
-};
-
-constexpr Result kResults[] = {
-    {"txt_Fn", "砂浆强度评定值："},          {"txt_sfcu", "强度标准差："},         {"txt_Cv", "变异系数："},
-    {"Edit_CequPinjun", "测区强度平均值："}, {"Edit_MinCequ", "测区强度最小值："}, {"Edit_AreaNum", "测区数目："},
-    {"ComboBox_ProjectClass", "工程分类："},
-};
+// The result fields' widths, in the order of the result table.
+constexpr int kResultWidths[] = {54, 58, 59, 57, 60};
+static_assert(std::size(kResultWidths) == kResultFieldCount);
 
 // The six lines of the panel, by control: five of four label/field pairs,
 // then the results in one row.
@@ -74,15 +65,20 @@ constexpr const char *kTabOrder[] = {
 // The label shown before a control.
 QString LabelOf(const char *control)
 {
+    const char *label = nullptr;
     for (const HeaderField &field : HeaderFields()) {
         if (std::strcmp(field.control, control) == 0)
-            return QString::fromUtf8(field.label) + QStringLiteral("：");
+            label = field.label;
     }
-    for (const Result &result : kResults) {
-        if (std::strcmp(result.control, control) == 0)
-            return QString::fromUtf8(result.label);
+    for (const ResultField &field : ResultFields()) {
+        if (std::strcmp(field.control, control) == 0)
+            label = field.label;
     }
-    return {};
+    if (std::strcmp(control, "Edit_AreaNum") == 0)
+        label = kZoneCountLabel;
+    if (std::strcmp(control, "ComboBox_ProjectClass") == 0)
+        label = kProjectClassLabel;
+    return label ? QString::fromUtf8(label) + QStringLiteral("：") : QString();
 }
 
 QString Format(double value, int decimals)
@@ -104,17 +100,16 @@ ProjectPanel::ProjectPanel(const LocaleDates &dates, QWidget *parent) : QWidget(
             addText(field.control, field.member, narrow ? 142 : 168);
         }
     }
-    txt_Fn_ = addResult("txt_Fn", 54);
-    txt_sfcu_ = addResult("txt_sfcu", 58);
-    txt_Cv_ = addResult("txt_Cv", 59);
-    Edit_CequPinjun_ = addResult("Edit_CequPinjun", 57);
-    Edit_MinCequ_ = addResult("Edit_MinCequ", 60);
+    for (std::size_t i = 0; i < kResultFieldCount; ++i) {
+        const ResultField &field = ResultFields()[i];
+        results_.push_back({&field, addResult(field.control, kResultWidths[i])});
+    }
     Edit_AreaNum_ = addResult("Edit_AreaNum", 165);
 
     ComboBox_ProjectClass_ = new QComboBox(this);
     ComboBox_ProjectClass_->setObjectName(QStringLiteral("ComboBox_ProjectClass"));
-    ComboBox_ProjectClass_->addItem(QStringLiteral("在建或新建砌体工程"));
-    ComboBox_ProjectClass_->addItem(QStringLiteral("既有砌体工程"));
+    ComboBox_ProjectClass_->addItem(QString::fromUtf8(ProjectClassText(0)));
+    ComboBox_ProjectClass_->addItem(QString::fromUtf8(ProjectClassText(1)));
     ComboBox_ProjectClass_->setFixedWidth(168);
     // Only a pick by the user writes the class back; a refresh never does.
     connect(ComboBox_ProjectClass_, &QComboBox::activated, this, &ProjectPanel::projectClassPicked);
@@ -168,9 +163,10 @@ void ProjectPanel::layOut()
         field_of[field.edit->objectName().toStdString()] = field.edit;
     for (const DateField &field : date_fields_)
         field_of[field.picker->objectName().toStdString()] = field.picker;
-    for (QWidget *result : std::initializer_list<QWidget *>{txt_Fn_, txt_sfcu_, txt_Cv_, Edit_CequPinjun_,
-                                                            Edit_MinCequ_, Edit_AreaNum_, ComboBox_ProjectClass_})
-        field_of[result->objectName().toStdString()] = result;
+    for (const ResultEdit &result : results_)
+        field_of[result.edit->objectName().toStdString()] = result.edit;
+    for (QWidget *count_or_class : std::initializer_list<QWidget *>{Edit_AreaNum_, ComboBox_ProjectClass_})
+        field_of[count_or_class->objectName().toStdString()] = count_or_class;
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(8, 6, 8, 6);
@@ -223,11 +219,8 @@ void ProjectPanel::refresh(const ReboundFile &project)
 
 void ProjectPanel::refreshResults(const ReboundFile &project)
 {
-    txt_Fn_->setText(Format(project.assessed_strength, 1));
-    txt_sfcu_->setText(Format(project.strength_std_dev, 2));
-    txt_Cv_->setText(Format(project.variation_coefficient, 2));
-    Edit_CequPinjun_->setText(Format(project.zone_strength_mean, 2));
-    Edit_MinCequ_->setText(Format(project.zone_strength_min, 2));
+    for (const ResultEdit &result : results_)
+        result.edit->setText(Format(project.*result.field->member, result.field->decimals));
     Edit_AreaNum_->setText(QString::number(project.ComponentCount()));
     // Any class but 0 is existing masonry, as the calculation treats it; the
     // stored value stays until the user picks an entry.

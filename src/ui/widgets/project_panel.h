@@ -18,6 +18,7 @@ namespace rebound {
 class DatePicker;
 class GbkLineEdit;
 class LocaleDates;
+struct ResultField;
 
 class ProjectPanel final : public QWidget {
     Q_OBJECT
@@ -52,6 +53,11 @@ private:
         DatePicker *picker;
     };
 
+    struct ResultEdit {
+        const ResultField *field;
+        QLineEdit *edit;
+    };
+
     GbkLineEdit *addText(const char *name, TansyString ReboundFile::*member, int width = 168);
     DatePicker *addDate(const char *name, TansyString ReboundFile::*member);
     QLineEdit *addResult(const char *name, int width);
@@ -60,11 +66,7 @@ private:
     const LocaleDates &dates_;
     std::vector<TextField> texts_;
     std::vector<DateField> date_fields_;
-    QLineEdit *txt_Fn_ = nullptr;
-    QLineEdit *txt_sfcu_ = nullptr;
-    QLineEdit *txt_Cv_ = nullptr;
-    QLineEdit *Edit_CequPinjun_ = nullptr;
-    QLineEdit *Edit_MinCequ_ = nullptr;
+    std::vector<ResultEdit> results_;
     QLineEdit *Edit_AreaNum_ = nullptr;
     QComboBox *ComboBox_ProjectClass_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/widgets/strength_chart.h"
 
 #include "core/io/atomic_file.h"
+#include "core/model/header_fields.h"
 #include "core/model/number_text.h"
 #include "ui/base/gbk_text.h"
 
@@ -122,20 +123,31 @@ QString ChartTitle(const StrengthChartData &data)
     return data.calculated ? QStringLiteral("测区砂浆强度") : QStringLiteral("测区砂浆强度（尚未计算）");
 }
 
-// The decimals are those of the header panel: 评定值 "%.1f", the others "%.2f".
+namespace {
+
+// "测区强度平均值 19.75 MPa": the label and decimals of the header panel.
+QString LineName(float ReboundFile::*member, double value)
+{
+    const ResultField &field = ResultFieldOf(member);
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::fromUtf8(field.label), Fixed(value, field.decimals), QString::fromUtf8(field.unit));
+}
+
+} // namespace
+
 QString MeanLineName(double value)
 {
-    return QStringLiteral("测区强度平均值 %1 MPa").arg(Fixed(value, 2));
+    return LineName(&ReboundFile::zone_strength_mean, value);
 }
 
 QString MinimumLineName(double value)
 {
-    return QStringLiteral("测区强度最小值 %1 MPa").arg(Fixed(value, 2));
+    return LineName(&ReboundFile::zone_strength_min, value);
 }
 
 QString AssessedLineName(double value)
 {
-    return QStringLiteral("砂浆强度评定值 %1 MPa").arg(Fixed(value, 1));
+    return LineName(&ReboundFile::assessed_strength, value);
 }
 
 QChart *BuildStrengthChart(const StrengthChartData &data)

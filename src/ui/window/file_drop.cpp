@@ -1,6 +1,6 @@
 #include "ui/window/file_drop.h"
 
-#include "core/io/zone_exchange.h"
+#include "core/io/file_names.h"
 #include "ui/base/prompter.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/commands/file_commands.h"
@@ -8,7 +8,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QTableView>
 #include <QUrl>
@@ -19,9 +18,10 @@ DroppedFiles DroppedFiles::Sort(const QStringList &paths)
 {
     DroppedFiles sorted;
     for (const QString &path : paths) {
-        if (QFileInfo(path).suffix().compare(QStringLiteral("prj"), Qt::CaseInsensitive) == 0)
+        const FileKind kind = FileKindOf(path.toStdString());
+        if (kind == FileKind::Project)
             sorted.projects << path;
-        else if (ZoneFileKindOf(path.toStdString()) != ZoneFileKind::Unknown)
+        else if (IsZoneFile(kind))
             sorted.zones << path;
         else
             sorted.others << path;

@@ -28,7 +28,7 @@
 #include "ui/widgets/strength_chart.h"
 #include "ui/window/edit_actions.h"
 #include "ui/window/file_drop.h"
-#include "ui/window/recent_files.h"
+#include "ui/window/recent_project_list.h"
 #include "ui/window/status_indicators.h"
 #include "ui/window/window_extras.h"
 
@@ -76,8 +76,8 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     (void)config_.ReadConfig();
     project_.AddDefaultZone();
     RefreshAll();
-    MarkSaved();
     StartHistory();
+    MarkSaved();
     addParts();
 }
 
@@ -177,9 +177,10 @@ void MainWindow::bindCommands()
     // A refused date is told once the field has let the focus go.
     connect(component_panel_, &ComponentPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
     connect(project_panel_, &ProjectPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
+    connect(this, &MainWindow::projectChanged, this, &MainWindow::updateUndoActions);
     // Typed header text reaches the project only by a commit; until then
-    // it is what Undo takes back first.
-    connect(project_panel_, &ProjectPanel::fieldEdited, this, &MainWindow::updateUndoActions);
+    // it is what Undo takes back first, and unsaved work.
+    connect(project_panel_, &ProjectPanel::fieldEdited, this, &MainWindow::projectChanged);
     connect(project_panel_, &ProjectPanel::projectClassPicked, this,
             [this](int index) { run([this, index] { ComboBox_ProjectClassChange(index); }); });
 }
@@ -194,7 +195,7 @@ void MainWindow::addParts()
     recent_projects_ = std::make_unique<RecentProjects>(
         *actions_->File1, actions_->FileExit1, QString::fromStdString(config_.setting_dir), *this,
         [this](const QString &path) { file_commands_->OpenProjectFile(path); });
-    connect(this, &MainWindow::markedSaved, recent_projects_.get(), &RecentProjects::rememberFile);
+    connect(this, &MainWindow::markedSaved, recent_projects_.get(), &RecentProjects::rememberProject);
 
     file_drop_ = std::make_unique<FileDrop>(*this);
     status_ = std::make_unique<StatusIndicators>(*this);

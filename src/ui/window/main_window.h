@@ -58,8 +58,6 @@ public:
     void attachDialogs(AboutBox *about, RandomSeedDialog *seed);
     // The report windows, created after the About box at start-up.
     void attachReportWindows(TReport_Print_Preview *preview, TReport_Setting_Form *settings);
-    AboutBox *aboutBox() const { return about_; }
-    RandomSeedDialog *seedDialog() const { return seed_; }
     TReport_Print_Preview *printPreview() const { return preview_; }
     TReport_Setting_Form *settingsDialog() const { return settings_; }
 
@@ -102,16 +100,12 @@ public:
     // ---- the rest of the window's state
     void RefreshProjectPanel();
     bool closing() const { return closing_; }
-    const LocaleDates &dates() const { return dates_; }
-    Rebound_Tester_Config &config() { return config_; }
     // The report field handles the last template loads bound; empty at start.
     ReportFieldHandles &tagGridReportFieldPtr() { return tagGridReportFieldPtr_; }
 
     // ---- parts, for the command handlers and the tests
-    ReportCommands &reportCommands() const { return *reports_; }
     // The printer the print command uses; the tests record the jobs.
     void setReportPrinter(std::unique_ptr<ReportPrinter> printer);
-    const MainActions &actions() const { return *actions_; }
     ProjectPanel *projectPanel() const { return project_panel_; }
     ComponentPanel *componentPanel() const { return component_panel_; }
     QTableView *zoneList() const { return lvComponents_; }
@@ -121,11 +115,7 @@ public:
     StrengthChart *strengthChart() const { return strength_chart_; }
     FileCommands &fileCommands() { return *file_commands_; }
     ExchangeCommands &exchangeCommands() { return *exchange_; }
-    DataExports &dataExports() { return *data_exports_; }
-    RecentProjects &recentProjects() { return *recent_projects_; }
-    FileDrop &fileDrop() { return *file_drop_; }
     StatusIndicators &statusIndicators() { return *status_; }
-    GridPaste &gridPaste() { return *paste_; }
 
     // Runs a command so that no failure escapes into the event loop.
     template <typename Command>
@@ -138,6 +128,11 @@ signals:
     void fileNameChanged();
     // The project as it is now is what its file holds.
     void markedSaved();
+    // The project may differ from what it was: a step recorded, undone or
+    // redone, a new history, the saved mark set, or header text typed. What
+    // shows the project's state (the undo actions, the status bar) looks
+    // again on this one signal.
+    void projectChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -160,11 +155,12 @@ private:
     // Records what changed since the last step (nothing when a command is
     // running: its end records).
     void recordStep(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
+    // Records now, even while a command runs.
+    void recordNow(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
     void showPlace(const HistoryPlace &place);
     void updateUndoActions();
     // Widens the date column to `date_width` and the list to show it whole.
     void fitZoneList(int date_width);
-    std::string snapshot() const;
 
     const LocaleDates &dates_;
     Prompter &prompter_;
@@ -177,7 +173,6 @@ private:
     bool zone_loading_ = false;
     bool closing_ = false;
     PositionSelection pending_position_selection_ = PositionSelection::Reset;
-    std::string saved_snapshot_;
     ProjectHistory history_;
     int change_depth_ = 0;
     HistoryPlace change_place_;

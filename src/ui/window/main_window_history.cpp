@@ -1,39 +1,36 @@
-// The main window's unsaved-work mark and its undo history: a step is
-// recorded around every command and edit, and undoing returns the project,
-// the selection and the mark to what they were.
+// The main window's undo history and its unsaved-work mark: a step is
+// recorded around every command and edit, undoing returns the project and
+// the selection to what they were, and the history's saved mark says
+// whether the project is what its file holds. Every move of the history
+// (and header text typed, which Undo takes back first) is one
+// projectChanged.
 
 #include "ui/window/main_window.h"
 
-#include "core/io/binary_io.h"
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
-#include "ui/widgets/component_panel.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/window/main_actions.h"
 
 #include <QAction>
-#include <QTableView>
 
 namespace rebound {
 
 // ------------------------------------------------------------ unsaved work
 
-std::string MainWindow::snapshot() const
-{
-    BinaryWriter out;
-    project_.WriteTo(out);
-    return out.data();
-}
-
 void MainWindow::MarkSaved()
 {
-    saved_snapshot_ = snapshot();
+    // What a command changed before saving (the header text it committed)
+    // is a step of its own, ending at the state the file holds.
+    recordNow(QStringLiteral("编辑工程信息"), change_depth_ > 0 ? change_place_ : currentPlace());
+    history_.MarkSaved();
     emit markedSaved();
+    emit projectChanged();
 }
 
 bool MainWindow::HasUnsavedChanges() const
 {
-    return snapshot() != saved_snapshot_ || project_panel_->hasUncommittedChanges(project_);
+    return history_.IsModified() || project_panel_->hasUncommittedChanges(project_);
 }
 
 // ------------------------------------------------------------ undo and redo
@@ -59,18 +56,23 @@ void MainWindow::EndChange(const QString &label)
 void MainWindow::StartHistory()
 {
     history_.Start(project_);
-    updateUndoActions();
+    emit projectChanged();
 }
 
 void MainWindow::recordStep(const QString &label, const HistoryPlace &place, const QString &merge_key)
 {
     if (closing_ || change_depth_ > 0)
         return;
+    recordNow(label, place, merge_key);
+}
+
+void MainWindow::recordNow(const QString &label, const HistoryPlace &place, const QString &merge_key)
+{
     // A zone's text step names its zone: typing into another zone is
     // another step.
     const QString key = merge_key.isEmpty() ? QString() : merge_key + QLatin1Char(':') + QString::number(place.zone);
     if (history_.Record(project_, label.toStdString(), place, key.toStdString()))
-        updateUndoActions();
+        emit projectChanged();
 }
 
 void MainWindow::Undo()
@@ -103,7 +105,7 @@ void MainWindow::showPlace(const HistoryPlace &place)
         if (selected_area_ >= grid_model_->rowCount())
             selected_area_ = -1;
     }
-    updateUndoActions();
+    emit projectChanged();
 }
 
 void MainWindow::updateUndoActions()

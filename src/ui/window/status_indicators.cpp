@@ -1,13 +1,7 @@
 #include "ui/window/status_indicators.h"
 
-#include "ui/base/gbk_text.h"
-#include "ui/models/position_grid_model.h"
-#include "ui/models/zone_list_model.h"
-#include "ui/widgets/component_panel.h"
-#include "ui/widgets/project_panel.h"
 #include "ui/window/main_window.h"
 
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -36,32 +30,10 @@ StatusIndicators::StatusIndicators(MainWindow &window, QObject *parent) : QObjec
     zones_ = AddLabel(bar, "StatusZoneCount", "工程中的测区数");
     unsaved_->setStyleSheet(QStringLiteral("color: #b22222; font-weight: bold;"));
 
-    pending_.setSingleShot(true);
-    pending_.setInterval(0);
-    connect(&pending_, &QTimer::timeout, this, &StatusIndicators::update);
-
-    // Whatever can change the project or its file name.
-    connect(&window_, &MainWindow::fileNameChanged, this, &StatusIndicators::schedule);
-    connect(&window_, &MainWindow::markedSaved, this, &StatusIndicators::saved);
-    connect(&window_, &MainWindow::resultsShown, this, &StatusIndicators::edited);
-    QAbstractItemModel *models[] = {window_.gridModel(), window_.zoneListModel()};
-    for (QAbstractItemModel *model : models) {
-        connect(model, &QAbstractItemModel::dataChanged, this, &StatusIndicators::edited);
-        connect(model, &QAbstractItemModel::modelReset, this, &StatusIndicators::edited);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &StatusIndicators::edited);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &StatusIndicators::edited);
-    }
-    connect(window_.componentPanel(), &ComponentPanel::nameEdited, this, &StatusIndicators::edited);
-    connect(window_.componentPanel(), &ComponentPanel::deviceTypeEdited, this, &StatusIndicators::edited);
-    connect(window_.componentPanel(), &ComponentPanel::datePicked, this, &StatusIndicators::edited);
-    // Header text counts as a change as soon as it is typed, before it is
-    // committed to the project.
-    ProjectPanel *header = window_.projectPanel();
-    connect(header, &ProjectPanel::projectClassPicked, this, &StatusIndicators::edited);
-    for (GbkLineEdit *edit : header->findChildren<GbkLineEdit *>())
-        connect(edit, &GbkLineEdit::edited, this, &StatusIndicators::edited);
-    for (QDateEdit *picker : header->findChildren<QDateEdit *>())
-        connect(picker, &QDateEdit::dateChanged, this, &StatusIndicators::edited);
+    // The unsaved mark is the history's saved mark (and typed header
+    // text), so looking again costs no comparison with the file.
+    connect(&window_, &MainWindow::fileNameChanged, this, &StatusIndicators::update);
+    connect(&window_, &MainWindow::projectChanged, this, &StatusIndicators::update);
     update();
 }
 
@@ -76,8 +48,7 @@ void StatusIndicators::update()
         file_->setToolTip(path);
     }
     zones_->setText(QStringLiteral("测区数：%1").arg(window_.project().ComponentCount()));
-    const bool unsaved = !known_saved_ && window_.HasUnsavedChanges();
-    unsaved_->setText(unsaved ? QStringLiteral("已修改") : QString());
+    unsaved_->setText(window_.HasUnsavedChanges() ? QStringLiteral("已修改") : QString());
 }
 
 } // namespace rebound

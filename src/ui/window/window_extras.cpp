@@ -4,7 +4,7 @@
 #include "ui/base/trace.h"
 #include "ui/commands/action_binding.h"
 #include "ui/commands/export_commands.h"
-#include "ui/window/recent_files.h"
+#include "ui/window/recent_project_list.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,15 +32,16 @@ QAction *MenuAction(QObject *owner, const char *name, const char *caption, const
 DataExports::DataExports(QMenu &data_menu, CommandContext &context, StrengthChart &chart, QObject *parent)
     : QObject(parent), exports_(std::make_unique<ExportCommands>(context, chart))
 {
-    act_export_xlsx_ = MenuAction(&data_menu, "act_export_xlsx", "导出电子表格(.xlsx)…", "导出电子表格", "export");
-    act_export_csv_ = MenuAction(&data_menu, "act_export_csv", "导出CSV…", "导出CSV文件", nullptr);
-    act_export_chart_ = MenuAction(&data_menu, "act_export_chart", "导出图表PNG…", "导出强度图表图片", nullptr);
+    QAction *act_export_xlsx =
+        MenuAction(&data_menu, "act_export_xlsx", "导出电子表格(.xlsx)…", "导出电子表格", "export");
+    QAction *act_export_csv = MenuAction(&data_menu, "act_export_csv", "导出CSV…", "导出CSV文件", nullptr);
+    QAction *act_export_chart = MenuAction(&data_menu, "act_export_chart", "导出图表PNG…", "导出强度图表图片", nullptr);
     ExportCommands &exports = *exports_;
-    BindAction(act_export_xlsx_, this, context, [&exports] { exports.act_export_xlsxExecute(); });
-    BindAction(act_export_csv_, this, context, [&exports] { exports.act_export_csvExecute(); });
-    BindAction(act_export_chart_, this, context, [&exports] { exports.act_export_chartExecute(); });
+    BindAction(act_export_xlsx, this, context, [&exports] { exports.act_export_xlsxExecute(); });
+    BindAction(act_export_csv, this, context, [&exports] { exports.act_export_csvExecute(); });
+    BindAction(act_export_chart, this, context, [&exports] { exports.act_export_chartExecute(); });
     data_menu.addSeparator();
-    data_menu.addActions({act_export_xlsx_, act_export_csv_, act_export_chart_});
+    data_menu.addActions({act_export_xlsx, act_export_csv, act_export_chart});
 }
 
 DataExports::~DataExports() = default;
@@ -48,11 +49,11 @@ DataExports::~DataExports() = default;
 RecentProjects::RecentProjects(QMenu &file_menu, QAction *exit, const QString &setting_dir, CommandContext &context,
                                std::function<void(const QString &path)> open, QObject *parent)
     : QObject(parent), context_(context), open_(std::move(open)),
-      recent_(std::make_unique<RecentFiles>(QDir(setting_dir).filePath(RecentFiles::FileName())))
+      recent_(std::make_unique<RecentProjectList>(QDir(setting_dir).filePath(RecentProjectList::FileName())))
 {
     if (const IoResult loaded = recent_->load(); !loaded.ok)
         trace("%s", loaded.message.c_str());
-    menu_ = new RecentFilesMenu(
+    menu_ = new RecentProjectsMenu(
         file_menu, exit, *recent_,
         [this](const QString &path) { RunGuarded(context_.prompter(), [this, path] { openRecent(path); }); }, this);
 }
@@ -73,7 +74,7 @@ void RecentProjects::openRecent(const QString &path)
     open_(path);
 }
 
-void RecentProjects::rememberFile()
+void RecentProjects::rememberProject()
 {
     const QString &path = context_.file_name();
     if (path.isEmpty())

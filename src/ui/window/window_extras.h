@@ -15,8 +15,8 @@ namespace rebound {
 
 class CommandContext;
 class ExportCommands;
-class RecentFiles;
-class RecentFilesMenu;
+class RecentProjectList;
+class RecentProjectsMenu;
 class StrengthChart;
 
 // 数据: the exports after the calculation.
@@ -26,15 +26,8 @@ public:
     DataExports(QMenu &data_menu, CommandContext &context, StrengthChart &chart, QObject *parent = nullptr);
     ~DataExports() override;
 
-    QAction *exportXlsxAction() const { return act_export_xlsx_; }
-    QAction *exportCsvAction() const { return act_export_csv_; }
-    QAction *exportChartAction() const { return act_export_chart_; }
-
 private:
     std::unique_ptr<ExportCommands> exports_;
-    QAction *act_export_xlsx_ = nullptr;
-    QAction *act_export_csv_ = nullptr;
-    QAction *act_export_chart_ = nullptr;
 };
 
 // 文件: the projects opened or saved last, above 退出; the list lives in the
@@ -48,18 +41,16 @@ public:
                    std::function<void(const QString &path)> open, QObject *parent = nullptr);
     ~RecentProjects() override;
 
-    RecentFiles &recentFiles() { return *recent_; }
-    RecentFilesMenu &recentFilesMenu() { return *menu_; }
     // The project's file joins the list (after a save or an open).
-    void rememberFile();
+    void rememberProject();
 
 private:
     void openRecent(const QString &path);
 
     CommandContext &context_;
     std::function<void(const QString &path)> open_;
-    std::unique_ptr<RecentFiles> recent_;
-    RecentFilesMenu *menu_ = nullptr;
+    std::unique_ptr<RecentProjectList> recent_;
+    RecentProjectsMenu *menu_ = nullptr;
 };
 
 } // namespace rebound

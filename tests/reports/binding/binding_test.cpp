@@ -74,10 +74,7 @@ QList<Record> Delivered(const Report &report, const QStringList &names)
     return records;
 }
 
-TansyString Gbk(const char *utf8)
-{
-    return test::Gbk(utf8);
-}
+using test::Gbk;
 
 // A project of two zones; the first has three positions, the second one.
 struct Env {
@@ -138,7 +135,7 @@ struct Env {
     {
         EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "单元").ok);
         BindUnitReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kUnitRecords);
+        fetcher.SetFetchMode(ReportKind::Unit);
         EXPECT_TRUE(report.Generate());
         return Delivered(report, names);
     }
@@ -147,7 +144,7 @@ struct Env {
     {
         EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "测区").ok);
         BindZoneReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kZoneRecords);
+        fetcher.SetFetchMode(ReportKind::Zone);
         fetcher.SetComponent(project.GetComponent(index));
         EXPECT_TRUE(report.Generate());
         return Delivered(report, names);

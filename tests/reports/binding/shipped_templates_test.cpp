@@ -15,6 +15,7 @@
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
+#include "reports/binding/report_run.h"
 #include "reports/engine/page_painter.h"
 #include "reports/engine/units.h"
 #include "tests/reports/test_support.h"
@@ -65,20 +66,18 @@ struct Env {
 
     std::shared_ptr<const Document> Unit(const char *name)
     {
-        const report::LoadResult r = report.LoadFromFile(Shipped("构件", name));
+        const report::LoadResult r =
+            LoadReport(report, Shipped("构件", name).toStdString(), ReportKind::Unit, fields, fetcher);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
-        BindUnitReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kUnitRecords);
         EXPECT_TRUE(report.Generate());
         return report.GeneratedDocument();
     }
 
     std::shared_ptr<const Document> Zone(const char *name)
     {
-        const report::LoadResult r = report.LoadFromFile(Shipped("测区", name));
+        const report::LoadResult r =
+            LoadReport(report, Shipped("测区", name).toStdString(), ReportKind::Zone, fields, fetcher);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
-        BindZoneReportFields(fields, report);
-        fetcher.SetFetchMode(ReportFetcher::kZoneRecords);
         fetcher.SetComponent(project.GetComponent(0));
         EXPECT_TRUE(report.Generate());
         return report.GeneratedDocument();
@@ -225,10 +224,10 @@ TEST(ShippedTemplates, HeaderTextsOfThousandsOfCharactersBreakCleanly)
         for (int p = 0; p < doc->PageCount(); ++p) {
             SCOPED_TRACE(p + 1);
             const report::Page &page = doc->pages[p];
-            double bodyTop = doc->pageSize.height(), bodyBottom = 0, footerTop = doc->pageSize.height();
+            double body_top = doc->pageSize.height(), body_bottom = 0, footer_top = doc->pageSize.height();
             for (const PageCell &c : page.cells) {
                 if (c.band == BandKind::PageFooter) {
-                    footerTop = std::min(footerTop, c.rect.top());
+                    footer_top = std::min(footer_top, c.rect.top());
                     continue;
                 }
                 for (const report::TextLine &l : c.lines) {
@@ -236,16 +235,16 @@ TEST(ShippedTemplates, HeaderTextsOfThousandsOfCharactersBreakCleanly)
                     EXPECT_LE(l.baseline.y() + l.descent, c.rect.height() + 0.01) << l.text.toStdString();
                 }
                 if (c.band != BandKind::PageHeader) {
-                    bodyTop = std::min(bodyTop, c.rect.top());
-                    bodyBottom = std::max(bodyBottom, c.rect.bottom());
+                    body_top = std::min(body_top, c.rect.top());
+                    body_bottom = std::max(body_bottom, c.rect.bottom());
                 }
                 // The first column of the summary holds labels: on every part of a cut row.
                 if (c.band == BandKind::ReportHeader && c.column == 0 && c.rect.height() > 0)
                     EXPECT_FALSE(c.lines.isEmpty()) << "row " << c.row;
             }
-            EXPECT_LE(bodyBottom, footerTop + 0.01);
+            EXPECT_LE(body_bottom, footer_top + 0.01);
             if (p + 1 < doc->PageCount())
-                EXPECT_GT(bodyBottom - bodyTop, (footerTop - bodyTop) / 2) << "page mostly blank";
+                EXPECT_GT(body_bottom - body_top, (footer_top - body_top) / 2) << "page mostly blank";
         }
     }
 }
@@ -282,10 +281,11 @@ TEST(ShippedTemplates, LetterheadLogoIsDrawn)
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath("a.pdf");
-        QString error;
-        env.fetcher.Rewind();
-        ASSERT_TRUE(env.report.WritePdf(pdf, &error)) << error.toStdString();
-        const auto images = report::test::RunTool("pdfimages", {"-list", pdf});
+        report::PdfBook book;
+        book.Append(doc);
+        const IoResult written = WriteReportPdf(book, pdf.toStdString());
+        ASSERT_TRUE(written) << written.message;
+        const auto images = report::test::RunPopplerTool("pdfimages", {"-list", pdf});
         if (!images)
             GTEST_SKIP() << "poppler-utils not installed";
         // The SVG logo is drawn as vectors: no picture and no mask in the

@@ -9,6 +9,7 @@
 
 #include <iconv.h>
 
+#include "reports/binding/report_run.h"
 #include "reports/engine/page_painter.h"
 #include "reports/engine/report.h"
 #include "reports/engine/report_font.h"
@@ -21,7 +22,7 @@ namespace {
 using test::Cells;
 using test::Feeder;
 using test::Record;
-using test::RunTool;
+using test::RunPopplerTool;
 
 bool IsHan(char32_t c)
 {
@@ -160,12 +161,15 @@ TEST(Glyphs, DegreeSignPrintsAndCopiesOutOfThePdf)
     Feeder feeder(report, {Record{{"检测环境", QStringLiteral("晴，18℃，Ⅴ级风")}}});
     QTemporaryDir dir;
     const QString pdf = dir.filePath("a.pdf");
-    ASSERT_TRUE(report.WritePdf(pdf));
+    ASSERT_TRUE(report.Generate());
+    PdfBook book;
+    book.Append(report.GeneratedDocument());
+    ASSERT_TRUE(WriteReportPdf(book, pdf.toStdString()));
     const PageCell *cell = Cells(report.GeneratedDocument()->pages[0], BandKind::ReportHeader).first();
     ASSERT_EQ(cell->lines.size(), 1);
     // ℃ and Ⅴ come from another face than the text around them.
     EXPECT_GE(cell->lines[0].runs.size(), 3);
-    const auto text = RunTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    const auto text = RunPopplerTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
     if (!text)
         GTEST_SKIP() << "poppler-utils not installed";
     EXPECT_TRUE(text->contains(QStringLiteral("检测环境：晴，18℃，Ⅴ级风"))) << text->toStdString();

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "reports/binding/report_run.h"
+#include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
 #include "reports/engine/units.h"
 #include "tests/reports/test_support.h"
@@ -18,7 +20,7 @@ namespace {
 using test::Cells;
 using test::Feeder;
 using test::Record;
-using test::RunTool;
+using test::RunPopplerTool;
 
 // A5 with a page header (report number, page N of M), a report header with
 // an optional tall row and the 检测依据 row, records of two cells, a report
@@ -130,13 +132,17 @@ protected:
     }
     std::optional<QString> PdfText()
     {
-        if (!dir_.isValid() || !RunTool("pdftotext", {"-v"}))
+        if (!dir_.isValid() || !RunPopplerTool("pdftotext", {"-v"}))
             return std::nullopt;
         const QString pdf = dir_.filePath("a.pdf");
         QString error;
         feeder_->Rewind();
-        EXPECT_TRUE(report_.WritePdf(pdf, &error)) << error.toStdString();
-        return RunTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+        EXPECT_TRUE(report_.Generate(&error)) << error.toStdString();
+        PdfBook book;
+        book.Append(report_.GeneratedDocument());
+        const IoResult written = WriteReportPdf(book, pdf.toStdString());
+        EXPECT_TRUE(written) << written.message;
+        return RunPopplerTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
     }
     Report report_;
     std::unique_ptr<Feeder> feeder_;
@@ -264,10 +270,10 @@ TEST_F(PageBreaks, PageHeaderLeavingNoRoomForTheBodyIsRefused)
         QString footer;
         const char *field;
     };
-    const QString longText = LongText(2000);
+    const QString long_text = LongText(2000);
     const Case cases[] = {
-        {"header", longText, QString(), "报告编号"},
-        {"footer", QStringLiteral("JC-1"), longText, "结论"},
+        {"header", long_text, QString(), "报告编号"},
+        {"footer", QStringLiteral("JC-1"), long_text, "结论"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

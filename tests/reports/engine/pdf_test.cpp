@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "reports/binding/report_run.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
 #include "tests/reports/test_support.h"
@@ -16,7 +17,7 @@ namespace {
 using test::DataPath;
 using test::Feeder;
 using test::Record;
-using test::RunTool;
+using test::RunPopplerTool;
 
 QString Readings(int seed)
 {
@@ -68,7 +69,7 @@ QString NoSpace(QString s)
 // The lines pdftotext -layout gives for one page, blanks removed.
 QStringList PageLines(const QString &pdf, int page)
 {
-    const auto text = RunTool(
+    const auto text = RunPopplerTool(
         "pdftotext", {"-layout", "-enc", "UTF-8", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
     QStringList out;
     for (const QString &line : text.value_or(QString()).split(u'\n')) {
@@ -81,7 +82,7 @@ QStringList PageLines(const QString &pdf, int page)
 
 int PdfPages(const QString &pdf)
 {
-    const auto info = RunTool("pdfinfo", {pdf});
+    const auto info = RunPopplerTool("pdfinfo", {pdf});
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.value_or(QString()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
@@ -90,7 +91,7 @@ class PdfOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!RunTool("pdftotext", {"-v"}) || !RunTool("pdfinfo", {"-v"})) {
+        if (!RunPopplerTool("pdftotext", {"-v"}) || !RunPopplerTool("pdfinfo", {"-v"})) {
             GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) not installed";
         }
         ASSERT_TRUE(dir_.isValid());
@@ -107,8 +108,12 @@ TEST_F(PdfOutput, HundredsOfRecordsCopyOutExactly)
     Feeder feeder(report, records);
     const QString pdf = dir_.filePath("zone.pdf");
     QString error;
-    ASSERT_TRUE(report.WritePdf(pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(report.Generate(&error)) << error.toStdString();
     const auto doc = report.GeneratedDocument();
+    PdfBook book;
+    book.Append(doc);
+    const IoResult written = WriteReportPdf(book, pdf.toStdString());
+    ASSERT_TRUE(written) << written.message;
     const int pages = doc->PageCount();
     ASSERT_GT(pages, 5);
     EXPECT_EQ(PdfPages(pdf), pages);
@@ -137,7 +142,7 @@ TEST_F(PdfOutput, HundredsOfRecordsCopyOutExactly)
     }
     EXPECT_EQ(seen, 300);
 
-    const QString all = RunTool("pdftotext", {"-enc", "UTF-8", pdf, "-"}).value_or(QString());
+    const QString all = RunPopplerTool("pdftotext", {"-enc", "UTF-8", pdf, "-"}).value_or(QString());
     for (const char *expected :
          {"砂浆强度检测记录（回弹法）", "一层A轴砖墙", "2024年4月28日", "水泥混合砂浆", "一般", "检测：", "审核："}) {
         EXPECT_TRUE(NoSpace(all).contains(QString::fromUtf8(expected))) << expected;
@@ -172,8 +177,8 @@ TEST_F(PdfOutput, BookKeepsEachReportsPaperAndNumbering)
     book.Append(a);
     EXPECT_EQ(book.PageCount(), 7);
     const QString pdf = dir_.filePath("book.pdf");
-    QString error;
-    ASSERT_TRUE(book.Write(pdf, &error)) << error.toStdString();
+    const IoResult written = WriteReportPdf(book, pdf.toStdString());
+    ASSERT_TRUE(written) << written.message;
     EXPECT_EQ(PdfPages(pdf), 7);
     const QString footers[] = {"第1页共3页", "第2页共3页", "第3页共3页", "第1页共1页",
                                "第1页共3页", "第2页共3页", "第3页共3页"};
@@ -182,23 +187,41 @@ TEST_F(PdfOutput, BookKeepsEachReportsPaperAndNumbering)
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.last().endsWith(footers[p])) << p << " " << lines.last().toStdString();
     }
-    const QString sizes = RunTool("pdfinfo", {"-f", "1", "-l", "7", pdf}).value_or(QString());
+    const QString sizes = RunPopplerTool("pdfinfo", {"-f", "1", "-l", "7", pdf}).value_or(QString());
     EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+340(\\.\\d*)? x 283"))));
     EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+4 size:\\s+595(\\.\\d*)? x 84[12]"))));
     EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page\\s+5 size:\\s+340(\\.\\d*)? x 283"))));
 }
 
-TEST(PdfWrite, FailureSaysWhyAndWritesNothing)
+QByteArray ReadAll(const std::string &path)
 {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file is written the way the window's PDF export and rebound-cli write it.
+TEST(PdfWrite, FailureSaysWhyAndKeepsTheFileThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     Report report;
     ASSERT_TRUE(report.LoadFromFile(DataPath("paging_small_paper.xml")).ok);
-    QString error;
-    EXPECT_FALSE(report.WritePdf(QStringLiteral("/nonexistent-dir/报表.pdf"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent-dir/报表.pdf"))) << error.toStdString();
+    Feeder feeder(report, test::PagingRecords(3));
+    ASSERT_TRUE(report.Generate());
+    PdfBook book;
+    book.Append(report.GeneratedDocument());
+    const IoResult missing_dir = WriteReportPdf(book, "/nonexistent-dir/报表.pdf");
+    EXPECT_FALSE(missing_dir);
+    EXPECT_NE(missing_dir.message.find("/nonexistent-dir/报表.pdf"), std::string::npos) << missing_dir.message;
 
-    PdfBook empty;
-    EXPECT_FALSE(empty.Write(QStringLiteral("/tmp/never-written.pdf"), &error));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/never-written.pdf")));
+    // No pages: nothing is written, and a file already there stays as it was.
+    const std::string kept = dir.filePath("kept.pdf").toStdString();
+    ASSERT_TRUE(WriteReportPdf(book, kept));
+    const QByteArray before = ReadAll(kept);
+    const IoResult empty = WriteReportPdf(PdfBook(), kept);
+    EXPECT_FALSE(empty);
+    EXPECT_FALSE(empty.message.empty());
+    EXPECT_EQ(ReadAll(kept), before);
 }
 
 } // namespace

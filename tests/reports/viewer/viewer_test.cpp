@@ -19,11 +19,11 @@ namespace {
 using test::DataPath;
 using test::Feeder;
 using test::PagingRecords;
-using test::RunTool;
+using test::RunPopplerTool;
 
 int PdfPages(const QString &pdf)
 {
-    const auto info = RunTool("pdfinfo", {pdf});
+    const auto info = RunPopplerTool("pdfinfo", {pdf});
     if (!info)
         return -2; // not installed: callers skip the check
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(*info);
@@ -180,7 +180,7 @@ TEST_F(Viewer, ExportAndPrintUseTheShownPages)
         EXPECT_EQ(PdfPages(chosen + ".pdf"), 4);
         EXPECT_EQ(PdfPages(printed), 4);
         EXPECT_EQ(PdfPages(range), 2);
-        QString text = RunTool("pdftotext", {"-enc", "UTF-8", range, "-"}).value_or(QString());
+        QString text = RunPopplerTool("pdftotext", {"-enc", "UTF-8", range, "-"}).value_or(QString());
         text.remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_TRUE(text.contains(QStringLiteral("第2页共4页"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("第3页共4页")));

@@ -16,13 +16,13 @@ class QMenu;
 
 namespace rebound {
 
-class RecentFiles {
+class RecentProjectList {
 public:
     static constexpr int kLimit = 8;
     static QString FileName() { return QStringLiteral("RecentFiles.txt"); }
 
     // `list_path`: the file the list is kept in.
-    explicit RecentFiles(QString list_path) : list_path_(std::move(list_path)) {}
+    explicit RecentProjectList(QString list_path) : list_path_(std::move(list_path)) {}
 
     // Reads the list. A missing file is an empty list; blank lines, repeats
     // and lines past the limit are dropped.
@@ -44,11 +44,11 @@ private:
 
 // The list's items in a menu, before `before`, with a separator after them
 // while there are any. Picking one calls `open` with its path.
-class RecentFilesMenu final : public QObject {
+class RecentProjectsMenu final : public QObject {
     Q_OBJECT
 public:
-    RecentFilesMenu(QMenu &menu, QAction *before, const RecentFiles &list, std::function<void(const QString &)> open,
-                    QObject *parent = nullptr);
+    RecentProjectsMenu(QMenu &menu, QAction *before, const RecentProjectList &list,
+                       std::function<void(const QString &)> open, QObject *parent = nullptr);
     // Shows the list as it is now.
     void rebuild();
     QList<QAction *> items() const { return items_; }
@@ -56,7 +56,7 @@ public:
 private:
     QMenu &menu_;
     QAction *before_;
-    const RecentFiles &list_;
+    const RecentProjectList &list_;
     std::function<void(const QString &)> open_;
     QAction *separator_ = nullptr;
     QList<QAction *> items_;

@@ -1,4 +1,4 @@
-#include "ui/window/recent_files.h"
+#include "ui/window/recent_project_list.h"
 
 #include "core/io/atomic_file.h"
 
@@ -35,7 +35,7 @@ QString MenuText(int number, const QString &path)
 
 } // namespace
 
-IoResult RecentFiles::load()
+IoResult RecentProjectList::load()
 {
     paths_.clear();
     QFile file(list_path_);
@@ -64,7 +64,7 @@ IoResult RecentFiles::load()
     return IoResult::Success();
 }
 
-IoResult RecentFiles::add(const QString &path)
+IoResult RecentProjectList::add(const QString &path)
 {
     const QString entry = Normalised(path);
     paths_.removeAll(entry);
@@ -74,14 +74,14 @@ IoResult RecentFiles::add(const QString &path)
     return save();
 }
 
-IoResult RecentFiles::remove(const QString &path)
+IoResult RecentProjectList::remove(const QString &path)
 {
     paths_.removeAll(path);
     paths_.removeAll(Normalised(path));
     return save();
 }
 
-IoResult RecentFiles::save() const
+IoResult RecentProjectList::save() const
 {
     QByteArray bytes;
     for (const QString &path : paths_)
@@ -90,14 +90,14 @@ IoResult RecentFiles::save() const
                                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-RecentFilesMenu::RecentFilesMenu(QMenu &menu, QAction *before, const RecentFiles &list,
-                                 std::function<void(const QString &)> open, QObject *parent)
+RecentProjectsMenu::RecentProjectsMenu(QMenu &menu, QAction *before, const RecentProjectList &list,
+                                       std::function<void(const QString &)> open, QObject *parent)
     : QObject(parent), menu_(menu), before_(before), list_(list), open_(std::move(open))
 {
     rebuild();
 }
 
-void RecentFilesMenu::rebuild()
+void RecentProjectsMenu::rebuild()
 {
     for (QAction *item : items_) {
         menu_.removeAction(item);

@@ -1,0 +1,119 @@
+#include "reports/binding/report_run.h"
+
+#include "core/io/atomic_file.h"
+#include "core/model/rebound_file.h"
+#include "core/model/tansy_string.h"
+#include "reports/engine/paginator.h"
+#include "reports/engine/pdf_stream.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace rebound {
+namespace {
+
+bool IsFile(const std::string &path)
+{
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+} // namespace
+
+TemplateLookup LookUpTemplate(const Rebound_Tester_Config &config, ReportKind kind, const std::string &shipped_base)
+{
+    TemplateLookup lookup;
+    lookup.name = GbkToUtf8(config.GetTemplate(kind));
+    lookup.path = TemplatePath(config.GetBaseDir(), kind, lookup.name);
+    lookup.found = IsFile(lookup.path);
+    // The default template ships with the program; a base directory set up
+    // before it was installed may not hold it.
+    if (!lookup.found && !shipped_base.empty() && lookup.name == GbkToUtf8(DefaultTemplateName())) {
+        const std::string shipped = TemplatePath(shipped_base, kind, lookup.name);
+        if (IsFile(shipped)) {
+            lookup.path = shipped;
+            lookup.found = true;
+        }
+    }
+    return lookup;
+}
+
+std::string MissingTemplateText(ReportKind kind, const std::string &name)
+{
+    return std::string(kind == ReportKind::Unit ? "构件打印模版[" : "测区打印模版[") + name + "]不存在";
+}
+
+report::LoadResult LoadReport(report::Report &report, const std::string &path, ReportKind kind,
+                              ReportFieldHandles &fields, ReportFetcher &fetcher)
+{
+    const report::LoadResult loaded = report.LoadFromFile(QString::fromStdString(path));
+    if (!loaded.ok)
+        return loaded;
+    if (kind == ReportKind::Unit)
+        BindUnitReportFields(fields, report);
+    else
+        BindZoneReportFields(fields, report);
+    fetcher.SetFetchMode(kind);
+    return loaded;
+}
+
+bool RunReports(ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind, const std::function<bool()> &each,
+                std::optional<std::size_t> only_zone)
+{
+    if (kind == ReportKind::Unit)
+        return each();
+    // Each zone's report comes on pages of its own.
+    const std::size_t first = only_zone.value_or(0);
+    const std::size_t end = only_zone ? *only_zone + 1 : project.ComponentCount();
+    bool all = true;
+    for (std::size_t i = first; all && i < end; ++i) {
+        fetcher.SetComponent(project.GetComponent(i));
+        all = each();
+    }
+    fetcher.SetComponent(nullptr);
+    return all;
+}
+
+IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path)
+{
+    QByteArray pdf;
+    QString error;
+    if (!book.Render(pdf, &error))
+        return IoResult::Failure(error.toStdString());
+    return WriteFileAtomically(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+}
+
+IoResult WriteReportsPdf(report::Report &report, ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
+                         const std::string &path, std::optional<std::size_t> only_zone)
+{
+    return WriteFileAtomically(path, [&](const ByteWriter &write) -> std::string {
+        // The PDF's title is the first report's name.
+        report::PdfStream pdf(
+            [&write](const char *data, qint64 size) {
+                return write(std::string_view(data, static_cast<std::size_t>(size)));
+            },
+            QString());
+        const report::PageSink page = [&pdf](const report::Document &doc, const report::Page &p) {
+            return pdf.AddPage(doc, p);
+        };
+        QString error;
+        const bool all = RunReports(
+            fetcher, project, kind,
+            [&] {
+                report.SetDocumentName(
+                    ReportDocumentName(project, kind == ReportKind::Unit ? nullptr : fetcher.current_component()));
+                return report.GeneratePages(page, &error);
+            },
+            only_zone);
+        if (!all)
+            return error.isEmpty() ? std::string("无法写入 PDF") : error.toStdString();
+        if (!pdf.Finish(&error))
+            return error.toStdString();
+        return {};
+    });
+}
+
+} // namespace rebound

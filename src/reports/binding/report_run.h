@@ -1,0 +1,63 @@
+#pragma once
+// One report run, as the window's print and preview and rebound-cli's
+// report make it: the template the configuration names for the report
+// kind, its load into the report object with the kind's fields bound and
+// the fetcher set to the kind's records, then one generation for the unit
+// report or one per test zone, and the PDF file they make.
+
+#include "core/io/io_result.h"
+#include "reports/binding/report_binding.h"
+#include "reports/binding/template_paths.h"
+#include "reports/engine/pdf_book.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace rebound {
+
+// Where the template the configuration names for a report kind lies.
+struct TemplateLookup {
+    std::string name; // the configured name, UTF-8
+    std::string path; // the file found, else where it was looked for under the base directory
+    bool found = false;
+};
+
+// Looks for the configured template under the configuration's base
+// directory, and for the shipped "默认模版" also under `shipped_base` when
+// that is given.
+TemplateLookup LookUpTemplate(const Rebound_Tester_Config &config, ReportKind kind,
+                              const std::string &shipped_base = {});
+
+// "构件打印模版[name]不存在" or "测区打印模版[name]不存在": how a message
+// about a missing template starts; each caller adds what to do instead.
+std::string MissingTemplateText(ReportKind kind, const std::string &name);
+
+// Loads the template at `path` (UTF-8) into `report`. When it loads, the
+// fields of `kind` are bound into `fields` and `fetcher` is set to the
+// records of `kind` from the first; a failed load binds nothing, leaves the
+// fetcher as it was and says why.
+report::LoadResult LoadReport(report::Report &report, const std::string &path, ReportKind kind,
+                              ReportFieldHandles &fields, ReportFetcher &fetcher);
+
+// Calls `each` once for the unit report, or once per zone of `project` in
+// project order (only the zone of index `only_zone` when given) with the
+// fetcher on that zone, until `each` answers false; a zone series leaves
+// the fetcher without a zone. False when `each` stopped.
+bool RunReports(ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind, const std::function<bool()> &each,
+                std::optional<std::size_t> only_zone = std::nullopt);
+
+// Writes the pages of `book` as one PDF file at `path` (UTF-8), replaced
+// only whole like every other output; the reason in Chinese on failure.
+IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path);
+
+// Runs the reports as RunReports does, each named by ReportDocumentName,
+// and writes their pages into one PDF file at `path` as they are laid out:
+// only a few pages are ever in memory and the file grows in its temporary
+// beside `path`, which replaces `path` only when every report is written.
+// A report that is refused (see Report::Generate) leaves nothing behind.
+IoResult WriteReportsPdf(report::Report &report, ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
+                         const std::string &path, std::optional<std::size_t> only_zone = std::nullopt);
+
+} // namespace rebound

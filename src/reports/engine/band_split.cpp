@@ -63,6 +63,27 @@ void Realign(PageCell &piece, const QList<TextLine> &lines, const CellDef &def)
         line.baseline.ry() += shift;
 }
 
+// Whether the cells a cut at `y` goes through keep some text on each side
+// of it (a cut between rows goes through none).
+bool HasTextOnBothSides(const BandBlock &band, double y)
+{
+    bool crossed = false, above = false, below = false;
+    for (const PageCell &cell : band.cells) {
+        if (cell.rect.top() >= y - kEpsilon || cell.rect.bottom() <= y + kEpsilon)
+            continue;
+        crossed = true;
+        for (const TextLine &line : cell.lines) {
+            if (line.text.isEmpty())
+                continue;
+            const double top = cell.rect.top() + line.baseline.y() - line.ascent;
+            const double bottom = cell.rect.top() + line.baseline.y() + line.descent;
+            above = above || bottom <= y + kEpsilon;
+            below = below || top >= y - kEpsilon;
+        }
+    }
+    return !crossed || (above && below);
+}
+
 } // namespace
 
 double SafeCut(const BandBlock &band, double limit)
@@ -79,15 +100,23 @@ double SafeCut(const BandBlock &band, double limit)
         candidates.append(s.bottom);
     }
     std::sort(candidates.begin(), candidates.end(), std::greater<double>());
+    // Best a cut with text on both sides: one that leaves a piece of only
+    // padding makes an empty box at the foot of one page or the head of
+    // the next.
+    double bare = 0;
     for (double y : candidates) {
         if (y > limit + kEpsilon || y <= kEpsilon)
             continue;
         const bool clear = std::none_of(solids.begin(), solids.end(),
                                         [&](const Span &s) { return s.top < y - kEpsilon && s.bottom > y + kEpsilon; });
-        if (clear)
+        if (!clear)
+            continue;
+        if (HasTextOnBothSides(band, y))
             return std::min(y, limit);
+        if (bare == 0)
+            bare = std::min(y, limit);
     }
-    return 0;
+    return bare;
 }
 
 void SplitBand(const BandBlock &band, double y, BandBlock *top, BandBlock *rest)

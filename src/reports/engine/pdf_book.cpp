@@ -1,6 +1,5 @@
 #include "reports/engine/pdf_book.h"
 
-
 namespace rebound::report {
 namespace {
 

@@ -231,6 +231,8 @@ TEST(ShippedTemplates, HeaderTextsOfThousandsOfCharactersBreakCleanly)
                     continue;
                 }
                 for (const report::TextLine &l : c.lines) {
+                    if (l.text.isEmpty())
+                        continue; // a row hidden when empty keeps an empty line, never drawn
                     EXPECT_GE(l.baseline.y() - l.ascent, -0.01) << l.text.toStdString();
                     EXPECT_LE(l.baseline.y() + l.descent, c.rect.height() + 0.01) << l.text.toStdString();
                 }
@@ -239,12 +241,14 @@ TEST(ShippedTemplates, HeaderTextsOfThousandsOfCharactersBreakCleanly)
                     body_bottom = std::max(body_bottom, c.rect.bottom());
                 }
                 // The first column of the summary holds labels: on every part of a cut row.
-                if (c.band == BandKind::ReportHeader && c.column == 0 && c.rect.height() > 0)
+                if (c.band == BandKind::ReportHeader && c.column == 0 && c.rect.height() > 0) {
                     EXPECT_FALSE(c.lines.isEmpty()) << "row " << c.row;
+                }
             }
             EXPECT_LE(body_bottom, footer_top + 0.01);
-            if (p + 1 < doc->PageCount())
+            if (p + 1 < doc->PageCount()) {
                 EXPECT_GT(body_bottom - body_top, (footer_top - body_top) / 2) << "page mostly blank";
+            }
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "reports/engine/report_image.h"
 #include "reports/engine/units.h"
 #include "tests/reports/test_support.h"
+#include "tests/support/poppler.h"
 
 namespace rebound::report {
 namespace {
@@ -199,7 +200,7 @@ TEST_F(Pictures, PdfKeepsPicturesAsTheyAre)
     // The PNG without lossy compression and, having no transparency, without
     // a mask (a page with one is printed as a bitmap); the SVG as vectors,
     // no image at all; the JPEG as the file's own bytes.
-    if (!test::RunTool("pdfimages", {"-v"}))
+    if (!rebound::test::RunPopplerTool("pdfimages", {"-v"}))
         GTEST_SKIP() << "poppler-utils not installed";
     QImage photo(120, 80, QImage::Format_RGB32);
     photo.fill(QColor(0, 128, 0));
@@ -223,7 +224,7 @@ TEST_F(Pictures, PdfKeepsPicturesAsTheyAre)
     ASSERT_TRUE(pdf.Finish());
     const QString path = dir_.filePath("图片.pdf");
     Write(path, bytes);
-    const auto list = test::RunTool("pdfimages", {"-list", path});
+    const auto list = rebound::test::RunPopplerTool("pdfimages", {"-list", path});
     ASSERT_TRUE(list);
     // "page num type width height color comp bpc enc …" after two heading lines.
     QStringList images;
@@ -235,7 +236,7 @@ TEST_F(Pictures, PdfKeepsPicturesAsTheyAre)
     images.sort();
     EXPECT_EQ(images, QStringList({"image 120 80 jpeg", "image 200 100 image"})) << list->toStdString();
     // The JPEG in the PDF is the file, byte for byte.
-    ASSERT_TRUE(test::RunTool("pdfimages", {"-j", path, dir_.filePath("取出")}));
+    ASSERT_TRUE(rebound::test::RunPopplerTool("pdfimages", {"-j", path, dir_.filePath("取出")}));
     QFile original(dir_.filePath("图片/绿.jpg")), extracted(dir_.filePath("取出-001.jpg"));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly) && extracted.open(QIODevice::ReadOnly));
     EXPECT_TRUE(original.readAll() == extracted.readAll());

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "reports/engine/page_painter.h"
@@ -248,6 +249,13 @@ PdfStream::~PdfStream()
     // memory on its way out): the rest of the file is not wanted, and
     // nothing may throw from here.
     device_->Abandon();
+    if (std::uncaught_exceptions() > 0) {
+        // Unwinding (out of memory, most likely): ending the writer would
+        // embed the fonts, which needs memory, and Qt does not check its
+        // allocations there. The writer is left as it is.
+        (void)writer_.release();
+        return;
+    }
     try {
         if (writer_ && writer_->painter.isActive())
             writer_->painter.end();

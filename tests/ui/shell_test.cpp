@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(menus[0]->statusTip(), QStringLiteral("File related commands"));
 
         QStringList tool_hints;
-        for (QAction *a : f.window().actions().toolBar->actions())
+        for (QAction *a : f.window().findChild<QToolBar *>("ToolBar1")->actions())
             tool_hints << (a->isSeparator() ? QStringLiteral("|") : a->toolTip());
         QCOMPARE(tool_hints, (QStringList{"新建工程文件",
                                           "打开工程文件",

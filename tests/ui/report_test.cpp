@@ -94,7 +94,7 @@ private slots:
         QFETCH(int, kind);
         Fixture f;
         FillThreeZones(f);
-        f.project().report_serial = Gbk(QStringLiteral("JC/2026-07"));
+        f.project().report_serial = Gbk("JC/2026-07");
         f.window().RefreshAll();
         f.config.report_kind.value = kind;
         PreviewRecorder previews(f);
@@ -126,7 +126,7 @@ private slots:
     {
         Fixture f;
         FillThreeZones(f);
-        f.project().project_name = Gbk(QStringLiteral("综合楼"));
+        f.project().project_name = Gbk("综合楼");
         f.window().RefreshAll();
         f.project().assessed_strength = 23.46f;
         f.config.report_kind.value = 0;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -28,7 +29,8 @@ class FixedPrompter final : public Prompter {
 public:
     QString path;
     void inform(const QString &text) override { last_message = text; }
-    Answer ask(const QString &, Buttons) override { return Answer::No; }
+    Answer answer = Answer::No;
+    Answer ask(const QString &, Buttons) override { return answer; }
     QString openFile(const QString &) override { return path; }
     QStringList openFiles(const QString &) override { return {path}; }
     QString openDirectory() override { return path; }
@@ -91,6 +93,51 @@ void BM_OpenLargeProjectInWindow(benchmark::State &state)
 }
 // 5,000 zones (1.7 MB), and the 20,000-zone project of the whole-process table.
 BENCHMARK(BM_OpenLargeProjectInWindow)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// F9 and its undo on the large project while the strength chart is on show:
+// each redraws the chart. rss_chart_MB is what showing the chart added.
+void BM_CalculationWithChartShowing(benchmark::State &state)
+{
+    const int zones = static_cast<int>(state.range(0));
+    const bool undo = state.range(1) != 0;
+    Scratch scratch;
+    scratch.prompter.path = LargeProjectPath(scratch, zones);
+    scratch.prompter.answer = Answer::Yes;
+    AppWindows windows(scratch.dates, scratch.prompter, scratch.config);
+    windows.main.resize(1366, 768);
+    windows.main.show();
+    windows.main.findChild<QAction *>(QStringLiteral("FileOpen1"))->trigger();
+    QApplication::processEvents();
+    const double before_chart = ResidentMegabytes();
+    windows.main.findChild<QTabWidget *>(QStringLiteral("GridTabs"))->setCurrentIndex(1);
+    QApplication::processEvents();
+    const double with_chart = ResidentMegabytes();
+    QAction *calculate = windows.main.findChild<QAction *>(QStringLiteral("act_single_caculate"));
+    QAction *undo_action = windows.main.findChild<QAction *>(QStringLiteral("EditUndo1"));
+    // The step not measured puts the project back for the next round.
+    const auto step = [](QAction *action) {
+        action->trigger();
+        QApplication::processEvents();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (undo)
+            step(calculate);
+        state.ResumeTiming();
+        step(undo ? undo_action : calculate);
+        state.PauseTiming();
+        if (!undo)
+            step(undo_action);
+        state.ResumeTiming();
+    }
+    state.counters["rss_chart_MB"] = with_chart - before_chart;
+}
+// {zones, 0 = F9 / 1 = its undo}
+BENCHMARK(BM_CalculationWithChartShowing)
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // From nothing to the main window shown with its default project (the
 // application object already exists: it is made once per process).

@@ -11,6 +11,7 @@
 #include "ui/commands/file_commands.h"
 #include "ui/dialogs/qt_prompter.h"
 #include "ui/window/app_windows.h"
+#include "ui/window/recovery_keeper.h"
 #include "ui/window/startup.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ int main(int argc, char *argv[])
     rebound::QtPrompter prompter;
     rebound::AppWindows windows(dates, prompter, config);
     prompter.setParentWidget(&windows.main);
+    // Unsaved work is copied to the recovery folder as it is made.
+    rebound::RecoveryKeeper recovery(windows.main, prompter,
+                                     QDir(base.path).absoluteFilePath(QStringLiteral("recovery")));
 
     // Maximized; where no window manager maximizes it, it still fills the
     // screen's work area.
@@ -54,6 +58,7 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, &windows.main, [&]() {
         if (!base.problem.isEmpty())
             prompter.inform(base.problem);
+        recovery.offerCopies();
         if (!file.isEmpty())
             windows.main.fileCommands().OpenProjectFile(file);
     });

@@ -1,5 +1,6 @@
 #include "cli/field_tree.h"
 
+#include "core/evaluation/assessment.h"
 #include "core/model/header_fields.h"
 #include "core/model/number_text.h"
 
@@ -152,6 +153,8 @@ void AppendJsonValue(Output &out, const FieldValue &value)
             out += FloatText(*number);
         else
             AppendJsonString(out, FloatText(*number));
+    } else if (const auto *flag = std::get_if<bool>(&value)) {
+        out += *flag ? "true" : "false";
     } else {
         const auto &readings = std::get<std::array<std::uint8_t, 12>>(value);
         out += '[';
@@ -219,6 +222,8 @@ std::string PlainValue(const FieldValue &value)
         return std::to_string(*integer);
     if (const auto *number = std::get_if<float>(&value))
         return FloatText(*number);
+    if (const auto *flag = std::get_if<bool>(&value))
+        return *flag ? "是" : "否";
     std::string out;
     for (std::uint8_t reading : std::get<std::array<std::uint8_t, 12>>(value)) {
         if (!out.empty())
@@ -320,6 +325,9 @@ Node ProjectNode(const ReboundFile &project)
     }
     f.push_back(Integer("reserved", "保留字节", project.reserved));
     AddResults(f, project, true);
+    // Worked out again from the readings: a project whose zones changed since
+    // its last calculation holds results that no longer belong to it.
+    f.push_back(Field{"results_current", "结果为最新计算", CheckResults(project) == ResultsState::Current});
     NameZoneChildren(node);
     node.made_count = project.ComponentCount();
     node.make_child = [&project](std::size_t i) { return ZoneNode(*project.GetComponent(i), false); };

@@ -14,7 +14,7 @@
 
 namespace rebound::cli {
 
-using FieldValue = std::variant<std::string /* UTF-8 text */, std::uint64_t, float, std::array<std::uint8_t, 12>>;
+using FieldValue = std::variant<std::string /* UTF-8 text */, std::uint64_t, float, std::array<std::uint8_t, 12>, bool>;
 
 struct Field {
     const char *key;   // the model's field name
@@ -36,7 +36,8 @@ struct Node {
 };
 
 // The fields a project file stores (the extension texts when the file has
-// them); the zones are made while rendering and refer to `project`.
+// them), and whether its results are the ones its readings give; the zones
+// are made while rendering and refer to `project`.
 Node ProjectNode(const ReboundFile &project);
 // The fields a zone record stores, or with `from_instrument` only those an
 // instrument file carries.

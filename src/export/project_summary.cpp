@@ -1,5 +1,6 @@
 #include "export/project_summary.h"
 
+#include "core/evaluation/assessment.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
 #include "core/model/header_fields.h"
@@ -23,6 +24,19 @@ std::string BaseName(const std::string &path)
 
 } // namespace
 
+const char *ResultsText(ResultsState state)
+{
+    switch (state) {
+    case ResultsState::Current:
+        return "";
+    case ResultsState::Stale:
+        return "需重新计算";
+    case ResultsState::NotComputable:
+        return "不能计算";
+    }
+    return "";
+}
+
 Row SummaryHeader()
 {
     Row row;
@@ -30,6 +44,7 @@ Row SummaryHeader()
         row.push_back(Cell::Text(title));
     for (const ResultField *field : ResultFieldsInSheetOrder())
         row.push_back(Cell::Text(ResultSheetTitle(*field)));
+    row.push_back(Cell::Text("结果"));
     row.push_back(Cell::Text("说明"));
     return row;
 }
@@ -51,7 +66,12 @@ std::vector<Row> SummaryRows(const std::vector<std::string> &paths, const DatePr
                 ++*failed;
             continue;
         }
-        const bool zones = project.ComponentCount() > 0;
+        // A file keeps no mean and minimum of its last calculation: they are
+        // worked out from the zones when it is read. When the zones no longer
+        // give the stored results, those two would come from other zones than
+        // the rest of the row, so they are left empty and the row says why.
+        const ResultsState results = CheckResults(project);
+        const bool zones = project.ComponentCount() > 0 && results != ResultsState::Stale;
         Row row = {
             Cell::Text(BaseName(path)),
             Cell::Text(GbkToUtf8(project.project_name)),
@@ -66,6 +86,7 @@ std::vector<Row> SummaryRows(const std::vector<std::string> &paths, const DatePr
                               ? Cell::Number(static_cast<double>(project.*field->member), field->decimals)
                               : Cell::Text(""));
         }
+        row.push_back(Cell::Text(ResultsText(results)));
         row.push_back(Cell::Text(""));
         rows.push_back(std::move(row));
     }

@@ -4,6 +4,7 @@
 // open gets a row with its reason, and the others are still summarised.
 // Written as .xlsx (numbers as numbers) or CSV, by the output's extension.
 
+#include "core/evaluation/assessment.h"
 #include "core/io/io_result.h"
 #include "core/model/date_provider.h"
 #include "export/export_rows.h"
@@ -12,6 +13,12 @@
 #include <vector>
 
 namespace rebound {
+
+// The 结果 column: empty when the stored results are what the readings give,
+// "需重新计算" when a calculation would change them, "不能计算" when the
+// calculation refuses the project. Such a row leaves the zones' mean and
+// minimum empty.
+const char *ResultsText(ResultsState state);
 
 exporting::Row SummaryHeader();
 // `failed` counts the files that did not open.

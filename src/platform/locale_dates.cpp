@@ -18,6 +18,29 @@ QString FourDigitYear(QString format)
     return format;
 }
 
+// Two-digit years name 1950–1999 (50–99) and 2000–2049 (00–49): construction
+// dates reach back decades, test dates a little into the future at most.
+int FullYear(int two_digits)
+{
+    return two_digits >= 50 ? 1900 + two_digits : 2000 + two_digits;
+}
+
+// The order of year, month and day in a date format ("M/d/yyyy" → "Mdy").
+QString FieldOrder(const QString &format)
+{
+    QString order;
+    for (QChar c : format) {
+        if ((c == QLatin1Char('y') || c == QLatin1Char('M') || c == QLatin1Char('d')) && !order.contains(c))
+            order += c;
+    }
+    return order.size() == 3 ? order : QStringLiteral("yMd");
+}
+
+QDate DateOf(int year, int month, int day)
+{
+    return QDate(year, month, day); // invalid when that day does not exist
+}
+
 QChar FirstSeparator(const QString &format)
 {
     for (QChar c : format) {
@@ -101,6 +124,34 @@ QDate LocaleDates::parseTyped(const QString &text) const
     static const QRegularExpression eight_digits(QStringLiteral("^\\d{8}$"));
     if (eight_digits.match(trimmed).hasMatch())
         return QDate::fromString(trimmed, QStringLiteral("yyyyMMdd"));
+    // 2016年3月10日, 2016年03月10日, 16年3月10日: always year first.
+    static const QRegularExpression chinese(
+        QStringLiteral("^(\\d{2}|\\d{4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日?$"));
+    if (const QRegularExpressionMatch m = chinese.match(trimmed); m.hasMatch()) {
+        const int year = m.captured(1).toInt();
+        return DateOf(m.capturedLength(1) == 2 ? FullYear(year) : year, m.captured(2).toInt(), m.captured(3).toInt());
+    }
+    // A two-digit year, in the order of the locale's short date (16/3/8 is
+    // 2016/3/8 where the year comes first, 3/8/16 in the United States).
+    static const QRegularExpression short_year(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{1,2})$"));
+    if (const QRegularExpressionMatch m = short_year.match(trimmed); m.hasMatch()) {
+        const QString order = FieldOrder(short_format_);
+        int year = 0, month = 0, day = 0;
+        for (int i = 0; i < 3; ++i) {
+            const QString part = m.captured(i == 0 ? 1 : i + 2);
+            const QChar field = order.at(i);
+            if (field == QLatin1Char('y')) {
+                if (part.size() != 2)
+                    return {};
+                year = FullYear(part.toInt());
+            } else if (field == QLatin1Char('M')) {
+                month = part.toInt();
+            } else {
+                day = part.toInt();
+            }
+        }
+        return DateOf(year, month, day);
+    }
     const QDate dotted = QDate::fromString(trimmed, QStringLiteral("yyyy.M.d"));
     return dotted.isValid() ? dotted : parse(trimmed);
 }

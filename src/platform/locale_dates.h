@@ -34,7 +34,10 @@ public:
     // An invalid date when the text is neither.
     QDate parse(const QString &text) const;
     // A date the user typed in one go: what parse() takes, eight digits
-    // "yyyyMMdd", and "yyyy.M.d". An invalid date when it names no real day.
+    // "yyyyMMdd", "yyyy.M.d", "yyyy年M月d日" (also with a two-digit year),
+    // and a two-digit year in the order of the locale's short date
+    // ("16/3/8" in Chinese). Two-digit years 50–99 are 1950–1999, 00–49 are
+    // 2000–2049. An invalid date when it names no real day.
     QDate parseTyped(const QString &text) const;
 
 private:

@@ -154,6 +154,15 @@ TEST(CliBatch, CalcJsonGivesTheUnitResultsAndEveryZoneStrength)
                   std::string::npos);
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "out.prj"));
+
+    // info tells a calculated file from one whose results are out of date.
+    const auto current = [](const std::string &path) {
+        const Outcome info = RunCliInProcess({"info", path, "--json"});
+        EXPECT_EQ(info.code, 0) << info.err;
+        return ParseJson(info.out)["project"].toObject()["results_current"].toVariant();
+    };
+    EXPECT_EQ(current(dir / "out.prj"), QVariant(true));
+    EXPECT_EQ(current(dir / "p.prj"), QVariant(false));
 }
 
 TEST(CliBatch, ExportsOfACalculatedFileAgreeWithCalc)

@@ -425,28 +425,34 @@ TEST(Cli, SummaryHasOneRowPerProjectAndNamesFilesThatDoNotOpen)
     WriteCalculable(dir / "one.prj", 6);
     ASSERT_EQ(RunCliInProcess({"calc", dir / "one.prj", "-o", dir / "one.prj"}).code, 0);
     WriteFileBytes(dir / "bad.prj", "short");
+    WriteCalculable(dir / "stale.prj", 6);
     const std::string csv = dir / "sum.csv";
-    const Outcome run = RunCliInProcess({"summary", dir / "one.prj", dir / "bad.prj", kProject, "-o", csv});
+    const Outcome run =
+        RunCliInProcess({"summary", dir / "one.prj", dir / "bad.prj", kProject, dir / "stale.prj", "-o", csv});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("bad.prj"), std::string::npos) << run.err;
     const std::string text = ReadFileBytes(csv);
     std::vector<std::string> lines;
     for (std::size_t start = 3, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
         lines.push_back(text.substr(start, end - start));
-    ASSERT_EQ(lines.size(), 4u) << text;
+    ASSERT_EQ(lines.size(), 5u) << text;
     EXPECT_EQ(lines[0], "文件,工程名称,报告编号,工程分类,设计强度,测区数,测区强度平均值(MPa),测区强度最小值(MPa),"
-                        "强度标准差(MPa),变异系数,砂浆强度评定值(MPa),说明");
+                        "强度标准差(MPa),变异系数,砂浆强度评定值(MPa),结果,说明");
     ReboundFile one(kToday);
     ASSERT_TRUE(one.Load(dir / "one.prj"));
     EXPECT_EQ(lines[1].rfind("one.prj,", 0), 0u);
     EXPECT_NE(lines[1].find(",6," + FixedText(one.zone_strength_mean, 2) + "," + FixedText(one.zone_strength_min, 2) +
                             "," + FixedText(one.strength_std_dev, 2) + "," + FixedText(one.variation_coefficient, 2) +
-                            "," + FixedText(one.assessed_strength, 1) + ","),
+                            "," + FixedText(one.assessed_strength, 1) + ",,"),
               std::string::npos)
         << lines[1];
     EXPECT_EQ(lines[2].rfind("bad.prj,,,,,,,,,,,", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find("已损坏"), std::string::npos) << lines[2];
     EXPECT_EQ(lines[3].rfind("project_chinese_texts.prj,", 0), 0u);
+    EXPECT_NE(lines[3].find(",不能计算,"), std::string::npos) << lines[3];
+    // Results of another set of zones: the mean and minimum stay empty, so
+    // the row never mixes them with the stored statistics.
+    EXPECT_NE(lines[4].find(",6,,,0.00,0.00,0.0,需重新计算,"), std::string::npos) << lines[4];
 
     // The spreadsheet holds the same rows; another extension is refused.
     EXPECT_EQ(RunCliInProcess({"summary", dir / "one.prj", "-o", dir / "sum.xlsx"}).code, 0);

@@ -186,3 +186,49 @@ TEST(Assessment, RecalculationComputesPositionsZonesAndUnit)
     EXPECT_EQ(project.zone_strength_min, project.GetComponent(1)->mean_strength);
     EXPECT_EQ(project.assessed_strength, project.zone_strength_min);
 }
+
+TEST(Assessment, ResultsAreCurrentOnlyWhenEveryStoredResultIsWhatTheReadingsGive)
+{
+    struct Case {
+        const char *change;
+        void (*apply)(ReboundFile &);
+        ResultsState expected;
+    };
+    const Case cases[] = {
+        {"just calculated", [](ReboundFile &) {}, ResultsState::Current},
+        {"a reading edited",
+         [](ReboundFile &p) { p.GetComponent(1)->areas[0].readings[3] = p.GetComponent(1)->areas[0].readings[4] = 41; },
+         ResultsState::Stale},
+        {"a carbonation code edited", [](ReboundFile &p) { p.GetComponent(0)->areas[1].carbonation_code = 9; },
+         ResultsState::Stale},
+        {"a zone added", [](ReboundFile &p) { p.AddDefaultZone(); }, ResultsState::Stale},
+        {"a position removed", [](ReboundFile &p) { p.GetComponent(2)->RemoveArea(0); }, ResultsState::Stale},
+        {"the project class changed (6 zones or more)", [](ReboundFile &p) { p.project_class = 1; },
+         ResultsState::Stale},
+        {"a stored NaN", [](ReboundFile &p) { p.GetComponent(0)->areas[0].strength = std::nanf(""); },
+         ResultsState::Stale},
+        {"a stored NaN unit result", [](ReboundFile &p) { p.strength_std_dev = std::nanf(""); }, ResultsState::Stale},
+        {"one zone left",
+         [](ReboundFile &p) {
+             while (p.ComponentCount() > 1)
+                 p.RemoveComponent(0);
+         },
+         ResultsState::NotComputable},
+        {"a zone without positions", [](ReboundFile &p) { p.GetComponent(3)->areas.clear(); },
+         ResultsState::NotComputable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        ReboundFile project(kToday);
+        for (int zone = 0; zone < 6; ++zone) {
+            ComponentInfo &added = project.AddDefaultZone();
+            added.AddArea(AreaData{});
+            for (std::size_t i = 0; i < added.areas.size(); ++i)
+                added.areas[i].readings.fill(static_cast<std::uint8_t>(20 + 3 * zone + i));
+            added.areas[0].carbonation_code = static_cast<std::uint8_t>(zone);
+        }
+        ASSERT_TRUE(RecalculateProject(project).ok());
+        c.apply(project);
+        EXPECT_EQ(CheckResults(project), c.expected);
+    }
+}

@@ -36,12 +36,14 @@ TEST(ZoneBatch, FolderIsImportedInNameOrderSkippingDuplicatesAndDamage)
     std::filesystem::create_directory(dir / "sub.kst");
 
     std::vector<std::string> files;
-    ASSERT_TRUE(ZoneFilesIn(dir.path(), files));
+    std::vector<std::string> others;
+    ASSERT_TRUE(ZoneFilesIn(dir.path(), files, &others));
     EXPECT_EQ(files, (std::vector<std::string>{dir / "a.xcmp", dir / "b.kst", dir / "c.kst", dir / "d_copy.KST"}));
+    EXPECT_EQ(others, (std::vector<std::string>{dir / "mixed.Kst", dir / "notes.txt"}));
 
     ReboundFile project(kToday);
     int dated = 0;
-    const ZoneBatchResult result = ImportZoneFiles(project, files, [&dated](const std::string &) {
+    ZoneBatchResult result = ImportZoneFiles(project, files, [&dated](const std::string &) {
         ++dated;
         return TansyString("2009/03/14");
     });
@@ -57,6 +59,10 @@ TEST(ZoneBatch, FolderIsImportedInNameOrderSkippingDuplicatesAndDamage)
     const std::string report = result.Report();
     EXPECT_EQ(report.rfind("[" + (dir / "c.kst") + "]测区导入失败！", 0), 0u) << report;
     EXPECT_NE(report.find("已跳过：\n" + (dir / "d_copy.KST")), std::string::npos) << report;
+    result.not_zone_files = others;
+    EXPECT_EQ(result.Summary(), "导入 2 个测区，跳过 1 个重复，1 个文件失败，2 个不是设备文件");
+    EXPECT_EQ(result.Details(), report + "\n以下文件不是设备文件或测区文件，未导入：\n" + (dir / "mixed.Kst") + "\n" +
+                                    (dir / "notes.txt"));
 
     // Everything already there: all duplicates, nothing added.
     const ZoneBatchResult again = ImportZoneFiles(project, {dir / "a.xcmp", dir / "b.kst"}, {});

@@ -64,15 +64,40 @@ TEST(LocaleDates, TypedDatesAreWholeRealDays)
     };
     const QDate day(2016, 3, 5);
     const Case cases[] = {
-        {"zh_CN", "2016/03/05", day}, {"zh_CN", "2016-3-5", day}, {"zh_CN", "20160305", day},
-        {"zh_CN", " 2016/3/5 ", day},                             // the locale's short form, with spaces
-        {"zh_CN", "2016.3.5", day},   {"en_US", "3/5/2016", day}, // the locale's short form
-        {"en_US", "2016/03/05", day}, {"en_US", "2016-3-5", day}, {"en_US", "20160305", day},
+        {"zh_CN", "2016/03/05", day},
+        {"zh_CN", "2016-3-5", day},
+        {"zh_CN", "20160305", day},
+        {"zh_CN", " 2016/3/5 ", day}, // the locale's short form, with spaces
+        {"zh_CN", "2016.3.5", day},
+        {"en_US", "3/5/2016", day}, // the locale's short form
+        {"en_US", "2016/03/05", day},
+        {"en_US", "2016-3-5", day},
+        {"en_US", "20160305", day},
         {"zh_CN", "2016/02/30", {}}, // not a real day
-        {"en_US", "2/30/2016", {}},   {"zh_CN", "20160230", {}},  {"zh_CN", "2016/13/01", {}},
+        {"en_US", "2/30/2016", {}},
+        {"zh_CN", "20160230", {}},
+        {"zh_CN", "2016/13/01", {}},
         {"zh_CN", "2016", {}}, // part of a date
-        {"zh_CN", "2016/03", {}},     {"zh_CN", "201635", {}},    {"zh_CN", "", {}},
-        {"zh_CN", "昨天", {}},        {"en_US", "3/5/16x", {}},
+        {"zh_CN", "2016/03", {}},
+        {"zh_CN", "201635", {}},
+        {"zh_CN", "", {}},
+        {"zh_CN", "昨天", {}},
+        {"en_US", "3/5/16x", {}},
+        // Chinese dates, and two-digit years in the locale's order.
+        {"zh_CN", "2016年3月10日", QDate(2016, 3, 10)},
+        {"zh_CN", "2016年03月10日", QDate(2016, 3, 10)},
+        {"en_US", "16年3月8日", QDate(2016, 3, 8)},
+        {"zh_CN", "2016年2月30日", {}},
+        {"zh_CN", "16/3/8", QDate(2016, 3, 8)},
+        {"zh_CN", "16-03-08", QDate(2016, 3, 8)},
+        {"zh_CN", "49/1/1", QDate(2049, 1, 1)},
+        {"zh_CN", "50/1/1", QDate(1950, 1, 1)},
+        {"zh_CN", "00/2/29", QDate(2000, 2, 29)},
+        {"zh_CN", "99/2/29", {}},
+        {"en_US", "3/8/16", QDate(2016, 3, 8)},
+        {"en_US", "16/3/8", {}},
+        {"zh_CN", "16/3/8/1", {}},
+        {"zh_CN", "16/3-8", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");

@@ -5,6 +5,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/strength_chart.h"
 
+#include <QAreaSeries>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace uitest;
@@ -169,6 +171,40 @@ private slots:
         // Forty value labels would run into each other.
         auto *bars = qobject_cast<QBarSeries *>(ShownChart(f)->series().front());
         QVERIFY(bars && !bars->isLabelsVisible());
+    }
+
+    void largeProjectsDrawTheRangeOfEachRunOfZones()
+    {
+        Fixture f;
+        f.project().Reset();
+        const int zones = 5000;
+        for (int i = 0; i < zones; ++i)
+            f.project().AddDefaultZone().areas[0].readings.fill(static_cast<std::uint8_t>(20 + (i * 7) % 23));
+        f.window().RefreshAll();
+        Calculate(f);
+        QVERIFY(Bars(f).isEmpty());
+        QAreaSeries *band = nullptr;
+        for (QAbstractSeries *series : ShownChart(f)->series())
+            band = band ? band : qobject_cast<QAreaSeries *>(series);
+        QVERIFY(band);
+        const QList<QPointF> high = band->upperSeries()->points();
+        const QList<QPointF> low = band->lowerSeries()->points();
+        QVERIFY(high.size() <= 600 && high.size() == low.size());
+        // The band reaches every zone's strength, and no further.
+        float top = -1.0f, bottom = 1e9f;
+        for (std::size_t i = 0; i < f.project().ComponentCount(); ++i) {
+            top = std::max(top, f.project().GetComponent(i)->mean_strength);
+            bottom = std::min(bottom, f.project().GetComponent(i)->mean_strength);
+        }
+        const auto y = [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); };
+        QCOMPARE(std::max_element(high.begin(), high.end(), y)->y(), double(top));
+        QCOMPARE(std::min_element(low.begin(), low.end(), y)->y(), double(bottom));
+        // Zone numbers on a value axis, whole at round numbers.
+        auto *axis = qobject_cast<QValueAxis *>(ShownChart(f)->axes(Qt::Horizontal).front());
+        QVERIFY(axis);
+        QCOMPARE(axis->min(), 0.5);
+        QCOMPARE(axis->max(), zones + 0.5);
+        QCOMPARE(axis->labelFormat(), QStringLiteral("%.0f"));
     }
 
     void storedValuesThatAreNoNumbersDrawNothingStrange()

@@ -7,9 +7,12 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/base/gbk_text.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace uitest;
@@ -24,6 +27,27 @@ QString DataFile(const char *name)
 {
     return QStringLiteral(REBOUND_TEST_DATA "/") + QString::fromLatin1(name);
 }
+
+} // namespace
+
+namespace {
+
+// The import report as the dialog shows it: the counts and the list's lines.
+struct ShownReport {
+    QString summary;
+    QStringList lines;
+    int height = 0;
+    explicit ShownReport(Fixture &f)
+    {
+        f.prompter.on_dialog = [this](QDialog &dialog) {
+            summary = dialog.findChild<QLabel *>("ImportSummary")->text();
+            if (const auto *list = dialog.findChild<QPlainTextEdit *>("ImportDetails"))
+                lines = list->toPlainText().split('\n');
+            height = dialog.height();
+            return int(QDialog::Accepted);
+        };
+    }
+};
 
 } // namespace
 
@@ -126,11 +150,13 @@ private slots:
             QVERIFY(rebound::test::WriteFile(f.path("cut.kst"), whole.read(84 + 24)));
         }
         f.prompter.open_many_answers << QStringList{f.path("good.xcmp"), f.path(bad), f.path("good.xcmp")};
+        const ShownReport report(f);
         f.trigger("act_import_component");
         QCOMPARE(f.project().ComponentCount(), 2u);
         QCOMPARE(f.window().current_item(), 1);
-        QCOMPARE(f.prompter.messages.size(), 1);
-        const QStringList lines = f.prompter.messages.front().split('\n');
+        QCOMPARE(f.prompter.dialogs.size(), 1);
+        QCOMPARE(report.summary, QStringLiteral("导入 1 个测区，跳过 1 个重复，1 个文件失败，0 个不是设备文件"));
+        const QStringList &lines = report.lines;
         QCOMPARE(lines[0], QStringLiteral("[%1]测区导入失败！").arg(f.path(bad)));
         // The reader's reason follows on a line of its own, then the file
         // skipped because its zone was imported just before.
@@ -155,16 +181,22 @@ private slots:
             QVERIFY(rebound::test::WriteFile(card + "/notes.txt"));
         }
         f.prompter.directory_answers << card;
+        const ShownReport report(f);
         f.trigger("act_import_folder");
         QCOMPARE(f.project().ComponentCount(), 3u);
         QCOMPARE(f.listCell(1, 1), QStringLiteral("一层墙A轴"));
         QCOMPARE(f.listCell(2, 1), QStringLiteral("A1"));
         QCOMPARE(f.window().current_item(), 2);
-        QCOMPARE(f.prompter.messages.size(), 1);
-        const QStringList lines = f.prompter.messages.front().split('\n');
-        QCOMPARE(lines.size(), 4);
+        QVERIFY(f.prompter.messages.isEmpty());
+        // Counts first, then the refused, the skipped and the passed-over files.
+        QCOMPARE(report.summary, QStringLiteral("导入 2 个测区，跳过 1 个重复，1 个文件失败，1 个不是设备文件"));
+        const QStringList &lines = report.lines;
+        QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QStringLiteral("[%1/c.kst]测区导入失败！").arg(card));
         QCOMPARE(lines[3], card + "/d.KST");
+        QCOMPARE(lines[5], card + "/notes.txt");
+        // However many files, the box fits the screen.
+        QVERIFY(report.height <= 768 * 2 / 3);
 
         // The whole folder is one step.
         f.trigger("EditUndo1");

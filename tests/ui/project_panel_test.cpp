@@ -9,7 +9,9 @@
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/project_panel.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -20,7 +22,9 @@ using rebound::test::Gbk;
 class ProjectPanelTest : public QObject {
     Q_OBJECT
 private slots:
-    void typedTextReachesTheProjectOnlyByCommit()
+    // Each key typed is in the project at once, so that steps keep the
+    // order they were made in; each field typed is a step of its own.
+    void typedTextReachesTheProjectAtOnce()
     {
         Fixture f;
         auto *name = f.window().findChild<QLineEdit *>("txt_project_name");
@@ -28,13 +32,11 @@ private slots:
         name->selectAll();
         TypeText(name, QStringLiteral("教学楼"));
         TypeText(part, QStringLiteral("二层墙体"));
-        QCOMPARE(rebound::GbkToUtf8(f.project().project_name), std::string("新工程"));
-        QVERIFY(f.window().HasUnsavedChanges());
-
-        f.window().CommitProjectPanel();
         QCOMPARE(f.project().project_name, Gbk("教学楼"));
         QCOMPARE(f.project().test_part, Gbk("二层墙体"));
+        QVERIFY(f.window().HasUnsavedChanges());
         QVERIFY(!f.window().projectPanel()->hasUncommittedChanges(f.project()));
+        QCOMPARE(f.window().history().UndoCount(), 2u);
     }
 
     void committedDateShowsUnchangedAfterRefresh_data()
@@ -170,6 +172,72 @@ private slots:
         f.trigger("act_single_caculate");
         QCOMPARE(name->text(), QStringLiteral("未保存的名称"));
         QCOMPARE(f.window().findChild<QLineEdit *>("Edit_AreaNum")->text(), QStringLiteral("2"));
+    }
+
+    void resultsOfOtherReadingsAreMarked()
+    {
+        Fixture f;
+        auto *mark = f.window().findChild<QLabel *>("ResultsMark");
+        auto *status = f.window().findChild<QLabel *>("StatusResults");
+        auto *mean = f.window().findChild<QLineEdit *>("Edit_CequPinjun");
+        auto *assessed = f.window().findChild<QLineEdit *>("txt_Fn");
+        // One zone: nothing to calculate, nothing to mark.
+        QVERIFY(mark->isHidden());
+        f.trigger("act_create_component");
+        f.prompter.answers << rebound::Answer::Yes;
+        f.trigger("act_single_caculate");
+        QVERIFY(mark->isHidden());
+        QVERIFY(status->text().isEmpty());
+        const QString calculated_mean = mean->text();
+        const QString calculated_assessed = assessed->text();
+
+        // A zone more: the stored statistics stay, marked; the mean and the
+        // minimum would come from other zones, so they are left empty.
+        f.trigger("act_create_component");
+        QVERIFY(!mark->isHidden());
+        QCOMPARE(status->text(), QStringLiteral("需重新计算"));
+        QVERIFY(mean->text().isEmpty());
+        QCOMPARE(assessed->text(), calculated_assessed);
+
+        f.trigger("EditUndo1");
+        QVERIFY(mark->isHidden());
+        QCOMPARE(mean->text(), calculated_mean);
+        f.trigger("EditRedo1");
+        f.prompter.answers << rebound::Answer::Yes;
+        f.trigger("act_single_caculate");
+        QVERIFY(mark->isHidden());
+        QVERIFY(status->text().isEmpty());
+        QVERIFY(!mean->text().isEmpty());
+    }
+
+    void tabGoesLineByLineWithOneStopPerField()
+    {
+        Fixture f;
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        f.window().findChild<QLineEdit *>("txt_project_name")->setFocus();
+        // The field that has the focus: a date's own line edit stands for its picker.
+        const auto focused = [] {
+            QWidget *w = QApplication::focusWidget();
+            while (w && w->objectName().isEmpty())
+                w = w->parentWidget();
+            return w ? w->objectName() : QString();
+        };
+        QStringList seen{focused()};
+        for (int i = 0; i < 17; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << focused();
+        }
+        const QStringList expected{
+            "txt_project_name",     "txt_report_serial",  "txt_constructor",       "dt_construction_date",
+            "txt_examine_serial",   "txt_examine_reason", "txt_examine_basis",     "txt_examine_condition",
+            "txt_agent_unit",       "dt_agent_date",      "txt_project_address",   "txt_design_unit",
+            "txt_supervision_unit", "txt_monitor",        "txt_concrete_producer", "Edit_DesignPower",
+            "Edit_Yuanliao",        "Edit_CeshiBuwei",
+        };
+        QCOMPARE(seen, expected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("ComboBox_ProjectClass"));
     }
 };
 

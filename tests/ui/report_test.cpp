@@ -2,6 +2,7 @@
 // print jobs, with which records, and what the user is told when there is
 // nothing to print or the template is missing or broken.
 
+#include "core/evaluation/assessment.h"
 #include "reports/viewer/report_viewer.h"
 #include "tests/support/gbk.h"
 #include "tests/support/qt_files.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 
 using namespace uitest;
+using rebound::Answer;
 using rebound::report::Document;
 using rebound::test::Gbk;
 
@@ -40,6 +42,8 @@ void FillThreeZones(Fixture &f)
         }
         project.AddComponent(zone);
     }
+    // Results as calculated: print and preview ask nothing.
+    QVERIFY(rebound::RecalculateProject(project).ok());
     f.window().RefreshAll();
 }
 
@@ -129,6 +133,8 @@ private slots:
         f.project().project_name = Gbk("综合楼");
         f.window().RefreshAll();
         f.project().assessed_strength = 23.46f;
+        // Stored results kept, twice.
+        f.prompter.answers << Answer::No << Answer::No;
         f.config.report_kind.value = 0;
         PreviewRecorder previews(f);
 
@@ -332,11 +338,60 @@ private slots:
         Fixture f;
         FillThreeZones(f);
         f.project().GetComponent(1)->mean_strength = 7.25f;
+        f.prompter.answers << Answer::No;
         f.config.report_kind.value = 0;
         f.trigger("act_print");
         QCOMPARE(f.printed->jobs.size(), 1);
         QVERIFY(AllText(*f.printed->jobs[0]).contains(QStringLiteral("7.25")));
         QCOMPARE(f.project().GetComponent(1)->mean_strength, 7.25f);
+    }
+    // Results the readings no longer give: print and preview ask first; 是
+    // calculates (a step of its own, named as F9's), 否 reports the stored
+    // results, 取消 stops. Current results ask nothing.
+    void staleResultsAskBeforeTheReport_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<int>("answer");
+        for (const char *action : {"act_print_preview", "act_print"}) {
+            const QString name = QString::fromLatin1(action);
+            QTest::addRow("%s yes", action) << name << true << int(Answer::Yes);
+            QTest::addRow("%s no", action) << name << true << int(Answer::No);
+            QTest::addRow("%s cancel", action) << name << true << int(Answer::Cancel);
+            QTest::addRow("%s current", action) << name << false << -1;
+        }
+    }
+
+    void staleResultsAskBeforeTheReport()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, stale);
+        QFETCH(int, answer);
+        Fixture f;
+        FillThreeZones(f);
+        f.config.report_kind.value = 0;
+        if (stale)
+            f.project().GetComponent(0)->areas[0].readings.fill(45); // edited, not calculated
+        QCOMPARE(rebound::CheckResults(f.project()) == rebound::ResultsState::Stale, stale);
+        PreviewRecorder previews(f);
+        if (answer >= 0)
+            f.prompter.answers << Answer(answer);
+        f.window().StartHistory();
+
+        f.trigger(action.toLatin1().constData());
+        const QStringList asked = stale ? QStringList{QStringLiteral("结果未重新计算，是否先计算？")} : QStringList();
+        QCOMPARE(f.prompter.questions, asked);
+        const int reports = answer == int(Answer::Cancel) ? 0 : 1;
+        QCOMPARE(previews.shown.size() + f.printed->jobs.size(), reports);
+        const bool calculated = answer == int(Answer::Yes);
+        QCOMPARE(rebound::CheckResults(f.project()) == rebound::ResultsState::Current, calculated || !stale);
+        QCOMPARE(f.window().history().UndoCount(), calculated ? 1u : 0u);
+        if (calculated) {
+            QCOMPARE(f.window().findChild<QAction *>("EditUndo1")->toolTip(), QStringLiteral("撤销 计算构件"));
+            f.trigger("EditUndo1");
+            QCOMPARE(rebound::CheckResults(f.project()), rebound::ResultsState::Stale);
+        }
+        QCOMPARE(f.prompter.messages, QStringList());
     }
 };
 

@@ -77,6 +77,32 @@ void TypeInto(Fixture &f, const char *name, const QString &text)
     Flush();
 }
 
+// The window active, as the undo keys need (a shortcut of the window).
+void Activate(Fixture &f)
+{
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+}
+
+QString UndoTip(Fixture &f)
+{
+    return f.window().findChild<QAction *>("EditUndo1")->toolTip();
+}
+
+// Opens the editor of a cell and types into it, without Enter.
+QLineEdit *OpenCellEditor(Fixture &f, int row, int column, const QString &text)
+{
+    const QModelIndex index = f.grid()->model()->index(row, column);
+    f.grid()->setCurrentIndex(index);
+    f.grid()->edit(index);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!editor || !f.grid()->viewport()->isAncestorOf(editor))
+        return nullptr;
+    editor->selectAll();
+    TypeText(editor, text);
+    return editor;
+}
+
 // Types a whole date into a date field and presses Enter.
 void TypeDate(Fixture &f, const char *name, const QString &text)
 {
@@ -99,17 +125,11 @@ struct Change {
 const Change kChanges[] = {
     {"reading", [](Fixture &f) { f.typeIntoCell(0, 4, QStringLiteral("55")); }, 1, 0},
     {"carbonation", [](Fixture &f) { f.pickCarbonation(1, 3); }, 1, 1},
-    {"header text",
-     [](Fixture &f) {
-         TypeInto(f, "txt_report_serial", QStringLiteral("报告-7"));
-         TypeInto(f, "Edit_Yuanliao", QStringLiteral("中砂"));
-     },
-     // Typed header text becomes a step when it is undone: the selection stays.
-     0, -1},
+    {"header text", [](Fixture &f) { TypeInto(f, "Edit_Yuanliao", QStringLiteral("中砂")); }, 1, 1},
     {"header date",
-     [](Fixture &f) { f.window().findChild<rebound::DatePicker *>("dt_agent_date")->setDate(QDate(2016, 3, 5)); }, 0,
-     -1},
-    {"typed header date", [](Fixture &f) { TypeDate(f, "dt_agent_date", QStringLiteral("20160305")); }, 0, -1},
+     [](Fixture &f) { f.window().findChild<rebound::DatePicker *>("dt_agent_date")->setDate(QDate(2016, 3, 5)); }, 1,
+     1},
+    {"typed header date", [](Fixture &f) { TypeDate(f, "dt_agent_date", QStringLiteral("20160305")); }, 1, 1},
     {"project class", [](Fixture &f) { emit f.window().projectPanel()->projectClassPicked(2); }, 1, 1},
     {"zone name", [](Fixture &f) { TypeInto(f, "txt_component_name", QStringLiteral("二层")); }, 1, 1},
     {"zone date",
@@ -254,6 +274,143 @@ private slots:
         f.trigger("EditUndo1");
         QCOMPARE(f.project().GetComponent(1)->component_name, rebound::TansyString("Z2"));
         QCOMPARE(f.window().findChild<QLineEdit *>("txt_component_name")->text(), QStringLiteral("Z2"));
+    }
+
+    // Steps come back in the order they were made, whether Undo comes from
+    // the key in a text field, the menu or the key on the grid.
+    void undoFollowsTheOrderOfTheChanges_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("key in the field") << "field";
+        QTest::newRow("menu") << "menu";
+        QTest::newRow("key on the grid") << "grid";
+    }
+
+    void undoFollowsTheOrderOfTheChanges()
+    {
+        QFETCH(QString, how);
+        Fixture f;
+        SavedProject(f);
+        Activate(f);
+        const State saved = Now(f);
+        auto *name = f.window().findChild<QLineEdit *>("txt_project_name");
+        const QString saved_name = name->text();
+        TypeInto(f, "txt_project_name", QStringLiteral("H"));
+        const State header = Now(f);
+        f.typeIntoCell(0, 4, QStringLiteral("55"));
+        const State reading = Now(f);
+        QVERIFY(header != saved && reading != header);
+
+        const auto press = [&](bool undo) {
+            const Qt::Key key = undo ? Qt::Key_Z : Qt::Key_Y;
+            if (how == "menu") {
+                f.trigger(undo ? "EditUndo1" : "EditRedo1");
+                return;
+            }
+            QWidget *target = how == "field" ? static_cast<QWidget *>(name) : f.grid();
+            target->setFocus();
+            QTest::keyClick(target, key, Qt::ControlModifier);
+            Flush();
+        };
+        press(true);
+        QVERIFY(Now(f) == header);
+        QCOMPARE(name->text(), QStringLiteral("H"));
+        press(true);
+        QVERIFY(Now(f) == saved);
+        QCOMPARE(name->text(), saved_name);
+        press(false);
+        QVERIFY(Now(f) == header);
+        press(false);
+        QVERIFY(Now(f) == reading);
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    // A date typed and not yet read (no Enter, the focus still there) is a
+    // step of its own before the undo.
+    void aTypedDateIsReadBeforeTheUndo()
+    {
+        Fixture f;
+        SavedProject(f);
+        Activate(f);
+        const State saved = Now(f);
+        f.typeIntoCell(0, 4, QStringLiteral("55"));
+        const State reading = Now(f);
+        auto *picker = f.window().findChild<rebound::DatePicker *>("dt_agent_date");
+        picker->setFocus();
+        QTest::keyClicks(picker, QStringLiteral("20160305"));
+        QTest::keyClick(picker, Qt::Key_Z, Qt::ControlModifier);
+        Flush();
+        QVERIFY(Now(f) == reading);
+        f.trigger("EditUndo1");
+        QVERIFY(Now(f) == saved);
+    }
+
+    // An open cell editor is an entry not yet made: Undo takes back only
+    // what it holds.
+    void undoWithACellEditorOpenOnlyCancelsIt_data()
+    {
+        QTest::addColumn<bool>("by_key");
+        QTest::newRow("key") << true;
+        QTest::newRow("menu") << false;
+    }
+
+    void undoWithACellEditorOpenOnlyCancelsIt()
+    {
+        QFETCH(bool, by_key);
+        Fixture f;
+        SavedProject(f);
+        Activate(f);
+        f.typeIntoCell(0, 1, QStringLiteral("44"));
+        const State entered = Now(f);
+        const QString before = f.cell(0, 2);
+        QLineEdit *editor = OpenCellEditor(f, 0, 2, QStringLiteral("77"));
+        QVERIFY(editor);
+        if (by_key)
+            QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        else
+            f.trigger("EditUndo1");
+        Flush();
+        QVERIFY(!f.grid()->viewport()->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(f.cell(0, 2), before);
+        QCOMPARE(f.cell(0, 1), QStringLiteral("44"));
+        QVERIFY(Now(f) == entered);
+        // The next Undo is the project's.
+        f.trigger("EditUndo1");
+        QVERIFY(f.cell(0, 1) != QStringLiteral("44"));
+    }
+
+    // Saving is no step: the undo action still names the last change,
+    // whichever way the save went.
+    void theUndoLabelNamesTheChangeNotTheSave_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("save_answer");
+        QTest::newRow("save") << "FileSave1"
+                              << "unit.prj";
+        QTest::newRow("save as") << "FileSaveAs1"
+                                 << "other.prj";
+        QTest::newRow("save as cancelled") << "FileSaveAs1"
+                                           << "";
+    }
+
+    void theUndoLabelNamesTheChangeNotTheSave()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, save_answer);
+        for (const bool header : {false, true}) {
+            Fixture f;
+            SavedProject(f);
+            if (header)
+                TypeInto(f, "txt_project_name", QStringLiteral("H"));
+            else
+                f.typeIntoCell(0, 4, QStringLiteral("55"));
+            const QString tip = header ? QStringLiteral("撤销 编辑工程信息") : QStringLiteral("撤销 输入回弹值");
+            QCOMPARE(UndoTip(f), tip);
+            f.prompter.save_answers << (save_answer.isEmpty() ? QString() : f.path(save_answer));
+            f.trigger(action.toLatin1().constData());
+            QCOMPARE(UndoTip(f), tip);
+            QCOMPARE(f.window().history().UndoCount(), 1u);
+        }
     }
 
     void shortcutsAreTheUsualOnes()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rebound {
 
@@ -79,7 +80,7 @@ void SetZoneStrengthSummary(ReboundFile &project)
     project.zone_strength_min = summary.minimum;
 }
 
-void AssessUnit(ReboundFile &project)
+UnitResults ComputeUnitResults(const ReboundFile &project)
 {
     const std::size_t n = project.ComponentCount();
     const ZoneStrengthSummary summary = SummarizeZoneStrengths(project);
@@ -106,11 +107,61 @@ void AssessUnit(ReboundFile &project)
         assessed = std::min(static_cast<double>(mean), 1.33 * static_cast<double>(minimum));
     }
 
-    project.zone_strength_mean = mean;
-    project.zone_strength_min = minimum;
-    project.strength_std_dev = std_dev;
-    project.variation_coefficient = coefficient;
-    project.assessed_strength = static_cast<float>(assessed);
+    UnitResults results;
+    results.zone_strength_mean = mean;
+    results.zone_strength_min = minimum;
+    results.strength_std_dev = std_dev;
+    results.variation_coefficient = coefficient;
+    results.assessed_strength = static_cast<float>(assessed);
+    return results;
+}
+
+void AssessUnit(ReboundFile &project)
+{
+    const UnitResults results = ComputeUnitResults(project);
+    project.zone_strength_mean = results.zone_strength_mean;
+    project.zone_strength_min = results.zone_strength_min;
+    project.strength_std_dev = results.strength_std_dev;
+    project.variation_coefficient = results.variation_coefficient;
+    project.assessed_strength = results.assessed_strength;
+}
+
+namespace {
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+ResultsState CheckResults(const ReboundFile &project)
+{
+    if (!CheckRecalculation(project).ok())
+        return ResultsState::NotComputable;
+    PositionStrengths strengths;
+    for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
+        const ComponentInfo &zone = *project.GetComponent(i);
+        // The same running float sum and division as the calculation.
+        float sum = 0.0f;
+        for (const AreaData &area : zone.areas) {
+            const PositionResult result = strengths.Result(area);
+            if (!SameBits(result.avg_rebound, area.avg_rebound) || !SameBits(result.strength, area.strength))
+                return ResultsState::Stale;
+            sum = sum + result.strength;
+        }
+        if (!SameBits(sum / static_cast<float>(zone.areas.size()), zone.mean_strength))
+            return ResultsState::Stale;
+    }
+    // Every zone strength is now the calculated one, so the unit's results
+    // can be worked out from the zones as they stand.
+    const UnitResults unit = ComputeUnitResults(project);
+    const bool current = SameBits(unit.zone_strength_mean, project.zone_strength_mean) &&
+                         SameBits(unit.zone_strength_min, project.zone_strength_min) &&
+                         SameBits(unit.strength_std_dev, project.strength_std_dev) &&
+                         SameBits(unit.variation_coefficient, project.variation_coefficient) &&
+                         SameBits(unit.assessed_strength, project.assessed_strength);
+    return current ? ResultsState::Current : ResultsState::Stale;
 }
 
 const char *HomogeneityRating(float coefficient)

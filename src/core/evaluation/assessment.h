@@ -45,8 +45,30 @@ ZoneStrengthSummary SummarizeZoneStrengths(const ReboundFile &project);
 // just loaded or made new shows its own mean and minimum, never another's.
 void SetZoneStrengthSummary(ReboundFile &project);
 
+// The unit's results from the zone strengths the project holds.
+struct UnitResults {
+    float zone_strength_mean = 0.0f;
+    float zone_strength_min = 0.0f;
+    float strength_std_dev = 0.0f;
+    float variation_coefficient = 0.0f;
+    float assessed_strength = 0.0f;
+};
+// Precondition: at least two zones.
+UnitResults ComputeUnitResults(const ReboundFile &project);
 // Precondition: at least two zones.
 void AssessUnit(ReboundFile &project);
+
+// Whether the results a project holds are the ones its readings give.
+enum class ResultsState {
+    Current,       // every position, zone and unit result is what a calculation stores
+    Stale,         // a calculation would change at least one of them
+    NotComputable, // the calculation refuses the project (CheckRecalculation)
+};
+// Works every result out again from the readings, carbonation codes and
+// project class, and compares with what the project holds bit for bit (a
+// stored NaN is current only where the calculation gives the same NaN).
+// Changes nothing.
+ResultsState CheckResults(const ReboundFile &project);
 // "较好", "一般" or "差" (UTF-8)
 const char *HomogeneityRating(float coefficient);
 

@@ -119,17 +119,26 @@ void ComputeAreaStrength(AreaData &area)
 
 PositionStrengths::PositionStrengths() : known_(kMemoSize, std::numeric_limits<float>::quiet_NaN()) {}
 
-void PositionStrengths::Compute(AreaData &area)
+PositionResult PositionStrengths::Result(const AreaData &area)
 {
     const KeptReadings kept = KeepReadings(area.readings);
     const Formula formula = FormulaFor(CarbonationDepth(area.carbonation_code));
-    area.avg_rebound = Average(kept);
+    PositionResult result;
+    result.avg_rebound = Average(kept);
     const std::size_t slot = (static_cast<std::size_t>(formula) * 2 + (kept.count - kFewestKept)) * kSums + kept.sum;
     float &strength = known_[slot];
     // A value that is not a number would be worked out every time: still right.
     if (std::isnan(strength))
-        strength = Strength(area.avg_rebound, formula);
-    area.strength = strength;
+        strength = Strength(result.avg_rebound, formula);
+    result.strength = strength;
+    return result;
+}
+
+void PositionStrengths::Compute(AreaData &area)
+{
+    const PositionResult result = Result(area);
+    area.avg_rebound = result.avg_rebound;
+    area.strength = result.strength;
 }
 
 void ComputeComponentStrength(ComponentInfo &zone)

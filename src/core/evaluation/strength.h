@@ -33,10 +33,17 @@ void ComputeAreaStrength(AreaData &area);
 // carbonation depth selects, so a project of many positions repeats a few
 // thousand values at most; each is worked out once, as the power is most of
 // the cost of a recalculation.
+struct PositionResult {
+    float avg_rebound = 0.0f;
+    float strength = 0.0f;
+};
+
 class PositionStrengths {
 public:
     PositionStrengths();
     void Compute(AreaData &area);
+    // What Compute would store, leaving the position as it is.
+    PositionResult Result(const AreaData &area);
 
 private:
     std::vector<float> known_; // NaN: not worked out yet

@@ -9,7 +9,7 @@
 
 namespace rebound {
 
-IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files)
+IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files, std::vector<std::string> *others)
 {
     namespace fs = std::filesystem;
     files.clear();
@@ -24,10 +24,15 @@ IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files)
         const std::string path = entry.path().string();
         if (IsZoneFile(FileKindOf(path)))
             files.push_back(path);
+        else if (others)
+            others->push_back(path);
     }
-    std::sort(files.begin(), files.end(), [](const std::string &a, const std::string &b) {
+    const auto by_name = [](const std::string &a, const std::string &b) {
         return fs::path(a).filename().string() < fs::path(b).filename().string();
-    });
+    };
+    std::sort(files.begin(), files.end(), by_name);
+    if (others)
+        std::sort(others->begin(), others->end(), by_name);
     return IoResult::Success();
 }
 
@@ -56,6 +61,25 @@ std::string ZoneBatchResult::Report() const
         line("以下文件的测区与工程中已有的测区相同（测区编号和各测位回弹值都相同），已跳过：");
         for (const std::string &path : duplicates)
             line(path);
+    }
+    return text;
+}
+
+std::string ZoneBatchResult::Summary() const
+{
+    return "导入 " + std::to_string(imported) + " 个测区，跳过 " + std::to_string(duplicates.size()) + " 个重复，" +
+           std::to_string(refused.size()) + " 个文件失败，" + std::to_string(not_zone_files.size()) + " 个不是设备文件";
+}
+
+std::string ZoneBatchResult::Details() const
+{
+    std::string text = Report();
+    if (!not_zone_files.empty()) {
+        if (!text.empty())
+            text += '\n';
+        text += "以下文件不是设备文件或测区文件，未导入：";
+        for (const std::string &path : not_zone_files)
+            text += '\n' + path;
     }
     return text;
 }

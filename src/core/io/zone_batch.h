@@ -16,8 +16,9 @@ namespace rebound {
 
 // The exchange and instrument files (.xcmp, .kst, .KST) directly in `dir`,
 // in name order. A folder that cannot be listed gives an IoResult naming
-// it and the reason.
-IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files);
+// it and the reason. `others`, when given, receives the other plain files.
+IoResult ZoneFilesIn(const std::string &dir, std::vector<std::string> &files,
+                     std::vector<std::string> *others = nullptr);
 
 // Two zones are the same zone when their names and the readings of every
 // position are equal.
@@ -31,10 +32,17 @@ struct ZoneBatchResult {
         std::string message; // names the file and the reason
     };
     std::vector<Refusal> refused;
+    // Files of an imported folder that are neither instrument nor zone files
+    // (filled by the caller that listed the folder).
+    std::vector<std::string> not_zone_files;
 
     // One message (UTF-8): the refused files with their reasons, then the
     // skipped duplicates; empty when every file was imported.
     std::string Report() const;
+    // The counts in one line: "导入 N 个测区，跳过 M 个重复，K 个文件失败，L 个不是设备文件".
+    std::string Summary() const;
+    // Report(), then the files that are not zone files.
+    std::string Details() const;
 };
 
 // The test date an instrument file's zone gets (its file's creation date).

@@ -11,6 +11,7 @@
 #include "ui/base/trace.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/file_commands.h"
+#include "ui/dialogs/import_report_dialog.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -65,10 +66,10 @@ void ExchangeCommands::act_import_componentExecute()
     ImportFiles(paths);
 }
 
-void ExchangeCommands::ImportFiles(const QStringList &paths)
+void ExchangeCommands::ImportFiles(const QStringList &paths, const QStringList &passed_over, bool folder)
 {
     try {
-        importFiles(paths);
+        importFiles(paths, passed_over, folder);
     } catch (const std::bad_alloc &) {
         context_.prompter().inform(QStringLiteral("测区导入失败！\n") + FailureText(std::current_exception()));
     } catch (...) {
@@ -82,7 +83,8 @@ void ExchangeCommands::act_import_folderExecute()
     if (dir.isEmpty())
         return;
     std::vector<std::string> files;
-    if (const IoResult listed = ZoneFilesIn(dir.toStdString(), files); !listed) {
+    std::vector<std::string> others;
+    if (const IoResult listed = ZoneFilesIn(dir.toStdString(), files, &others); !listed) {
         context_.prompter().inform(QString::fromStdString(listed.message));
         return;
     }
@@ -93,10 +95,13 @@ void ExchangeCommands::act_import_folderExecute()
     QStringList paths;
     for (const std::string &file : files)
         paths << QString::fromStdString(file);
-    ImportFiles(paths);
+    QStringList passed_over;
+    for (const std::string &file : others)
+        passed_over << QString::fromStdString(file);
+    ImportFiles(paths, passed_over, true);
 }
 
-void ExchangeCommands::importFiles(const QStringList &paths)
+void ExchangeCommands::importFiles(const QStringList &paths, const QStringList &passed_over, bool folder)
 {
     ReboundFile &project = context_.project();
     std::vector<std::string> files;
@@ -105,18 +110,23 @@ void ExchangeCommands::importFiles(const QStringList &paths)
     const LocaleDates &dates = dates_;
     // An instrument file's zone is dated by the file's creation, whatever
     // date the instrument wrote into it.
-    const ZoneBatchResult result = ImportZoneFiles(
+    ZoneBatchResult result = ImportZoneFiles(
         project, files,
         [&dates](const std::string &file) {
             return EditedBytes(dates.formatShort(FileCreationDate(file, QDate::currentDate())), {});
         },
         [](std::string_view line) { trace("%.*s", static_cast<int>(line.size()), line.data()); });
+    for (const QString &path : passed_over)
+        result.not_zone_files.push_back(path.toStdString());
     if (result.imported > 0) {
         context_.RefreshComponentList();
         context_.SelectZoneRow(static_cast<int>(project.ComponentCount()) - 1);
     }
-    if (const std::string report = result.Report(); !report.empty())
-        context_.prompter().inform(ImportReportText(report));
+    // A folder is imported blind, so its report always says what came in.
+    if (folder || !result.Details().empty()) {
+        ImportReportDialog report(QString::fromStdString(result.Summary()), ImportReportText(result.Details()));
+        context_.prompter().runDialog(report);
+    }
 }
 
 } // namespace rebound

@@ -22,11 +22,13 @@ public:
     // name order.
     void act_import_folderExecute();
     // The import once the files are known (the dialog's, or files dropped
-    // on the window).
-    void ImportFiles(const QStringList &paths);
+    // on the window). `passed_over` names files of an imported folder that
+    // are not zone files. The report is shown when a file was skipped or
+    // refused, and after a folder import (`folder`) in any case.
+    void ImportFiles(const QStringList &paths, const QStringList &passed_over = {}, bool folder = false);
 
 private:
-    void importFiles(const QStringList &paths);
+    void importFiles(const QStringList &paths, const QStringList &passed_over, bool folder);
 
     CommandContext &context_;
     const LocaleDates &dates_;

@@ -113,17 +113,24 @@ void FileCommands::FileOpen1Execute()
     const QString path = context_.prompter().openFile(ProjectFilter());
     if (path.isEmpty())
         return;
-    load(path);
+    load(path, path, true);
 }
 
 bool FileCommands::OpenProjectFile(const QString &path)
 {
     if (context_.HasUnsavedChanges() && !offerToSave())
         return false;
-    return load(path);
+    return load(path, path, true);
 }
 
-bool FileCommands::load(const QString &path)
+bool FileCommands::OpenRecoveryCopy(const QString &copy, const QString &original)
+{
+    if (context_.HasUnsavedChanges() && !offerToSave())
+        return false;
+    return load(copy, original, false);
+}
+
+bool FileCommands::load(const QString &path, const QString &bound_to, bool saved)
 {
     // The reader changes the project only when the whole file has been read:
     // a failure leaves the open project and its name as they were.
@@ -132,10 +139,11 @@ bool FileCommands::load(const QString &path)
         context_.prompter().inform(Reason(QStringLiteral("工程文件[%1]导入失败！").arg(path), loaded.message));
         return false;
     }
-    context_.setFileName(path);
+    context_.setFileName(bound_to);
     context_.RefreshAll();
     context_.StartHistory();
-    context_.MarkSaved();
+    if (saved)
+        context_.MarkSaved();
     return true;
 }
 

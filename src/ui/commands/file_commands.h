@@ -34,6 +34,9 @@ public:
     // given the path (the unsaved-work question comes first): the recent
     // files and a file dropped on the window. True when it was read.
     bool OpenProjectFile(const QString &path);
+    // Opens a recovery copy as an unsaved project bound to `original` (its
+    // file, or none): Save writes there, and the work is marked unsaved.
+    bool OpenRecoveryCopy(const QString &copy, const QString &original);
     // Asked when the window is about to close: false keeps it open.
     bool MayClose();
 
@@ -45,7 +48,7 @@ public:
 
 private:
     SaveOutcome writeTo(QString &failure);
-    bool load(const QString &path);
+    bool load(const QString &path, const QString &bound_to, bool saved);
     // "是否保存当前工程？": true to go on (the project was saved or the user
     // chose not to save it), false to stop.
     bool offerToSave();

@@ -1,6 +1,7 @@
 #include "ui/commands/report_commands.h"
 
 #include "core/config/report_config.h"
+#include "core/evaluation/assessment.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_run.h"
 #include "ui/base/prompter.h"
@@ -14,9 +15,9 @@
 namespace rebound {
 
 ReportCommands::ReportCommands(CommandContext &context, Rebound_Tester_Config &config, ReportFieldHandles &fields,
-                               QWidget &dialog_parent)
+                               QWidget &dialog_parent, std::function<bool()> calculate)
     : context_(context), config_(config), fields_(fields), dialog_parent_(dialog_parent),
-      printer_(std::make_unique<QtReportPrinter>())
+      calculate_(std::move(calculate)), printer_(std::make_unique<QtReportPrinter>())
 {}
 
 ReportCommands::~ReportCommands() = default;
@@ -78,8 +79,27 @@ bool ReportCommands::ForEachReport(const std::function<bool()> &each)
     });
 }
 
+bool ReportCommands::ResultsReady()
+{
+    // A report of results the readings no longer give is printed only when
+    // the user says so.
+    if (CheckResults(context_.project()) != ResultsState::Stale)
+        return true;
+    switch (context_.prompter().ask(QStringLiteral("结果未重新计算，是否先计算？"), Buttons::YesNoCancel)) {
+    case Answer::Yes:
+        return calculate_ && calculate_();
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void ReportCommands::act_print_previewExecute()
 {
+    if (!ResultsReady())
+        return;
     // One preview per zone; the next opens when the user closes the one
     // before.
     TReport_Print_Preview *preview = preview_;
@@ -91,6 +111,8 @@ void ReportCommands::act_print_previewExecute()
 
 void ReportCommands::act_printExecute()
 {
+    if (!ResultsReady())
+        return;
     TReport_Print_Preview *preview = preview_;
     QList<std::shared_ptr<const report::Document>> docs;
     QString error;

@@ -27,9 +27,11 @@ class ReportPrinter;
 class ReportCommands {
 public:
     // `fields` are the handles the last template load bound; `dialog_parent`
-    // the window the printer dialog belongs to.
+    // the window the printer dialog belongs to; `calculate` runs the
+    // calculation as F9 does, without its question, as an undo step of its
+    // own (false when it is refused).
     ReportCommands(CommandContext &context, Rebound_Tester_Config &config, ReportFieldHandles &fields,
-                   QWidget &dialog_parent);
+                   QWidget &dialog_parent, std::function<bool()> calculate);
     ~ReportCommands();
 
     // The report windows, created after the main window at start-up.
@@ -60,12 +62,16 @@ private:
     // set to that zone, until `each` answers false. False when the report
     // could not be prepared or `each` stopped.
     bool ForEachReport(const std::function<bool()> &each);
+    // Results out of date: asks whether to calculate first. False when the
+    // user cancels (or the calculation is refused).
+    bool ResultsReady();
     void PrintDocuments(const QList<std::shared_ptr<const report::Document>> &docs);
 
     CommandContext &context_;
     Rebound_Tester_Config &config_;
     ReportFieldHandles &fields_;
     QWidget &dialog_parent_;
+    std::function<bool()> calculate_;
     TReport_Print_Preview *preview_ = nullptr;
     TReport_Setting_Form *settings_ = nullptr;
     std::unique_ptr<ReportPrinter> printer_;

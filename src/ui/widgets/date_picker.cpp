@@ -225,4 +225,9 @@ void DatePicker::onDateChanged(const QDate &date)
     emit datePicked(date);
 }
 
+bool DatePicker::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}
+
 } // namespace rebound

@@ -48,6 +48,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Tab leaves the field instead of stepping through year, month and day.
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:

@@ -34,33 +34,6 @@ constexpr const char *kLines[5][4] = {
     {"Edit_Yuanliao", "Edit_CeshiBuwei", "Edit_AreaNum", "ComboBox_ProjectClass"},
 };
 constexpr const char *kLastLine[5] = {"Edit_CequPinjun", "Edit_MinCequ", "txt_Fn", "txt_sfcu", "txt_Cv"};
-constexpr const char *kTabOrder[] = {
-    "txt_project_name",
-    "txt_report_serial",
-    "txt_examine_serial",
-    "txt_examine_reason",
-    "txt_examine_basis",
-    "txt_examine_condition",
-    "txt_constructor",
-    "dt_construction_date",
-    "txt_agent_unit",
-    "dt_agent_date",
-    "txt_project_address",
-    "txt_design_unit",
-    "txt_supervision_unit",
-    "txt_monitor",
-    "txt_concrete_producer",
-    "Edit_DesignPower",
-    "txt_Fn",
-    "txt_Cv",
-    "txt_sfcu",
-    "ComboBox_ProjectClass",
-    "Edit_AreaNum",
-    "Edit_Yuanliao",
-    "Edit_CeshiBuwei",
-    "Edit_MinCequ",
-    "Edit_CequPinjun",
-};
 
 // The label shown before a control.
 QString LabelOf(const char *control)
@@ -127,7 +100,7 @@ GbkLineEdit *ProjectPanel::addText(const char *name, TansyString ReboundFile::*m
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFixedWidth(width);
     connect(edit, &GbkLineEdit::refused, this, &ProjectPanel::textRefused);
-    connect(edit, &GbkLineEdit::edited, this, &ProjectPanel::fieldEdited);
+    connect(edit, &GbkLineEdit::edited, this, [this, edit] { emit fieldEdited(edit->objectName()); });
     texts_.push_back({member, edit});
     return edit;
 }
@@ -137,7 +110,7 @@ DatePicker *ProjectPanel::addDate(const char *name, TansyString ReboundFile::*me
     auto *picker = new DatePicker(dates_, this);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setFixedWidth(168);
-    connect(picker, &DatePicker::datePicked, this, &ProjectPanel::fieldEdited);
+    connect(picker, &DatePicker::datePicked, this, [this, picker] { emit fieldEdited(picker->objectName()); });
     connect(picker, &DatePicker::dateRefused, this, &ProjectPanel::dateRefused);
     date_fields_.push_back({member, picker});
     return picker;
@@ -148,6 +121,7 @@ QLineEdit *ProjectPanel::addResult(const char *name, int width)
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
     edit->setFixedWidth(width);
     // Read-only fields take the panel's colour.
     QPalette colours = edit->palette();
@@ -193,16 +167,30 @@ void ProjectPanel::layOut()
         last->addWidget(field_of[control]);
         last->addSpacing(10);
     }
+    results_mark_ = new QLabel(QStringLiteral("需重新计算（F9）"), this);
+    results_mark_->setObjectName(QStringLiteral("ResultsMark"));
+    results_mark_->setToolTip(QStringLiteral("结果不是当前数据的计算结果，请按F9重新计算"));
+    results_mark_->setStyleSheet(QStringLiteral("color: #b22222; font-weight: bold;"));
+    results_mark_->hide();
+    last->addWidget(results_mark_);
     last->addStretch(1);
     grid->addLayout(last, 5, 0, 1, 8);
     grid->setColumnStretch(8, 1);
     grid->setRowStretch(6, 1);
 
+    // Tab goes line by line, left to right, through the fields a user fills;
+    // the results are read-only and take the focus only from a click (to
+    // copy them).
     QWidget *previous = nullptr;
-    for (const char *control : kTabOrder) {
-        if (previous)
-            setTabOrder(previous, field_of[control]);
-        previous = field_of[control];
+    for (const auto &line : kLines) {
+        for (const char *control : line) {
+            QWidget *field = field_of[control];
+            if (const auto *edit = qobject_cast<QLineEdit *>(field); edit && edit->isReadOnly())
+                continue;
+            if (previous)
+                setTabOrder(previous, field);
+            previous = field;
+        }
     }
 }
 
@@ -219,8 +207,10 @@ void ProjectPanel::refresh(const ReboundFile &project)
 
 void ProjectPanel::refreshResults(const ReboundFile &project)
 {
-    for (const ResultEdit &result : results_)
-        result.edit->setText(Format(project.*result.field->member, result.field->decimals));
+    for (const ResultEdit &result : results_) {
+        const bool blank = stale_ && !result.field->stored;
+        result.edit->setText(blank ? QString() : Format(project.*result.field->member, result.field->decimals));
+    }
     Edit_AreaNum_->setText(QString::number(project.ComponentCount()));
     // Any class but 0 is existing masonry, as the calculation treats it; the
     // stored value stays until the user picks an entry.
@@ -237,6 +227,24 @@ void ProjectPanel::commit(ReboundFile &project)
         project.*field.member = field.picker->committedText(project.*field.member);
         field.picker->markCommitted();
     }
+}
+
+void ProjectPanel::showResultsState(const ReboundFile &project, ResultsState state)
+{
+    const bool stale = state == ResultsState::Stale;
+    results_mark_->setVisible(stale);
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    refreshResults(project);
+}
+
+void ProjectPanel::applyShown(ReboundFile &project) const
+{
+    for (const TextField &field : texts_)
+        project.*field.member = EditedBytes(field.edit->text(), project.*field.member);
+    for (const DateField &field : date_fields_)
+        project.*field.member = field.picker->committedText(project.*field.member);
 }
 
 bool ProjectPanel::hasUncommittedChanges(const ReboundFile &project) const

@@ -1,9 +1,10 @@
 #pragma once
 // The project header panel: the inspection's descriptive fields (edited
-// here, copied into the project only by CommitProjectPanel) and the unit's
-// results (read-only), plus the project class, which the project takes at
-// once when the user picks it.
+// here, copied into the project by CommitProjectPanel, which the window does
+// at each edit) and the unit's results (read-only), plus the project class,
+// which the project takes at once when the user picks it.
 
+#include "core/evaluation/assessment.h"
 #include "core/model/rebound_file.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace rebound {
@@ -34,11 +36,20 @@ public:
     void commit(ReboundFile &project);
     // Whether commit would change the project.
     bool hasUncommittedChanges(const ReboundFile &project) const;
+    // Puts the texts and picked dates shown into `project` as a commit
+    // would, but leaves the panel as it is (a date still being typed is not
+    // read): for a copy of the project as it would be saved.
+    void applyShown(ReboundFile &project) const;
+    // Marks the unit results "需重新计算（F9）" while the readings give
+    // others. The file keeps no mean and minimum of its last calculation, so
+    // those two are left empty then rather than shown from other zones than
+    // the stored statistics.
+    void showResultsState(const ReboundFile &project, ResultsState state);
 
 signals:
     void projectClassPicked(int index);
-    // The user changed a text or a date.
-    void fieldEdited();
+    // The user changed the text or the date of the field named `control`.
+    void fieldEdited(const QString &control);
     void textRefused(const QString &character);
     // A typed text that names no real day.
     void dateRefused(const QString &typed);
@@ -67,6 +78,8 @@ private:
     std::vector<TextField> texts_;
     std::vector<DateField> date_fields_;
     std::vector<ResultEdit> results_;
+    QLabel *results_mark_ = nullptr;
+    bool stale_ = false;
     QLineEdit *Edit_AreaNum_ = nullptr;
     QComboBox *ComboBox_ProjectClass_ = nullptr;
 };

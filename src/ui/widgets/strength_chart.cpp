@@ -5,6 +5,7 @@
 #include "core/model/number_text.h"
 #include "ui/base/gbk_text.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace rebound {
 
@@ -31,6 +33,12 @@ namespace {
 
 // Beyond this many zones the value labels on the bars run into each other.
 constexpr int kMaxLabelledBars = 30;
+// Beyond this many zones a bar per zone is thinner than a pixel and costs a
+// graphics item each: the chart draws the band between the lowest and the
+// highest zone strength of each run of neighbouring zones instead, at most
+// kMaxBands runs, however large the project.
+constexpr int kMaxBars = 400;
+constexpr int kMaxBands = 600;
 
 double Shown(float value)
 {
@@ -77,16 +85,138 @@ QAbstractAxis *ZoneAxis(const StrengthChartData &data)
     return axis;
 }
 
-QLineSeries *HorizontalLine(QChart &chart, const QString &name, double value, int zones, const QPen &pen)
+QLineSeries *HorizontalLine(QChart &chart, const QString &name, double value, double from, double to, const QPen &pen)
 {
     auto *line = new QLineSeries;
     line->setName(name);
     line->setPen(pen);
-    // A bar category axis places category i at i, its bars within ±0.5.
-    line->append(-0.5, value);
-    line->append(zones - 0.5, value);
+    line->append(from, value);
+    line->append(to, value);
     chart.addSeries(line);
     return line;
+}
+
+// The x axis of the band chart: zone numbers (序号) on a value axis, ticks
+// at round numbers so every label is whole.
+QValueAxis *ZoneNumberAxis(int zones)
+{
+    auto *axis = new QValueAxis;
+    axis->setRange(0.5, zones + 0.5);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    double step = 1.0;
+    for (double scale = 1.0; zones / step > 10; scale *= 10) {
+        for (double first : {1.0, 2.0, 5.0}) {
+            step = first * scale;
+            if (zones / step <= 10)
+                break;
+        }
+    }
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setGridLineVisible(false);
+    return axis;
+}
+
+// Each band: the zones [first, last] (序号), their lowest and highest strength.
+struct Band {
+    int first;
+    int last;
+    double low;
+    double high;
+};
+
+std::vector<Band> Bands(const QList<double> &strengths)
+{
+    const int zones = static_cast<int>(strengths.size());
+    const int count = std::min(kMaxBands, std::max(1, zones / 2));
+    std::vector<Band> bands;
+    bands.reserve(static_cast<std::size_t>(count));
+    for (int b = 0; b < count; ++b) {
+        const int begin = static_cast<int>(static_cast<long long>(b) * zones / count);
+        const int end = static_cast<int>(static_cast<long long>(b + 1) * zones / count);
+        const auto [low, high] = std::minmax_element(strengths.begin() + begin, strengths.begin() + end);
+        bands.push_back({begin + 1, end, *low, *high});
+    }
+    return bands;
+}
+
+QAbstractSeries *BandSeries(QChart &chart, const QList<double> &strengths, QAbstractAxis *x_axis, QAbstractAxis *y_axis)
+{
+    const std::vector<Band> bands = Bands(strengths);
+    auto *upper = new QLineSeries;
+    auto *lower = new QLineSeries;
+    for (const Band &band : bands) {
+        const double middle = (band.first + band.last) / 2.0;
+        upper->append(middle, band.high);
+        lower->append(middle, band.low);
+    }
+    auto *area = new QAreaSeries(upper, lower);
+    area->setName(QStringLiteral("测区强度（最小至最大）"));
+    area->setColor(BarColor());
+    area->setBorderColor(BarColor().darker(140));
+    chart.addSeries(area);
+    area->attachAxis(x_axis);
+    area->attachAxis(y_axis);
+    // Pointing at the band tells which zones that part of it covers.
+    QObject::connect(area, &QAreaSeries::hovered, &chart, [bands](const QPointF &point, bool state) {
+        if (!state) {
+            QToolTip::hideText();
+            return;
+        }
+        const auto at = std::min_element(bands.begin(), bands.end(), [&point](const Band &a, const Band &b) {
+            return std::abs((a.first + a.last) / 2.0 - point.x()) < std::abs((b.first + b.last) / 2.0 - point.x());
+        });
+        if (at == bands.end())
+            return;
+        QToolTip::showText(QCursor::pos(), QStringLiteral("测区%1–%2：最小 %3 MPa，最大 %4 MPa")
+                                               .arg(at->first)
+                                               .arg(at->last)
+                                               .arg(Fixed(at->low, 2), Fixed(at->high, 2)));
+    });
+    return area;
+}
+
+// One bar per zone, with its strength on it while the labels fit.
+void AddBars(QChart &chart, const StrengthChartData &data, QAbstractAxis *x_axis, QAbstractAxis *y_axis)
+{
+    const int zones = static_cast<int>(data.strengths.size());
+    auto *bars = new QBarSet(QStringLiteral("测区强度"));
+    bars->setColor(BarColor());
+    bars->setBorderColor(BarColor().darker(140));
+    // Each bar carries its label's value: the zone strength with the zone
+    // panel's two decimals.
+    for (double value : data.strengths)
+        bars->append(Fixed(value, 2).toDouble());
+    auto *series = new QBarSeries;
+    series->append(bars);
+    series->setBarWidth(zones < 4 ? 0.4 : 0.7);
+    series->setLabelsVisible(data.calculated && zones <= kMaxLabelledBars);
+    // At the foot of the bar, where the lines rarely run; dark on the light
+    // bar, and on the white above a bar too short to hold its label.
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideBase);
+    bars->setLabelColor(QColor(20, 20, 20));
+    QFont label_font = bars->labelFont();
+    label_font.setBold(true);
+    bars->setLabelFont(label_font);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPrecision(6);
+    chart.addSeries(series);
+    series->attachAxis(x_axis);
+    series->attachAxis(y_axis);
+
+    // Pointing at a bar tells which zone it is.
+    QObject::connect(
+        series, &QBarSeries::hovered, &chart,
+        [names = data.zone_names, values = data.strengths](bool status, int index, QBarSet *) {
+            if (!status || index < 0 || index >= names.size()) {
+                QToolTip::hideText();
+                return;
+            }
+            QToolTip::showText(
+                QCursor::pos(),
+                QStringLiteral("测区%1 %2：%3 MPa").arg(index + 1).arg(names[index]).arg(Fixed(values[index], 2)));
+        });
 }
 
 } // namespace
@@ -162,32 +292,12 @@ QChart *BuildStrengthChart(const StrengthChartData &data)
     chart->legend()->setAlignment(Qt::AlignBottom);
 
     const int zones = static_cast<int>(data.strengths.size());
-    auto *bars = new QBarSet(QStringLiteral("测区强度"));
-    bars->setColor(BarColor());
-    bars->setBorderColor(BarColor().darker(140));
-    // Each bar carries its label's value: the zone strength with the zone
-    // panel's two decimals.
-    for (double value : data.strengths)
-        bars->append(Fixed(value, 2).toDouble());
-    auto *series = new QBarSeries;
-    series->append(bars);
-    series->setBarWidth(zones < 4 ? 0.4 : 0.7);
-    series->setLabelsVisible(data.calculated && zones <= kMaxLabelledBars);
-    // At the foot of the bar, where the lines rarely run; dark on the light
-    // bar, and on the white above a bar too short to hold its label.
-    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideBase);
-    bars->setLabelColor(QColor(20, 20, 20));
-    QFont label_font = bars->labelFont();
-    label_font.setBold(true);
-    bars->setLabelFont(label_font);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPrecision(6);
-    chart->addSeries(series);
-
-    QAbstractAxis *x_axis = ZoneAxis(data);
+    const bool banded = zones > kMaxBars;
+    QAbstractAxis *x_axis = banded ? static_cast<QAbstractAxis *>(ZoneNumberAxis(zones)) : ZoneAxis(data);
     x_axis->setTitleText(QStringLiteral("测区序号"));
     chart->addAxis(x_axis, Qt::AlignBottom);
-    series->attachAxis(x_axis);
+    // Bars sit at 0, 1, …; the band chart's x is the zone number itself.
+    const double left = banded ? 0.5 : -0.5;
 
     double top = 0.0;
     for (double value : data.strengths)
@@ -204,7 +314,10 @@ QChart *BuildStrengthChart(const StrengthChartData &data)
     y_axis->applyNiceNumbers();
     y_axis->setLabelFormat(QStringLiteral("%.1f"));
     chart->addAxis(y_axis, Qt::AlignLeft);
-    series->attachAxis(y_axis);
+    if (banded)
+        BandSeries(*chart, data.strengths, x_axis, y_axis);
+    else
+        AddBars(*chart, data, x_axis, y_axis);
 
     if (zones > 0 && data.calculated) {
         const struct {
@@ -219,24 +332,12 @@ QChart *BuildStrengthChart(const StrengthChartData &data)
         for (const auto &line : lines) {
             if (!std::isfinite(line.value))
                 continue;
-            QLineSeries *series_line = HorizontalLine(*chart, line.name, line.value, zones, line.pen);
+            QLineSeries *series_line = HorizontalLine(*chart, line.name, line.value, left, left + zones, line.pen);
             series_line->attachAxis(x_axis);
             series_line->attachAxis(y_axis);
         }
     }
 
-    // Pointing at a bar tells which zone it is.
-    QObject::connect(
-        series, &QBarSeries::hovered, chart,
-        [names = data.zone_names, values = data.strengths](bool status, int index, QBarSet *) {
-            if (!status || index < 0 || index >= names.size()) {
-                QToolTip::hideText();
-                return;
-            }
-            QToolTip::showText(
-                QCursor::pos(),
-                QStringLiteral("测区%1 %2：%3 MPa").arg(index + 1).arg(names[index]).arg(Fixed(values[index], 2)));
-        });
     return chart;
 }
 

@@ -4,13 +4,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 
 namespace rebound {
 
-EditActions::EditActions(QAction *cut, QAction *copy, QAction *paste, QObject *parent)
-    : QObject(parent), cut_(cut), copy_(copy), paste_(paste)
+EditActions::EditActions(QAction *cut, QAction *copy, QAction *paste, QAction *undo, QAction *redo, QWidget *parent)
+    : QObject(parent), cut_(cut), copy_(copy), paste_(paste), undo_(undo), redo_(redo), window_(parent)
 {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { follow(now); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditActions::update);
@@ -43,12 +44,40 @@ void EditActions::follow(QWidget *focus)
 {
     if (target_)
         disconnect(target_, nullptr, this, nullptr);
+    if (watched_)
+        watched_->removeEventFilter(this);
+    watched_ = nullptr;
     target_ = TargetOf(focus);
+    // The key goes to the focused widget (a date picker, not its inner
+    // edit), and only this window's edits are this window's business.
+    if (target_ && focus->window() == window_) {
+        watched_ = focus;
+        focus->installEventFilter(this);
+    }
     if (target_) {
         connect(target_, &QLineEdit::selectionChanged, this, &EditActions::update);
         connect(target_, &QLineEdit::textChanged, this, &EditActions::update);
     }
     update();
+}
+
+bool EditActions::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || watched != watched_)
+        return false;
+    // A line edit claims its undo keys before any shortcut; refused here,
+    // the key is the window's action's. With nothing to undo the action
+    // does not fire and the key comes as a key press: the edit's own undo
+    // must not take it then either.
+    const QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
+    for (const QAction *action : {undo_, redo_}) {
+        if (action->shortcuts().contains(key)) {
+            event->setAccepted(type == QEvent::KeyPress);
+            return true;
+        }
+    }
+    return false;
 }
 
 void EditActions::update()

@@ -66,7 +66,14 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     position_commands_ = std::make_unique<PositionCommands>(*this);
     calculation_ = std::make_unique<CalculationCommand>(*this);
     exchange_ = std::make_unique<ExchangeCommands>(*this, dates_);
-    reports_ = std::make_unique<ReportCommands>(*this, config_, tagGridReportFieldPtr_, *this);
+    reports_ = std::make_unique<ReportCommands>(*this, config_, tagGridReportFieldPtr_, *this, [this] {
+        // Asked inside the report's change: the calculation becomes a step
+        // of its own named as F9's, and the report goes on in a new change.
+        const bool done = calculation_->Calculate();
+        EndChange(StepLabel(*actions_->act_single_caculate));
+        BeginChange();
+        return done;
+    });
     summary_ = std::make_unique<SummaryCommand>(*this, dates_);
     bindCommands();
 
@@ -141,7 +148,7 @@ void MainWindow::bindCommands()
         if (about_)
             prompter_.runDialog(*about_);
     });
-    edit_actions_ = new EditActions(a.EditCut1, a.EditCopy1, a.EditPaste1, this);
+    edit_actions_ = new EditActions(a.EditCut1, a.EditCopy1, a.EditPaste1, a.EditUndo1, a.EditRedo1, this);
 
     connect(lvComponents_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { run([this] { lvComponentsSelectItem(); }); });
@@ -178,9 +185,12 @@ void MainWindow::bindCommands()
     connect(component_panel_, &ComponentPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
     connect(project_panel_, &ProjectPanel::dateRefused, this, &MainWindow::showDateRefused, Qt::QueuedConnection);
     connect(this, &MainWindow::projectChanged, this, &MainWindow::updateUndoActions);
-    // Typed header text reaches the project only by a commit; until then
-    // it is what Undo takes back first, and unsaved work.
-    connect(project_panel_, &ProjectPanel::fieldEdited, this, &MainWindow::projectChanged);
+    // Before anything else that shows the project's state reads it.
+    connect(this, &MainWindow::projectChanged, this, &MainWindow::checkResults);
+    // Typed header text goes into the project at once: typing one field is
+    // one step, in its place among the others.
+    connect(project_panel_, &ProjectPanel::fieldEdited, this,
+            [this](const QString &control) { run([this, control] { headerFieldEdited(control); }); });
     connect(project_panel_, &ProjectPanel::projectClassPicked, this,
             [this](int index) { run([this, index] { ComboBox_ProjectClassChange(index); }); });
 }
@@ -283,6 +293,12 @@ void MainWindow::RefreshProjectResults()
 {
     project_panel_->refreshResults(project_);
     emit resultsShown();
+}
+
+void MainWindow::checkResults()
+{
+    results_state_ = CheckResults(project_);
+    project_panel_->showResultsState(project_, results_state_);
 }
 
 void MainWindow::CommitProjectPanel()
@@ -418,9 +434,17 @@ void MainWindow::dt_examine_dateChange(const QDate &date)
 
 void MainWindow::ComboBox_ProjectClassChange(int index)
 {
+    // The class is in the header: a date typed there is a step before it.
+    finishTypedFields();
     if (index >= 0)
         project_.project_class = static_cast<std::uint8_t>(index);
     recordStep(QStringLiteral("修改工程分类"), currentPlace());
+}
+
+void MainWindow::headerFieldEdited(const QString &control)
+{
+    CommitProjectPanel();
+    recordStep(QStringLiteral("编辑工程信息"), currentPlace(), QStringLiteral("header-") + control);
 }
 
 void MainWindow::showTextRefused(const QString &character)

@@ -5,6 +5,7 @@
 // the header panel, zone list, zone panel and position grid. The commands
 // themselves live in small handler classes.
 
+#include "core/evaluation/assessment.h"
 #include "core/model/project_history.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
@@ -87,12 +88,20 @@ public:
     void CommitCellEditor() override;
     void MarkSaved() override;
     bool HasUnsavedChanges() const override;
+    // Whether the results the project holds are what its readings give,
+    // as of the last projectChanged.
+    ResultsState resultsState() const { return results_state_; }
+    // The bytes Save would write now, header text being typed included,
+    // leaving the project and the panel as they are (the recovery copy).
+    std::string BytesToSave();
     void BeginChange() override;
     void EndChange(const QString &label) override;
     void StartHistory() override;
 
     // ---- undo and redo
-    // Each puts the project back one step and selects where it happened.
+    // Each puts the project back one step and selects where it happened,
+    // once what is typed and not yet read (a date) is a step of its own. An
+    // open cell editor is an entry not yet made: Undo only cancels it.
     void Undo();
     void Redo();
     const ProjectHistory &history() const { return history_; }
@@ -129,7 +138,7 @@ signals:
     // The project as it is now is what its file holds.
     void markedSaved();
     // The project may differ from what it was: a step recorded, undone or
-    // redone, a new history, the saved mark set, or header text typed. What
+    // redone, a new history, the saved mark set, or a date typed. What
     // shows the project's state (the undo actions, the status bar) looks
     // again on this one signal.
     void projectChanged();
@@ -149,6 +158,13 @@ private:
     void txt_device_typeChange(const QString &text);
     void dt_examine_dateChange(const QDate &date);
     void ComboBox_ProjectClassChange(int index);
+    void headerFieldEdited(const QString &control);
+    // A date still being typed, in either panel, read and recorded as a
+    // step: what was typed comes before whatever starts now.
+    void finishTypedFields();
+    // Closes the grid's open cell editor without storing it; false when
+    // none is open.
+    bool cancelCellEditor();
     void showTextRefused(const QString &character);
     void showDateRefused(const QString &typed);
     HistoryPlace currentPlace() const;
@@ -159,6 +175,7 @@ private:
     void recordNow(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
     void showPlace(const HistoryPlace &place);
     void updateUndoActions();
+    void checkResults();
     // Widens the date column to `date_width` and the list to show it whole.
     void fitZoneList(int date_width);
 
@@ -167,6 +184,7 @@ private:
     Rebound_Tester_Config &config_;
     ReboundFile project_;
     QString file_name_;
+    ResultsState results_state_ = ResultsState::NotComputable;
     int current_item_ = -1;
     int selected_area_ = -1;
     int selected_column_ = 1;

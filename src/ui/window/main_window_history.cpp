@@ -1,18 +1,31 @@
 // The main window's undo history and its unsaved-work mark: a step is
 // recorded around every command and edit, undoing returns the project and
 // the selection to what they were, and the history's saved mark says
-// whether the project is what its file holds. Every move of the history
-// (and header text typed, which Undo takes back first) is one
-// projectChanged.
+// whether the project is what its file holds. Every move of the history is
+// one projectChanged.
+//
+// Steps come in the order the user made them: a typed field is in the
+// project at each key (letters typed into one field join one step), a date
+// still being typed is read before any other change starts, and the
+// undo keys in a field are the project's, not the field's.
 
 #include "ui/window/main_window.h"
 
+#include "core/io/binary_io.h"
+#include "core/model/header_fields.h"
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
+#include "ui/widgets/component_panel.h"
+#include "ui/widgets/date_picker.h"
 #include "ui/widgets/project_panel.h"
 #include "ui/window/main_actions.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
+#include <QApplication>
+#include <QTableView>
+
+#include <vector>
 
 namespace rebound {
 
@@ -20,8 +33,9 @@ namespace rebound {
 
 void MainWindow::MarkSaved()
 {
-    // What a command changed before saving (the header text it committed)
-    // is a step of its own, ending at the state the file holds.
+    // Whatever a command changed before saving is a step of its own, ending
+    // at the state the file holds (typed text was a step before the
+    // command began).
     recordNow(QStringLiteral("编辑工程信息"), change_depth_ > 0 ? change_place_ : currentPlace());
     history_.MarkSaved();
     emit markedSaved();
@@ -33,6 +47,25 @@ bool MainWindow::HasUnsavedChanges() const
     return history_.IsModified() || project_panel_->hasUncommittedChanges(project_);
 }
 
+std::string MainWindow::BytesToSave()
+{
+    const bool typed = project_panel_->hasUncommittedChanges(project_);
+    std::vector<TansyString> committed;
+    if (typed) {
+        for (const HeaderField &field : HeaderFields())
+            committed.push_back(project_.*field.member);
+        project_panel_->applyShown(project_);
+    }
+    BinaryWriter out;
+    project_.WriteTo(out);
+    if (typed) {
+        std::size_t i = 0;
+        for (const HeaderField &field : HeaderFields())
+            project_.*field.member = std::move(committed[i++]);
+    }
+    return out.data();
+}
+
 // ------------------------------------------------------------ undo and redo
 
 HistoryPlace MainWindow::currentPlace() const
@@ -42,6 +75,8 @@ HistoryPlace MainWindow::currentPlace() const
 
 void MainWindow::BeginChange()
 {
+    if (change_depth_ == 0)
+        finishTypedFields();
     if (change_depth_++ == 0)
         change_place_ = currentPlace();
 }
@@ -75,20 +110,47 @@ void MainWindow::recordNow(const QString &label, const HistoryPlace &place, cons
         emit projectChanged();
 }
 
+void MainWindow::finishTypedFields()
+{
+    // A date read records its own step, through the field's signal; only
+    // header text not yet in the project (none, as each key commits it) is
+    // recorded here, so nothing else is ever named as header text.
+    component_panel_->datePicker()->finishTyping();
+    const bool typed = project_panel_->hasUncommittedChanges(project_);
+    CommitProjectPanel();
+    if (typed)
+        recordStep(QStringLiteral("编辑工程信息"), currentPlace());
+}
+
+bool MainWindow::cancelCellEditor()
+{
+    QWidget *editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != sg_areas_->viewport())
+        editor = editor->parentWidget();
+    if (!editor)
+        return false;
+    emit sg_areas_->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    sg_areas_->setFocus();
+    return true;
+}
+
 void MainWindow::Undo()
 {
-    // Anything changed and not yet recorded (typed header text included) is
-    // a step of its own first.
-    CommitProjectPanel();
-    recordStep(QStringLiteral("编辑工程信息"), currentPlace());
+    // The entry being typed is taken back, as Esc would: nothing stored
+    // is touched.
+    if (cancelCellEditor())
+        return;
+    finishTypedFields();
     if (history_.CanUndo())
         showPlace(history_.Undo(project_));
 }
 
 void MainWindow::Redo()
 {
-    CommitProjectPanel();
-    recordStep(QStringLiteral("编辑"), currentPlace());
+    // An entry being typed is made first, as any command makes it.
+    CommitCellEditor();
+    cancelCellEditor();
+    finishTypedFields();
     if (history_.CanRedo())
         showPlace(history_.Redo(project_));
 }

@@ -13,12 +13,15 @@
 #include "ui/widgets/project_panel.h"
 #include "ui/widgets/strength_chart.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace rebound {
 
@@ -64,7 +67,9 @@ void MainWindow::buildLayout()
     lvComponents_->verticalHeader()->hide();
     lvComponents_->verticalHeader()->setDefaultSectionSize(22);
     lvComponents_->horizontalHeader()->setHighlightSections(false);
-    lvComponents_->setColumnWidth(0, 40);
+    // 序号 runs to five digits on the largest projects.
+    const QFontMetrics list_metrics(lvComponents_->font());
+    lvComponents_->setColumnWidth(0, std::max(40, list_metrics.horizontalAdvance(QStringLiteral("99999")) + 14));
     lvComponents_->setColumnWidth(1, 70);
     lvComponents_->setColumnWidth(2, 60);
     lvComponents_->horizontalHeader()->setStretchLastSection(true);

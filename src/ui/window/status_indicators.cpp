@@ -25,10 +25,12 @@ QLabel *AddLabel(QStatusBar &bar, const char *name, const char *tip)
 StatusIndicators::StatusIndicators(MainWindow &window, QObject *parent) : QObject(parent), window_(window)
 {
     QStatusBar &bar = *window_.statusBar();
+    stale_ = AddLabel(bar, "StatusResults", "结果不是当前数据的计算结果，请按F9重新计算");
     unsaved_ = AddLabel(bar, "StatusUnsaved", "工程有未保存的修改");
     file_ = AddLabel(bar, "StatusFileName", "");
     zones_ = AddLabel(bar, "StatusZoneCount", "工程中的测区数");
     unsaved_->setStyleSheet(QStringLiteral("color: #b22222; font-weight: bold;"));
+    stale_->setStyleSheet(QStringLiteral("color: #b22222;"));
 
     // The unsaved mark is the history's saved mark (and typed header
     // text), so looking again costs no comparison with the file.
@@ -49,6 +51,7 @@ void StatusIndicators::update()
     }
     zones_->setText(QStringLiteral("测区数：%1").arg(window_.project().ComponentCount()));
     unsaved_->setText(window_.HasUnsavedChanges() ? QStringLiteral("已修改") : QString());
+    stale_->setText(window_.resultsState() == ResultsState::Stale ? QStringLiteral("需重新计算") : QString());
 }
 
 } // namespace rebound

@@ -1,9 +1,10 @@
 #pragma once
 // Permanent widgets at the right of the status bar, beside the hint line:
-// the project file's name (未命名 while untitled), the zone count and a
-// mark while the project has changes its file does not hold. The labels
-// are found by their object names (StatusFileName, StatusZoneCount,
-// StatusUnsaved).
+// the project file's name (未命名 while untitled), the zone count, a mark
+// while the project has changes its file does not hold and one while its
+// results are not what its readings give. The labels are found by their
+// object names (StatusFileName, StatusZoneCount, StatusUnsaved,
+// StatusResults).
 
 #include <QObject>
 
@@ -26,6 +27,7 @@ private:
     QLabel *file_;
     QLabel *zones_;
     QLabel *unsaved_;
+    QLabel *stale_;
 };
 
 } // namespace rebound

@@ -1,0 +1,175 @@
+#include "core/io/recovery.h"
+
+#include "core/io/atomic_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace rebound {
+
+namespace {
+
+constexpr const char *kLockSuffix = ".lock";
+constexpr const char *kCopySuffix = ".prj";
+constexpr const char *kNoteSuffix = ".txt";
+
+// The lock file of a slot is created and locked in one step; a stale lock
+// file left by a killed window is free to take.
+int LockExclusively(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool HeldByAnother(const std::string &lock_path)
+{
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false; // no lock file: its window is gone
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+std::string NoteValue(const std::string &note, const std::string &key)
+{
+    std::istringstream lines(note);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+RecoverySlot::~RecoverySlot()
+{
+    if (lock_fd_ >= 0) {
+        ::unlink(lock_path_.c_str());
+        ::close(lock_fd_);
+    }
+}
+
+IoResult RecoverySlot::Open(const std::string &dir)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error)
+        return IoResult::Failure("无法创建恢复文件夹[" + dir + "]：" + SystemErrorText(error.value()));
+    // The process id names the slot; another number is tried when that name
+    // is taken by a live window (of another machine sharing the folder).
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string base =
+            dir + "/" + std::to_string(::getpid()) + (attempt ? "-" + std::to_string(attempt) : std::string());
+        const std::string copy = base + kCopySuffix;
+        // A copy of the same name left by a dead window is not ours to replace.
+        if (fs::exists(copy, error))
+            continue;
+        const int fd = LockExclusively(base + kLockSuffix);
+        if (fd < 0) {
+            if (errno == EWOULDBLOCK)
+                continue;
+            return IoResult::Failure("无法写入恢复文件夹[" + dir + "]：" + SystemErrorText(errno));
+        }
+        lock_fd_ = fd;
+        lock_path_ = base + kLockSuffix;
+        copy_path_ = copy;
+        note_path_ = base + kNoteSuffix;
+        return IoResult::Success();
+    }
+    return IoResult::Failure("无法写入恢复文件夹[" + dir + "]：没有可用的文件名");
+}
+
+IoResult RecoverySlot::Write(std::string_view bytes, std::size_t zones, const std::string &original,
+                             const std::string &time_text)
+{
+    if (!IsOpen())
+        return IoResult::Failure("恢复文件夹不可用");
+    if (IoResult written = WriteFileAtomically(copy_path_, bytes); !written)
+        return written;
+    has_copy_ = true;
+    // A name is one line of the note; a line break in it would end it early.
+    std::string name = original;
+    for (char &c : name)
+        c = (c == '\n' || c == '\r') ? ' ' : c;
+    const std::string note = "original=" + name + "\ntime=" + time_text + "\nzones=" + std::to_string(zones) + "\n";
+    return WriteFileAtomically(note_path_, note);
+}
+
+void RecoverySlot::Remove()
+{
+    if (!has_copy_)
+        return;
+    ::unlink(copy_path_.c_str());
+    ::unlink(note_path_.c_str());
+    has_copy_ = false;
+}
+
+std::vector<RecoveryCopy> OrphanedCopies(const std::string &dir, const DateProvider &dates)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::pair<fs::file_time_type, RecoveryCopy>> found;
+    std::error_code error;
+    fs::directory_iterator it(dir, error);
+    if (error)
+        return {};
+    for (const fs::directory_entry &entry : it) {
+        const fs::path path = entry.path();
+        std::error_code ignored;
+        if (path.extension() != kCopySuffix || !entry.is_regular_file(ignored))
+            continue;
+        const std::string base = (path.parent_path() / path.stem()).string();
+        if (HeldByAnother(base + kLockSuffix))
+            continue;
+        RecoveryCopy copy;
+        copy.copy_path = path.string();
+        copy.note_path = base + kNoteSuffix;
+        std::string note;
+        if (ReadWholeFile(copy.note_path, note)) {
+            copy.original = NoteValue(note, "original");
+            copy.time_text = NoteValue(note, "time");
+        }
+        // The note counts the zones; without one the copy itself is read.
+        const std::string zones = NoteValue(note, "zones");
+        if (!zones.empty() && zones.find_first_not_of("0123456789") == std::string::npos && zones.size() < 10) {
+            copy.zones = std::stoul(zones);
+        } else {
+            ReboundFile project(dates, kDatesFromFile);
+            if (project.Load(copy.copy_path))
+                copy.zones = project.ComponentCount();
+        }
+        found.emplace_back(entry.last_write_time(ignored), std::move(copy));
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<RecoveryCopy> copies;
+    for (auto &item : found)
+        copies.push_back(std::move(item.second));
+    return copies;
+}
+
+void DiscardCopy(const RecoveryCopy &copy)
+{
+    ::unlink(copy.copy_path.c_str());
+    ::unlink(copy.note_path.c_str());
+    // The lock file of a gone window, if it is still there and free.
+    const std::string base = copy.copy_path.substr(0, copy.copy_path.size() - std::string(kCopySuffix).size());
+    if (!HeldByAnother(base + kLockSuffix))
+        ::unlink((base + kLockSuffix).c_str());
+}
+
+} // namespace rebound

@@ -1,0 +1,102 @@
+#include "ui/window/recovery_keeper.h"
+
+#include "ui/base/prompter.h"
+#include "ui/commands/file_commands.h"
+#include "ui/dialogs/recovery_dialog.h"
+#include "ui/window/main_window.h"
+
+#include <QDateTime>
+#include <QDialog>
+
+#include <cstdlib>
+
+namespace rebound {
+
+namespace {
+
+// Local time with its offset from UTC, so a copy's time reads the same
+// wherever it is looked at.
+QString Now()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) +
+           QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
+}
+
+} // namespace
+
+RecoveryKeeper::RecoveryKeeper(MainWindow &window, Prompter &prompter, const QString &dir)
+    : window_(window), prompter_(prompter), dir_(dir)
+{
+    if (const IoResult opened = slot_.Open(dir.toStdString()); !opened)
+        problem_ = QString::fromStdString(opened.message);
+    timer_.setSingleShot(true);
+    timer_.setInterval(kDelayMs);
+    connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::writeNow);
+    connect(&window_, &MainWindow::projectChanged, this, &RecoveryKeeper::changed);
+}
+
+RecoveryKeeper::~RecoveryKeeper()
+{
+    slot_.Remove();
+}
+
+QString RecoveryKeeper::copyPath() const
+{
+    return QString::fromStdString(slot_.copy_path());
+}
+
+void RecoveryKeeper::changed()
+{
+    // Saved, or back at the saved state: nothing to recover.
+    if (!window_.HasUnsavedChanges()) {
+        timer_.stop();
+        slot_.Remove();
+        return;
+    }
+    if (!timer_.isActive())
+        timer_.start();
+}
+
+void RecoveryKeeper::writeNow()
+{
+    timer_.stop();
+    if (!window_.HasUnsavedChanges()) {
+        slot_.Remove();
+        return;
+    }
+    IoResult written = slot_.IsOpen() ? IoResult::Success() : IoResult::Failure(problem_.toStdString());
+    if (written) {
+        written = slot_.Write(window_.BytesToSave(), window_.project().ComponentCount(),
+                              window_.file_name().toStdString(), Now().toStdString());
+    }
+    // Said once: the window goes on without copies rather than nag at every
+    // change.
+    if (!written && !told_) {
+        told_ = true;
+        prompter_.inform(QStringLiteral("无法保存恢复副本，程序意外退出时未保存的修改将丢失。\n") +
+                         QString::fromStdString(written.message));
+    }
+}
+
+void RecoveryKeeper::offerCopies()
+{
+    std::vector<RecoveryCopy> copies = OrphanedCopies(dir_.toStdString(), window_.project().dates());
+    if (copies.empty())
+        return;
+    RecoveryDialog dialog(std::move(copies), &window_);
+    if (prompter_.runDialog(dialog) != QDialog::Accepted || !dialog.chosen())
+        return;
+    const RecoveryCopy chosen = *dialog.chosen();
+    if (!window_.fileCommands().OpenRecoveryCopy(QString::fromStdString(chosen.copy_path),
+                                                 QString::fromStdString(chosen.original)))
+        return;
+    // The work now lives in this window: its own copy first, then the old
+    // one goes.
+    writeNow();
+    if (slot_.HasCopy())
+        DiscardCopy(chosen);
+}
+
+} // namespace rebound

@@ -1,0 +1,82 @@
+#include "core/io/atomic_file.h"
+#include "core/io/binary_io.h"
+#include "core/io/recovery.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace rebound;
+using namespace rebound::test;
+
+namespace {
+
+const FixedDateProvider kToday("2026/12/11");
+
+std::string Bytes(const ReboundFile &project)
+{
+    BinaryWriter out;
+    project.WriteTo(out);
+    return out.data();
+}
+
+} // namespace
+
+// A live window's copy is never offered; once the window is gone its copy
+// is, with the note's original file, time and zone count, and it holds the
+// very bytes Save would write.
+TEST(Recovery, CopyOfAGoneWindowIsOfferedWithItsNote)
+{
+    TempDir dir;
+    const std::string folder = dir / "recovery";
+    ReboundFile project(kToday);
+    project.AddDefaultZone();
+    project.AddDefaultZone().areas[0].readings.fill(33);
+    project.project_name = "unsaved";
+
+    auto slot = std::make_unique<RecoverySlot>();
+    ASSERT_TRUE(slot->Open(folder));
+    ASSERT_TRUE(slot->Write(Bytes(project), project.ComponentCount(), "/data/工程.prj", "2026-12-12 10:00:00 +0800"));
+    EXPECT_EQ(ReadFileBytes(slot->copy_path()), Bytes(project));
+    // A second window beside it takes a slot of its own and sees no orphan.
+    RecoverySlot other;
+    ASSERT_TRUE(other.Open(folder));
+    EXPECT_NE(other.copy_path(), slot->copy_path());
+    EXPECT_TRUE(OrphanedCopies(folder, kToday).empty());
+
+    slot.reset(); // the window ends without saving
+    const std::vector<RecoveryCopy> copies = OrphanedCopies(folder, kToday);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].original, "/data/工程.prj");
+    EXPECT_EQ(copies[0].time_text, "2026-12-12 10:00:00 +0800");
+    EXPECT_EQ(copies[0].zones, 2u);
+    ReboundFile restored(kToday);
+    ASSERT_TRUE(restored.Load(copies[0].copy_path));
+    EXPECT_EQ(Bytes(restored), Bytes(project));
+
+    DiscardCopy(copies[0]);
+    EXPECT_TRUE(OrphanedCopies(folder, kToday).empty());
+    EXPECT_FALSE(std::filesystem::exists(copies[0].copy_path));
+}
+
+TEST(Recovery, RemovedCopyLeavesNothingAndAnUnwritableFolderSaysSo)
+{
+    TempDir dir;
+    {
+        RecoverySlot slot;
+        ASSERT_TRUE(slot.Open(dir / "r"));
+        ASSERT_TRUE(slot.Write("bytes", 0, "", "t"));
+        slot.Remove();
+        EXPECT_FALSE(slot.HasCopy());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "r"));
+
+    WriteFileBytes(dir / "file", "x");
+    RecoverySlot blocked;
+    const IoResult opened = blocked.Open((dir / "file") + "/recovery");
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.message.find((dir / "file") + "/recovery"), std::string::npos) << opened.message;
+    EXPECT_FALSE(blocked.Write("bytes", 0, "", "t"));
+}

@@ -11,6 +11,8 @@ REBOUND_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-charts-dev libxlsxwriter-dev
   # The Word export packs its parts with minizip (libxlsxwriter's zip library too).
   libminizip-dev
+  # Report pictures: SVG drawn as vectors, PNG decoded through libpng itself.
+  qt6-svg-dev libpng-dev
   # Qt Charts' CMake files need Qt OpenGL; Qt's OpenGL lookup also picks up
   # EGL and GLU wherever they are installed.
   libqt6opengl6-dev libegl-dev libglu1-mesa-dev

@@ -16,7 +16,6 @@
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_run.h"
 #include "reports/docx/docx_book.h"
-#include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
 
 #include <QCoreApplication>
@@ -185,21 +184,31 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     if (!loaded.ok)
         return Fail(context, loaded.message.toStdString());
 
-    report::PdfBook book;
-    report::docx::DocxBook docx;
-    QString error;
-    const auto generate = [&]() {
-        if (!report.Generate(&error))
-            return false;
-        book.Append(report.GeneratedDocument());
-        docx.Append(report.GeneratedDocument());
-        return true;
-    };
     const std::optional<std::size_t> only_zone =
         zone_number ? std::optional<std::size_t>(zone_number - 1) : std::nullopt;
-    if (!RunReports(fetcher, project, kind, generate, only_zone))
-        return Fail(context, error.toStdString());
-    const IoResult written = output_kind == ".docx" ? WriteReportDocx(docx, path) : WriteReportPdf(book, path);
+    IoResult written = IoResult::Success();
+    if (output_kind == ".docx") {
+        // The word processor makes its own pages, so the document is built
+        // from the reports' bands, not from laid-out pages.
+        report::docx::DocxBook docx;
+        QString error;
+        const auto generate = [&]() {
+            report.SetDocumentName(
+                ReportDocumentName(project, kind == ReportKind::Unit ? nullptr : fetcher.current_component()));
+            if (!report.Generate(&error))
+                return false;
+            docx.Append(report.GeneratedDocument());
+            return true;
+        };
+        if (!RunReports(fetcher, project, kind, generate, only_zone))
+            return Fail(context, error.toStdString());
+        written = WriteReportDocx(docx, path);
+    } else {
+        // Laid out and written page by page: memory stays that of a few
+        // pages whatever the number of zones, and a refused report leaves
+        // nothing.
+        written = WriteReportsPdf(report, fetcher, project, kind, path, only_zone);
+    }
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

@@ -262,7 +262,22 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
     ASSERT_TRUE(empty.Save(dir / "empty.prj"));
     WriteFileBytes(dir / "broken.xml", "<report>\n<fields>\n</report>\n");
     const std::string out = dir / "out.pdf";
+    // A report number the letterhead's page header cannot hold with a body.
+    std::string number;
+    for (int i = 0; i < 1500; ++i)
+        number += "检";
+    project.report_serial = Gbk(number.c_str());
+    ASSERT_TRUE(project.Save(dir / "tall.prj"));
+    const std::string letterhead = std::string(REBOUND_SOURCE_DIR) + "/report/构件/带徽标模版";
     const Case cases[] = {
+        {"page header leaves no room",
+         {dir / "tall.prj", "--kind", "unit", "--template", letterhead, "-o", out},
+         1,
+         "报表模板“" + letterhead + "”：页眉和页脚占去了页面的"},
+        {"the field that makes it tall",
+         {dir / "tall.prj", "--kind", "unit", "--template", letterhead, "-o", out},
+         1,
+         "字段“报告编号”的内容太长"},
         {"no zones, unit", {dir / "empty.prj", "--kind", "unit", "-o", out}, 1, "没有要打印的数据！"},
         {"no zones, zone", {dir / "empty.prj", "--kind", "zone", "-o", out}, 1, "没有要打印的数据！"},
         {"missing template",
@@ -295,6 +310,9 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+    // Nor anything beside it: no temporary left behind.
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(ReportCli, AnOutputKindWeDoNotWriteIsAUsageError)

@@ -98,6 +98,8 @@ private slots:
         QFETCH(int, kind);
         Fixture f;
         FillThreeZones(f);
+        f.project().report_serial = Gbk("JC/2026-07");
+        f.window().RefreshAll();
         f.config.report_kind.value = kind;
         PreviewRecorder previews(f);
 
@@ -108,6 +110,8 @@ private slots:
             QVERIFY(previews.shown[z]);
             QCOMPARE(previews.shown[z]->recordCount, z + 1);
             QVERIFY2(AllText(*previews.shown[z]).contains(kZoneNames[z]), qPrintable(kZoneNames[z]));
+            // Named for the report: the preview's 导出PDF proposes it, the print job carries it.
+            QCOMPARE(previews.shown[z]->title, QStringLiteral("JC_2026-07-测区报告-") + kZoneNames[z]);
         }
 
         f.trigger("act_print");
@@ -118,6 +122,7 @@ private slots:
             QVERIFY(AllText(*f.printed->jobs[z]).contains(kZoneNames[z]));
             // Each zone report counts its own pages.
             QVERIFY(AllText(*f.printed->jobs[z]).contains(QStringLiteral("第 1 页 共 1 页")));
+            QCOMPARE(f.printed->jobs[z]->title, QStringLiteral("JC_2026-07-测区报告-") + kZoneNames[z]);
         }
     }
 
@@ -125,6 +130,8 @@ private slots:
     {
         Fixture f;
         FillThreeZones(f);
+        f.project().project_name = Gbk("综合楼");
+        f.window().RefreshAll();
         f.project().assessed_strength = 23.46f;
         // Stored results kept, twice.
         f.prompter.answers << Answer::No << Answer::No;
@@ -142,6 +149,8 @@ private slots:
         f.trigger("act_print");
         QCOMPARE(f.printed->jobs.size(), 1);
         QCOMPARE(f.printed->jobs[0]->recordCount, 3);
+        // Without a report number the project's name names it.
+        QCOMPARE(f.printed->jobs[0]->title, QStringLiteral("综合楼-单元报告"));
     }
 
     void previewShownAgainFetchesItsRecordsAgain()

@@ -9,6 +9,7 @@
 #include "core/io/io_result.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,16 @@ IoResult CopyFileAtomically(const std::string &path, int source);
 // for reading and writing; it goes when closed, however the process ends.
 // -1 with errno set when none can be made.
 int OpenAnonymousTemporary();
+
+// Takes the next piece of a file being written; false once a piece could
+// not be written.
+using ByteWriter = std::function<bool(std::string_view)>;
+// Replaces `path` as above with what `produce` writes, piece by piece, so
+// that a large output is never held whole. `produce` returns an empty
+// string when it is done, else its own reason for giving up: then, as when
+// a write fails, the temporary is removed, nothing is replaced, and the
+// result carries that reason as it stands.
+IoResult WriteFileAtomically(const std::string &path, const std::function<std::string(const ByteWriter &)> &produce);
 
 // The reason for a system error number, in Chinese.
 std::string SystemErrorText(int error);

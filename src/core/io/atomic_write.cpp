@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -307,6 +308,40 @@ IoResult CopyFileAtomically(const std::string &path, int source)
     FileOps ops;
     return WriteFile(
         path, [source](int fd, FileOps &file_ops) { return CopyAll(source, fd, file_ops); }, ops);
+}
+
+IoResult WriteFileAtomically(const std::string &path, const std::function<std::string(const ByteWriter &)> &produce)
+{
+    FileOps ops;
+    std::string given_up;
+    std::exception_ptr thrown;
+    const IoResult result = WriteFile(
+        path,
+        [&](int fd, FileOps &file_ops) {
+            int write_error = 0;
+            const ByteWriter write = [&](std::string_view bytes) {
+                if (write_error == 0)
+                    write_error = WriteAll(fd, bytes, file_ops);
+                return write_error == 0;
+            };
+            try {
+                given_up = produce(write);
+            } catch (...) {
+                // Caught here so that the writer removes its temporary
+                // first; thrown on below.
+                thrown = std::current_exception();
+                return ECANCELED;
+            }
+            if (write_error != 0)
+                return write_error;
+            return given_up.empty() ? 0 : ECANCELED;
+        },
+        ops);
+    if (thrown)
+        std::rethrow_exception(thrown);
+    if (!result && !given_up.empty())
+        return IoResult::Failure(given_up);
+    return result;
 }
 
 int OpenAnonymousTemporary()

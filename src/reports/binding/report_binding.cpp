@@ -145,6 +145,44 @@ void BindZoneReportFields(ReportFieldHandles &tagGridReportFieldPtr, const repor
         report.FieldByName(QString::fromUtf8(kTable[field_row::kZoneReportSerial].name));
 }
 
+namespace {
+
+// A part of a file name: no separators, no characters other systems refuse,
+// no control characters, no blanks or dots at either end, at most `limit`
+// characters.
+QString FileNamePart(const QString &text, qsizetype limit)
+{
+    QString part;
+    for (const QChar c : text) {
+        const bool bad = c.unicode() < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' ||
+                         c == u'"' || c == u'<' || c == u'>' || c == u'|' || c == QChar(0x7f);
+        part += bad ? QChar(u'_') : c;
+    }
+    part = part.left(limit);
+    while (!part.isEmpty() && (part.front().isSpace() || part.front() == u'.'))
+        part.remove(0, 1);
+    while (!part.isEmpty() && (part.back().isSpace() || part.back() == u'.'))
+        part.chop(1);
+    return part;
+}
+
+} // namespace
+
+QString ReportDocumentName(const ReboundFile &project, const ComponentInfo *zone)
+{
+    // Names stay well inside the 255 bytes a file name may have (3 per character in UTF-8).
+    constexpr qsizetype kPartLimit = 60;
+    QString base = FileNamePart(FromGbk(project.report_serial), kPartLimit);
+    if (base.isEmpty())
+        base = FileNamePart(FromGbk(project.project_name), kPartLimit);
+    QString name = base.isEmpty() ? QString() : base + u'-';
+    if (!zone)
+        return name + QStringLiteral("单元报告");
+    name += QStringLiteral("测区报告");
+    const QString number = FileNamePart(FromGbk(zone->component_name), kPartLimit);
+    return number.isEmpty() ? name : name + u'-' + number;
+}
+
 // ---------------------------------------------------------------- fetching
 
 namespace {

@@ -103,6 +103,12 @@ void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const repor
 // The same for rows 33-55; rows 0-32 keep what they hold.
 void BindZoneReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report);
 
+// The name of one report, for the print job, the PDF's title and the file
+// the preview proposes: "<报告编号 or 工程名称>-单元报告" for the unit report
+// (`zone` null), "…-测区报告-<测区编号>" for a zone's report. Characters a
+// file name cannot hold become "_", and an overlong number or name is cut.
+QString ReportDocumentName(const ReboundFile &project, const ComponentInfo *zone);
+
 // The fetch state of the record event and the two record producers. The
 // project, the configuration and the handles are not owned; the project
 // must not change while a report fetches.

@@ -3,6 +3,8 @@
 #include "core/io/atomic_file.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
+#include "reports/engine/paginator.h"
+#include "reports/engine/pdf_stream.h"
 
 #include <QString>
 
@@ -82,6 +84,36 @@ IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path)
     if (!book.Render(pdf, &error))
         return IoResult::Failure(error.toStdString());
     return WriteFileAtomically(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+}
+
+IoResult WriteReportsPdf(report::Report &report, ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
+                         const std::string &path, std::optional<std::size_t> only_zone)
+{
+    return WriteFileAtomically(path, [&](const ByteWriter &write) -> std::string {
+        // The PDF's title is the first report's name.
+        report::PdfStream pdf(
+            [&write](const char *data, qint64 size) {
+                return write(std::string_view(data, static_cast<std::size_t>(size)));
+            },
+            QString());
+        const report::PageSink page = [&pdf](const report::Document &doc, const report::Page &p) {
+            return pdf.AddPage(doc, p);
+        };
+        QString error;
+        const bool all = RunReports(
+            fetcher, project, kind,
+            [&] {
+                report.SetDocumentName(
+                    ReportDocumentName(project, kind == ReportKind::Unit ? nullptr : fetcher.current_component()));
+                return report.GeneratePages(page, &error);
+            },
+            only_zone);
+        if (!all)
+            return error.isEmpty() ? std::string("无法写入 PDF") : error.toStdString();
+        if (!pdf.Finish(&error))
+            return error.toStdString();
+        return {};
+    });
 }
 
 } // namespace rebound

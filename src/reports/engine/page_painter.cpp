@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QHash>
-#include <QImage>
 #include <QPen>
 
 #include <algorithm>
@@ -40,24 +39,18 @@ void DrawBorders(QPainter &painter, const PageCell &cell, double device_per_unit
         painter.drawLine(r.topRight(), r.bottomRight());
 }
 
-void DrawImage(QPainter &painter, const ReportImage &image, const QRectF &rect, double device_per_unit)
-{
-    if (rect.isEmpty())
-        return;
-    const QSize pixels(static_cast<int>(std::ceil(rect.width() * device_per_unit)),
-                       static_cast<int>(std::ceil(rect.height() * device_per_unit)));
-    const QImage drawn = image.Render(pixels);
-    if (!drawn.isNull())
-        painter.drawImage(rect, drawn);
-}
-
 } // namespace
 
 void paintPage(QPainter &painter, const Document &doc, int page_index, const QRectF &target)
 {
-    if (page_index < 0 || page_index >= doc.pages.size() || doc.pageSize.isEmpty())
+    if (page_index >= 0 && page_index < doc.pages.size())
+        paintPage(painter, doc, doc.pages[page_index], target);
+}
+
+void paintPage(QPainter &painter, const Document &doc, const Page &page, const QRectF &target)
+{
+    if (doc.pageSize.isEmpty())
         return;
-    const Page &page = doc.pages[page_index];
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / doc.pageSize.width(), target.height() / doc.pageSize.height());
@@ -77,8 +70,7 @@ void paintPage(QPainter &painter, const Document &doc, int page_index, const QRe
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const PageCell &cell : page.cells) {
         if (cell.image >= 0 && cell.image < doc.images.size() && doc.images[cell.image])
-            DrawImage(painter, *doc.images[cell.image], cell.imageRect.translated(cell.rect.topLeft()),
-                      device_per_unit);
+            doc.images[cell.image]->Paint(painter, cell.imageRect.translated(cell.rect.topLeft()));
     }
 
     painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -11,5 +11,8 @@ namespace rebound::report {
 // `target` (painter coordinates). The one routine behind the viewer, the
 // printer and PDF. The paper itself is not filled.
 void paintPage(QPainter &painter, const Document &doc, int page_index, const QRectF &target);
+// The same for a page handed out alone (LayoutPages): `doc` gives the
+// paper, fonts and pictures.
+void paintPage(QPainter &painter, const Document &doc, const Page &page, const QRectF &target);
 
 } // namespace rebound::report

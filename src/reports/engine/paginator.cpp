@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 #include "reports/engine/band_split.h"
 #include "reports/engine/cell_text.h"
@@ -13,33 +14,46 @@
 namespace rebound::report {
 namespace {
 
-// A body with less room than this on an empty page (page header and footer
-// take nearly all of it) gets its band whole rather than in slivers.
+// A body with less room than this on an empty page (a tall column header
+// takes nearly all of it) gets its band whole rather than in slivers.
 constexpr double kMinBodyMm = 5;
+// Page header and footer that leave the body less than this share of the
+// room between the margins make a report of slivers or of nothing at all:
+// such a report is refused.
+constexpr double kMinBodyShare = 0.25;
+
+// Thrown from deep inside the layout when a page has no room for its body.
+struct BodyTooSmall {
+    QString reason;
+};
+
+// Stops a layout whose pages are handed out when the receiver refuses one.
+struct SinkStopped {};
 
 class Paginator {
 public:
-    Paginator(const Template &tpl, const QList<QStringList> &records, const QList<bool> &report_fields, int digits)
-        : tpl_(tpl), records_(records), report_fields_(report_fields), measurer_(tpl.fonts)
+    // Pages past `keep` are counted, not kept. With `sink` each page goes to
+    // it as soon as it is finished, numbered out of `total` pages.
+    Paginator(const Template &tpl, const QList<QStringList> &records, const QList<bool> &report_fields, int digits,
+              qsizetype keep = -1, const PageSink *sink = nullptr, int total = 0)
+        : tpl_(tpl), records_(records), report_fields_(report_fields), measurer_(tpl.fonts), keep_(keep), sink_(sink),
+          total_(total)
     {
         const QString eights(digits, u'8'); // about the widest digits: room for any number
         numbers_ = PageNumberTexts{eights, eights};
         const QSizeF paper = tpl.paper.SizeMm();
         const QMarginsF &m = tpl.paper.marginsMm;
-        page_size_ = QSizeF(MmToUnits(paper.width()), MmToUnits(paper.height()));
         content_ = QRectF(MmToUnits(m.left()), MmToUnits(m.top()), MmToUnits(paper.width() - m.left() - m.right()),
                           MmToUnits(paper.height() - m.top() - m.bottom()));
     }
 
+    // The pages that were kept, and how many there were in all.
     std::shared_ptr<Document> Run()
     {
-        auto doc = std::make_shared<Document>();
-        doc->title = tpl_.name;
-        doc->pageLayout = QPageLayout(tpl_.paper.pageSize, tpl_.paper.orientation, QMarginsF());
-        doc->pageSize = page_size_;
-        doc->fonts = tpl_.fonts;
-        doc->images = tpl_.images;
-        doc->recordCount = static_cast<int>(records_.size());
+        auto doc = std::make_shared<Document>(Shell(tpl_, static_cast<int>(records_.size())));
+        if (!title_.isEmpty())
+            doc->title = title_;
+        shell_ = doc.get();
 
         const int n = static_cast<int>(records_.size());
         has_detail_ = tpl_.detail.present;
@@ -87,10 +101,15 @@ public:
             Flow(report_footer, -1);
         }
         FinishPage();
-        FillPageNumbers();
+        if (page_count_ == pages_.size())
+            FillPageNumbers();
         doc->pages = std::move(pages_);
         return doc;
     }
+
+    qsizetype PageCount() const { return page_count_; }
+    // The name the pages carry instead of the template's report name.
+    void SetTitle(const QString &title) { title_ = title; }
 
 private:
     struct Fixup {
@@ -162,12 +181,59 @@ private:
             bottom_ -= pf.height + MmToUnits(tpl_.pageFooter.spaceMm);
         }
         y_ = top_;
+        if (bottom_ - top_ < content_.height() * kMinBodyShare)
+            throw BodyTooSmall{TooTallReason(ph, pf, page_.headerRecord)};
+    }
+
+    // Why the page header and footer leave no room: the field whose value
+    // makes them tall (the longest value among their cells), when one does.
+    QString TooTallReason(const BandBlock &ph, const BandBlock &pf, int record)
+    {
+        const QStringList *values = BandValues(record);
+        QString field;
+        qsizetype longest = 0;
+        for (const BandBlock *band : {&ph, &pf}) {
+            for (const CellDef *def : band->sources) {
+                for (const TextPiece &piece : def->text) {
+                    if (piece.kind != TextPiece::Kind::Field || !values || piece.field < 0 ||
+                        piece.field >= values->size())
+                        continue;
+                    const qsizetype length = values->at(piece.field).size();
+                    if (length > longest) {
+                        longest = length;
+                        field = tpl_.fields.value(piece.field);
+                    }
+                }
+            }
+        }
+        const double used = (ph.height + pf.height) / content_.height() * 100;
+        const QString share = QString::number(std::min(used, 100.0), 'f', 0);
+        if (field.isEmpty()) {
+            return QStringLiteral("页眉和页脚占去了页面的 %1%，正文不到四分之一页，报表印不下；请把页眉或页脚改矮")
+                .arg(share);
+        }
+        return QStringLiteral("页眉和页脚占去了页面的 %1%，正文不到四分之一页，报表印不下：字段“%2”的内容太长"
+                              "（%3 个字），请缩短它或换用页眉里不印它的模版")
+            .arg(share, field)
+            .arg(longest);
     }
 
     void FinishPage()
     {
-        pages_.append(page_);
         page_open_ = false;
+        const qsizetype index = page_count_++;
+        if (sink_) {
+            // The count is known: this page's numbers are final now.
+            const QString pages = QString::number(total_);
+            for (const Fixup &f : fixups_)
+                Fill(page_, f, QString::number(index + 1), pages);
+            fixups_.clear();
+            if (!(*sink_)(*shell_, page_))
+                throw SinkStopped{};
+            return;
+        }
+        if (keep_ < 0 || pages_.size() < keep_)
+            pages_.append(page_);
     }
 
     // Places a band from y_ on: whole when it fits; on the next page when it
@@ -230,14 +296,15 @@ private:
     void Put(const BandBlock &band, double y)
     {
         const QPointF offset(content_.left(), y);
-        const int page_index = static_cast<int>(pages_.size());
+        const int page_index = static_cast<int>(page_count_);
+        const bool numbered = sink_ || keep_ < 0 || page_index < keep_;
         for (int i = 0; i < band.cells.size(); ++i) {
             PageCell cell = band.cells[i];
             cell.rect.translate(offset);
             cell.clipRect.translate(offset);
             // A piece of a cut cell keeps the text it was given.
             const bool cut = i < band.cut.size() && band.cut[i];
-            if (!cut && DependsOnPage(band.sources[i]->text)) {
+            if (numbered && !cut && DependsOnPage(band.sources[i]->text)) {
                 fixups_.append(Fixup{page_index, static_cast<int>(page_.cells.size()), band.sources[i], cell.record,
                                      cell.band == BandKind::Detail});
             }
@@ -248,11 +315,14 @@ private:
     void FillPageNumbers()
     {
         const QString pages = QString::number(pages_.size());
-        for (const Fixup &f : fixups_) {
-            const QStringList *values = f.detail ? Values(f.record) : BandValues(f.record);
-            const QString text = ExpandText(f.def->text, values, QString::number(f.page + 1), pages);
-            PlaceCellText(pages_[f.page].cells[f.cell], *f.def, text, measurer_);
-        }
+        for (const Fixup &f : fixups_)
+            Fill(pages_[f.page], f, QString::number(f.page + 1), pages);
+    }
+
+    void Fill(Page &page, const Fixup &f, const QString &number, const QString &pages)
+    {
+        const QStringList *values = f.detail ? Values(f.record) : BandValues(f.record);
+        PlaceCellText(page.cells[f.cell], *f.def, ExpandText(f.def->text, values, number, pages), measurer_);
     }
 
     const Template &tpl_;
@@ -261,10 +331,15 @@ private:
     QHash<int, QStringList> merged_;
     TextMeasurer measurer_;
     PageNumberTexts numbers_;
-    QSizeF page_size_;
     QRectF content_;
     QList<Page> pages_;
     QList<Fixup> fixups_;
+    qsizetype keep_ = -1;
+    const PageSink *sink_ = nullptr;
+    int total_ = 0;
+    const Document *shell_ = nullptr;
+    QString title_;
+    qsizetype page_count_ = 0;
 
     // The page being filled.
     bool has_detail_ = false;
@@ -282,11 +357,29 @@ int Digits(qsizetype n)
     return static_cast<int>(QString::number(n).size());
 }
 
+// A report this long or shorter is laid out once and its pages handed out
+// from memory; a longer one is counted first and then laid out again page
+// by page, so that memory stays that of a few pages.
+constexpr qsizetype kKeptPages = 64;
+
 } // namespace
 
-std::shared_ptr<Document> LayoutDocument(const Template &tpl, const QList<QStringList> &records,
-                                         const QList<bool> &report_fields)
+Document Shell(const Template &tpl, int record_count)
 {
+    Document doc;
+    doc.title = tpl.name;
+    doc.pageLayout = QPageLayout(tpl.paper.pageSize, tpl.paper.orientation, QMarginsF());
+    const QSizeF paper = tpl.paper.SizeMm();
+    doc.pageSize = QSizeF(MmToUnits(paper.width()), MmToUnits(paper.height()));
+    doc.fonts = tpl.fonts;
+    doc.images = tpl.images;
+    doc.recordCount = record_count;
+    return doc;
+}
+
+std::shared_ptr<Document> LayoutDocument(const Template &tpl, const QList<QStringList> &records,
+                                         const QList<bool> &report_fields, QString *error)
+try {
     // Page numbers are measured with as many digits as the page count has;
     // a count with more digits than assumed is laid out again with those.
     int digits = 1;
@@ -297,6 +390,47 @@ std::shared_ptr<Document> LayoutDocument(const Template &tpl, const QList<QStrin
             return doc;
         digits = needed;
     }
+} catch (const BodyTooSmall &refused) {
+    if (error)
+        *error = refused.reason;
+    return nullptr;
+}
+
+bool LayoutPages(const Template &tpl, const QList<QStringList> &records, const QList<bool> &report_fields,
+                 const QString &title, const PageSink &sink, QString *error)
+try {
+    int digits = 1;
+    for (qsizetype keep = kKeptPages;; keep = 0) {
+        Paginator counted(tpl, records, report_fields, digits, keep);
+        counted.SetTitle(title);
+        auto doc = counted.Run();
+        const int needed = Digits(counted.PageCount());
+        if (needed > digits) {
+            digits = needed;
+            continue;
+        }
+        if (doc->pages.size() == counted.PageCount()) {
+            // All kept, numbers filled: no second layout.
+            const QList<Page> pages = std::exchange(doc->pages, {});
+            for (const Page &page : pages) {
+                if (!sink(*doc, page))
+                    return false;
+            }
+            return true;
+        }
+        const int total = static_cast<int>(counted.PageCount());
+        doc.reset();
+        Paginator streamed(tpl, records, report_fields, digits, 0, &sink, total);
+        streamed.SetTitle(title);
+        streamed.Run();
+        return true;
+    }
+} catch (const BodyTooSmall &refused) {
+    if (error)
+        *error = refused.reason;
+    return false;
+} catch (const SinkStopped &) {
+    return false;
 }
 
 } // namespace rebound::report

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "reports/engine/page_model.h"
@@ -27,7 +28,24 @@ namespace rebound::report {
 //   RecordSink) show their value in every band but the records' rows;
 // - a report without records still gets one page with all its headers.
 // Texts containing {#page} and {#pages} get their final numbers.
+// Null, with the reason in `error`, when a page header and footer leave
+// less than a quarter of the page for the body (a long value in them): such
+// a report would be pages of headers with nothing, or slivers, between.
 std::shared_ptr<Document> LayoutDocument(const Template &tpl, const QList<QStringList> &records,
-                                         const QList<bool> &report_fields = {});
+                                         const QList<bool> &report_fields = {}, QString *error = nullptr);
+
+// Receives the laid-out pages one by one; false stops the layout.
+using PageSink = std::function<bool(const Document &shell, const Page &page)>;
+
+// The same layout handed to `sink` page by page, each page with its final
+// numbers, in a document shell (paper, fonts, pictures, `title` or the
+// template's name when empty; no pages). A long report is counted first and
+// laid out again as it is handed out, so that only a few pages are ever in
+// memory. False when the sink stops it or, with `error`, as LayoutDocument.
+bool LayoutPages(const Template &tpl, const QList<QStringList> &records, const QList<bool> &report_fields,
+                 const QString &title, const PageSink &sink, QString *error = nullptr);
+
+// A document with the paper, fonts and pictures of `tpl` and no pages.
+Document Shell(const Template &tpl, int record_count);
 
 } // namespace rebound::report

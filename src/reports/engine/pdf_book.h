@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "reports/engine/page_model.h"
+#include "reports/engine/pdf_stream.h"
 
 namespace rebound::report {
 

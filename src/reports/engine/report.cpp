@@ -151,7 +151,7 @@ void Report::SetRecordLimit(int limit)
     record_limit_ = limit > 0 ? limit : 1;
 }
 
-bool Report::Generate(QString *error)
+bool Report::Fetch(QList<QStringList> &records, QList<bool> &report_fields, QString *error)
 {
     auto fail = [&](const QString &message) {
         if (error)
@@ -163,8 +163,7 @@ bool Report::Generate(QString *error)
     if (generating_)
         return fail(QStringLiteral("报表正在生成"));
     FlagGuard guard(generating_);
-    const std::shared_ptr<Loaded> loaded = loaded_;
-    RecordSink &sink = *loaded->sink;
+    RecordSink &sink = *loaded_->sink;
     sink.Clear();
     if (handler_) {
         bool eof = true;
@@ -187,12 +186,47 @@ bool Report::Generate(QString *error)
             }
         }
     }
-    const QList<bool> report_fields = sink.ReportFields();
-    auto source = std::make_shared<ReportSource>(ReportSource{loaded->tpl, sink.Take()});
-    std::shared_ptr<Document> doc = LayoutDocument(source->tpl, source->records, report_fields);
-    doc->source = std::move(source);
-    document_ = std::move(doc);
+    report_fields = sink.ReportFields();
+    records = sink.Take();
     return true;
+}
+
+bool Report::Generate(QString *error)
+{
+    QList<QStringList> records;
+    QList<bool> report_fields;
+    if (!Fetch(records, report_fields, error))
+        return false;
+    QString refused;
+    auto document = LayoutDocument(loaded_->tpl, records, report_fields, &refused);
+    if (!document) {
+        if (error)
+            *error = QStringLiteral("报表模板“%1”：%2").arg(loaded_->path, refused);
+        return false;
+    }
+    if (!document_name_.isEmpty())
+        document->title = document_name_;
+    // The Word export lays the bands out again from what these pages were made of.
+    document->source = std::make_shared<ReportSource>(ReportSource{loaded_->tpl, std::move(records)});
+    document_ = std::move(document);
+    return true;
+}
+
+bool Report::GeneratePages(const PageSink &sink, QString *error)
+{
+    QList<QStringList> records;
+    QList<bool> report_fields;
+    if (!Fetch(records, report_fields, error))
+        return false;
+    // The template stays loaded while its pages are handed out, whatever the sink does.
+    const std::shared_ptr<const Loaded> loaded = loaded_;
+    FlagGuard guard(generating_);
+    QString refused;
+    if (LayoutPages(loaded->tpl, records, report_fields, document_name_, sink, &refused))
+        return true;
+    if (error && !refused.isEmpty())
+        *error = QStringLiteral("报表模板“%1”：%2").arg(loaded->path, refused);
+    return false;
 }
 
 std::shared_ptr<const Document> Report::GeneratedDocument() const

@@ -10,6 +10,7 @@
 
 #include "reports/engine/field.h"
 #include "reports/engine/page_model.h"
+#include "reports/engine/paginator.h"
 
 namespace rebound::report {
 
@@ -40,6 +41,10 @@ public:
     QString TemplatePath() const;
     QString Title() const;
     QStringList FieldNames() const;
+    // The name the generated pages carry (print job, PDF title, the file the
+    // preview proposes) in place of the template's report name; empty for
+    // the template's. Kept across template loads.
+    void SetDocumentName(const QString &name) { document_name_ = name; }
 
     // The field of that name in the loaded template; empty when it declares none.
     FieldHandle FieldByName(const QString &name) const;
@@ -57,9 +62,18 @@ public:
 
     // Fetches all records afresh through the handler, then lays out the
     // pages. False (with a message) when no template is loaded, while a
-    // generation is already running, or past the record limit; the pages of
-    // the previous generation then stay.
+    // generation is already running, past the record limit, or when the page
+    // header and footer leave less than a quarter of the page for the body
+    // (the message names the template and the field that makes them tall);
+    // the pages of the previous generation then stay.
     bool Generate(QString *error = nullptr);
+
+    // Fetches the records and hands the pages to `sink` one by one as they
+    // are laid out, each with its final page numbers, keeping none: memory
+    // stays that of a few pages however long the report. False as Generate,
+    // or when the sink stops it (then `error` is left to the sink's owner).
+    // GeneratedDocument() is not changed.
+    bool GeneratePages(const PageSink &sink, QString *error = nullptr);
 
     // The pages of the last successful Generate (null before it, or after a
     // new template loaded).
@@ -72,9 +86,11 @@ public:
 
 private:
     struct Loaded;
+    bool Fetch(QList<QStringList> &records, QList<bool> &report_fields, QString *error);
     std::shared_ptr<Loaded> loaded_;
     std::function<void(bool &)> handler_;
     std::shared_ptr<const Document> document_;
+    QString document_name_;
     int record_limit_ = kDefaultRecordLimit;
     bool generating_ = false;
 };

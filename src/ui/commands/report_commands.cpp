@@ -69,7 +69,14 @@ bool ReportCommands::ForEachReport(const std::function<bool()> &each)
     const ReportKind kind = config_.GetReportKind();
     if (!Prepare(kind))
         return false;
-    return RunReports(preview_->fetcher(), context_.project(), kind, each);
+    ReportFetcher &fetcher = preview_->fetcher();
+    const ReboundFile &project = context_.project();
+    return RunReports(fetcher, project, kind, [&] {
+        // Each report named for itself: its print job, the PDF the preview proposes.
+        const ComponentInfo *zone = kind == ReportKind::Unit ? nullptr : fetcher.current_component();
+        preview_->Grid_Report().SetDocumentName(ReportDocumentName(project, zone));
+        return each();
+    });
 }
 
 bool ReportCommands::ResultsReady()

@@ -444,5 +444,39 @@ TEST(ReportBinding, NamedRowsHoldTheFieldsTheirNamesSay)
         EXPECT_STREQ(ReportFieldTable()[r.row].name, r.name) << r.row;
 }
 
+TEST(ReportBinding, ReportsAreNamedFromTheProjectSafeForFileNames)
+{
+    struct Case {
+        const char *serial;
+        const char *project;
+        const char *zone; // null: the unit report
+        const char *name;
+    };
+    const Case cases[] = {
+        {"JC-2026-0815", "综合楼", nullptr, "JC-2026-0815-单元报告"},
+        {"JC-2026-0815", "综合楼", "一层墙A轴", "JC-2026-0815-测区报告-一层墙A轴"},
+        {"", "综合楼", nullptr, "综合楼-单元报告"},
+        {"", "", "3", "测区报告-3"},
+        {"JC/2026:07*?", "", "A<1>|\"\\", "JC_2026_07__-测区报告-A_1____"},
+        {" .隐藏. ", "", nullptr, "隐藏-单元报告"},
+        {"\t报告\n编号", "", "", "_报告_编号-测区报告"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReboundFile project(kToday);
+        project.report_serial = Utf8ToGbk(c.serial).bytes;
+        project.project_name = Utf8ToGbk(c.project).bytes;
+        ComponentInfo zone = project.NewZone();
+        if (c.zone)
+            zone.component_name = Utf8ToGbk(c.zone).bytes;
+        EXPECT_EQ(ReportDocumentName(project, c.zone ? &zone : nullptr).toStdString(), c.name);
+    }
+    // A number of thousands of characters still gives a name a file system takes.
+    ReboundFile project(kToday);
+    project.report_serial = Utf8ToGbk(std::string(1500 * 3, 'J')).bytes;
+    const ComponentInfo zone = project.NewZone();
+    EXPECT_LE(ReportDocumentName(project, &zone).toUtf8().size() + 4, 255);
+}
+
 } // namespace
 } // namespace rebound

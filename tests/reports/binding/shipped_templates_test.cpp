@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "core/config/report_config.h"
+#include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
 #include "reports/binding/report_run.h"
@@ -201,6 +202,57 @@ TEST(ShippedTemplates, RecordNumbersBelow100000StayOnOneLine)
     }
 }
 
+TEST(ShippedTemplates, HeaderTextsOfThousandsOfCharactersBreakCleanly)
+{
+    // Every header text but the report number 2,000 characters long: rows
+    // taller than a page are cut between lines, no line is struck through
+    // by a closing rule or printed below its table, every part of a cut row
+    // has its label, and no page but the last stops with most of it blank.
+    QString text;
+    for (int i = 1; text.size() < 2000; ++i)
+        text += QStringLiteral("第%1条依据砌体工程现场检测技术标准的规定执行。").arg(i);
+    for (const char *name : kTemplates) {
+        SCOPED_TRACE(name);
+        Env env(3);
+        for (const HeaderField &field : HeaderFields()) {
+            if (field.member != &ReboundFile::report_serial)
+                env.project.*field.member = Utf8ToGbk(text.left(2000).toStdString()).bytes;
+        }
+        const auto doc = env.Unit(name);
+        ASSERT_TRUE(doc);
+        ASSERT_GT(doc->PageCount(), 10);
+        for (int p = 0; p < doc->PageCount(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const report::Page &page = doc->pages[p];
+            double body_top = doc->pageSize.height(), body_bottom = 0, footer_top = doc->pageSize.height();
+            for (const PageCell &c : page.cells) {
+                if (c.band == BandKind::PageFooter) {
+                    footer_top = std::min(footer_top, c.rect.top());
+                    continue;
+                }
+                for (const report::TextLine &l : c.lines) {
+                    if (l.text.isEmpty())
+                        continue; // a row hidden when empty keeps an empty line, never drawn
+                    EXPECT_GE(l.baseline.y() - l.ascent, -0.01) << l.text.toStdString();
+                    EXPECT_LE(l.baseline.y() + l.descent, c.rect.height() + 0.01) << l.text.toStdString();
+                }
+                if (c.band != BandKind::PageHeader) {
+                    body_top = std::min(body_top, c.rect.top());
+                    body_bottom = std::max(body_bottom, c.rect.bottom());
+                }
+                // The first column of the summary holds labels: on every part of a cut row.
+                if (c.band == BandKind::ReportHeader && c.column == 0 && c.rect.height() > 0) {
+                    EXPECT_FALSE(c.lines.isEmpty()) << "row " << c.row;
+                }
+            }
+            EXPECT_LE(body_bottom, footer_top + 0.01);
+            if (p + 1 < doc->PageCount()) {
+                EXPECT_GT(body_bottom - body_top, (footer_top - body_top) / 2) << "page mostly blank";
+            }
+        }
+    }
+}
+
 TEST(ShippedTemplates, LetterheadLogoIsDrawn)
 {
     for (const char *kind : {"构件", "测区"}) {
@@ -240,10 +292,11 @@ TEST(ShippedTemplates, LetterheadLogoIsDrawn)
         const auto images = report::test::RunPopplerTool("pdfimages", {"-list", pdf});
         if (!images)
             GTEST_SKIP() << "poppler-utils not installed";
-        // One picture drawn on every page (its transparency comes as a mask beside it).
-        EXPECT_EQ(images->count(QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"),
+        // The SVG logo is drawn as vectors: no picture and no mask in the
+        // PDF, so a printer gets the page as text and lines.
+        EXPECT_EQ(images->count(QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+(image|smask)\\s"),
                                                    QRegularExpression::MultilineOption)),
-                  env.report.PageCount())
+                  0)
             << images->toStdString();
     }
 }

@@ -170,9 +170,10 @@ TEST_F(PageBreaks, LongBasisIsCarriedOverPagesAndAllOfItPrints)
     const auto text = PdfText();
     if (!text)
         GTEST_SKIP() << "poppler-utils not installed";
-    // The page header and footer of each page stand between the pieces.
+    // The page header and footer of each page, and the row's label on each
+    // part, stand between the pieces.
     const QString flat = NoSpace(*text).remove(
-        QRegularExpression(QStringLiteral("报告编号：JC-2026-0815|第\\d+页共\\d+页|检测：|审核：")));
+        QRegularExpression(QStringLiteral("报告编号：JC-2026-0815|第\\d+页共\\d+页|检测：|审核：|检测依据")));
     EXPECT_TRUE(flat.contains(basis)) << "basis missing from the PDF text";
     EXPECT_EQ(flat.count(QStringLiteral("第100条依据")), 1);
     EXPECT_TRUE(flat.contains(QStringLiteral("概况块综合楼")));
@@ -186,7 +187,8 @@ TEST_F(PageBreaks, RowTallerThanAPageDoesNotSwallowTheRestOfTheBand)
     // The 300 mm row runs over two pages; the summary rows follow it.
     EXPECT_EQ(Gathered(*doc, BandKind::ReportHeader, 3, 0), QStringLiteral("概况块 综合楼"));
     EXPECT_EQ(Gathered(*doc, BandKind::ReportHeader, 2, 1), QStringLiteral("标准"));
-    EXPECT_EQ(Gathered(*doc, BandKind::ReportHeader, 1, 0), QStringLiteral("高行"));
+    // Its label stands on both parts.
+    EXPECT_EQ(Gathered(*doc, BandKind::ReportHeader, 1, 0), QStringLiteral("高行高行"));
     double height = 0;
     for (const Page &page : doc->pages) {
         if (const PageCell *c = test::FindCell(page, BandKind::ReportHeader, 1, 0))
@@ -218,9 +220,82 @@ TEST_F(PageBreaks, LongRecordIsCutUnderTheColumnHeaderOfEachPage)
     const auto text = PdfText();
     if (!text)
         GTEST_SKIP() << "poppler-utils not installed";
-    const QString flat = NoSpace(*text).remove(
-        QRegularExpression(QStringLiteral("报告编号：JC-2026-0815|第\\d+页共\\d+页|检测：|审核：|序号|测区编号")));
-    EXPECT_TRUE(flat.contains(name));
+    // Every piece is in the PDF's text (the record's number stands beside each).
+    const QString flat = NoSpace(*text);
+    for (const Page &page : doc->pages) {
+        if (const PageCell *piece = test::FindCell(page, BandKind::Detail, 0, 1, 1))
+            EXPECT_TRUE(flat.contains(NoSpace(piece->text))) << piece->text.left(20).toStdString();
+    }
+}
+
+TEST_F(PageBreaks, SplitRowShowsItsLabelOnEveryPart)
+{
+    // The label centred in its cell, as the shipped templates have it: every
+    // part of the cut row carries it, inside the part, beside its piece of text.
+    for (const char *valign : {"top", "middle", "bottom"}) {
+        SCOPED_TRACE(valign);
+        QByteArray xml = Template();
+        xml.replace(R"(<row border="all" valign="top"><cell>检测依据)",
+                    QByteArray(R"(<row border="all" valign=")") + valign + R"("><cell>检测依据)");
+        const QString basis = LongText(5400);
+        const auto doc = Generate(xml, Records(3, basis));
+        ASSERT_GE(doc->PageCount(), 3);
+        ExpectNothingOverTheFooter(*doc);
+        EXPECT_EQ(Gathered(*doc, BandKind::ReportHeader, 1, 1), basis);
+        int parts = 0;
+        for (const Page &page : doc->pages) {
+            const PageCell *text = test::FindCell(page, BandKind::ReportHeader, 1, 1);
+            if (!text)
+                continue;
+            ++parts;
+            const PageCell *label = test::FindCell(page, BandKind::ReportHeader, 1, 0);
+            ASSERT_NE(label, nullptr);
+            ASSERT_EQ(label->lines.size(), 1);
+            EXPECT_EQ(label->lines[0].text, QStringLiteral("检测依据"));
+            const TextLine &line = label->lines[0];
+            EXPECT_GE(line.baseline.y() - line.ascent, -0.01);
+            EXPECT_LE(line.baseline.y() + line.descent, label->rect.height() + 0.01);
+        }
+        EXPECT_GE(parts, 3);
+    }
+}
+
+TEST_F(PageBreaks, PageHeaderLeavingNoRoomForTheBodyIsRefused)
+{
+    // A long value in the page header or footer: refused with the template
+    // and the field named, never pages of headers with nothing between.
+    struct Case {
+        const char *name;
+        QString number;
+        QString footer;
+        const char *field;
+    };
+    const QString long_text = LongText(2000);
+    const Case cases[] = {
+        {"header", long_text, QString(), "报告编号"},
+        {"footer", QStringLiteral("JC-1"), long_text, "结论"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray xml = Template();
+        xml.replace("检测：　　审核：", "检测：　　审核：{结论}");
+        ASSERT_TRUE(report_.LoadFromData(xml, "分页.xml").ok);
+        QList<Record> records = Records(3, QStringLiteral("标准"));
+        records[0]["报告编号"] = c.number;
+        records[0]["结论"] = c.footer;
+        Feeder feeder(report_, records);
+        QString error;
+        EXPECT_FALSE(report_.Generate(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("分页.xml"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("“%1”").arg(QString::fromUtf8(c.field)))) << error.toStdString();
+        EXPECT_EQ(report_.PageCount(), 0);
+    }
+    // A value that leaves the body a good part of the page still prints.
+    ASSERT_TRUE(report_.LoadFromData(Template(), "分页.xml").ok);
+    QList<Record> records = Records(3, QStringLiteral("标准"));
+    records[0]["报告编号"] = LongText(300);
+    Feeder feeder(report_, records);
+    EXPECT_TRUE(report_.Generate());
 }
 
 TEST_F(PageBreaks, RecordThatFitsAPageMovesWholeToTheNext)

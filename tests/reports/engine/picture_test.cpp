@@ -8,11 +8,19 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 #include "reports/engine/page_painter.h"
+#include "reports/engine/pdf_book.h"
 #include "reports/engine/report.h"
+#include "reports/engine/report_image.h"
 #include "reports/engine/units.h"
 #include "tests/reports/test_support.h"
+#include "tests/support/poppler.h"
 
 namespace rebound::report {
 namespace {
@@ -185,6 +193,81 @@ TEST_F(Pictures, PictureAndStyleErrorsNameFileLineAndReason)
             << r.message.toStdString();
         EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.reason))) << r.message.toStdString();
     }
+}
+
+TEST_F(Pictures, PdfKeepsPicturesAsTheyAre)
+{
+    // The PNG without lossy compression and, having no transparency, without
+    // a mask (a page with one is printed as a bitmap); the SVG as vectors,
+    // no image at all; the JPEG as the file's own bytes.
+    if (!rebound::test::RunPopplerTool("pdfimages", {"-v"}))
+        GTEST_SKIP() << "poppler-utils not installed";
+    QImage photo(120, 80, QImage::Format_RGB32);
+    photo.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(photo.save(dir_.filePath("图片/绿.jpg"), "JPEG"));
+    Report report;
+    const LoadResult r = report.LoadFromFile(TemplateFile(
+        R"(<row>
+  <cell><image src="图片/红.png" width="30"/></cell>
+  <cell><image src="蓝.svg" width="20"/></cell>
+  <cell><image src="图片/绿.jpg" width="20"/></cell>
+</row>)"));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    QByteArray bytes;
+    PdfStream pdf(
+        [&bytes](const char *data, qint64 size) {
+            bytes.append(data, size);
+            return true;
+        },
+        QString());
+    ASSERT_TRUE(report.GeneratePages([&pdf](const Document &doc, const Page &page) { return pdf.AddPage(doc, page); }));
+    ASSERT_TRUE(pdf.Finish());
+    const QString path = dir_.filePath("图片.pdf");
+    Write(path, bytes);
+    const auto list = rebound::test::RunPopplerTool("pdfimages", {"-list", path});
+    ASSERT_TRUE(list);
+    // "page num type width height color comp bpc enc …" after two heading lines.
+    QStringList images;
+    for (const QString &line : list->split(u'\n').mid(2)) {
+        const QStringList columns = line.simplified().split(u' ');
+        if (columns.size() > 8)
+            images << columns.mid(2, 3).join(u' ') + u' ' + columns[8];
+    }
+    images.sort();
+    EXPECT_EQ(images, QStringList({"image 120 80 jpeg", "image 200 100 image"})) << list->toStdString();
+    // The JPEG in the PDF is the file, byte for byte.
+    ASSERT_TRUE(rebound::test::RunPopplerTool("pdfimages", {"-j", path, dir_.filePath("取出")}));
+    QFile original(dir_.filePath("图片/绿.jpg")), extracted(dir_.filePath("取出-001.jpg"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && extracted.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(original.readAll() == extracted.readAll());
+}
+
+TEST_F(Pictures, DamagedPngIsToldInOurWordsOnly)
+{
+    // Qt's own PNG reader lets libpng print "libpng error: …" in English on
+    // the terminal before our message; nothing may reach it.
+    QFile whole(dir_.filePath("图片/红.png"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray png = whole.readAll();
+    Write(dir_.filePath("半.png"), png.left(png.size() / 2));
+    std::fflush(stderr);
+    QTemporaryFile capture;
+    ASSERT_TRUE(capture.open());
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    QStringList reasons;
+    for (const char *name : {"坏.png", "半.png"}) {
+        QString reason;
+        EXPECT_EQ(ReportImage::Load(dir_.filePath(QString::fromUtf8(name)), &reason), nullptr) << name;
+        reasons << reason;
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    for (const QString &reason : reasons)
+        EXPECT_TRUE(reason.contains(QStringLiteral("已损坏，读不出PNG图片"))) << reason.toStdString();
+    capture.seek(0);
+    EXPECT_EQ(capture.readAll().toStdString(), "");
 }
 
 TEST(TemplateMessages, XmlFaultsReadInChinese)

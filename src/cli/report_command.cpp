@@ -32,12 +32,6 @@ namespace rebound::cli {
 
 namespace {
 
-bool IsFile(const std::string &path)
-{
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
-}
-
 // As the window: the working directory when it holds the program's files,
 // else the per-user data directory (only read, never set up here). Looked
 // up only here, so that the commands that print no report pay nothing for it.
@@ -61,7 +55,7 @@ std::string ShippedDataDirectory(const CliContext &context)
 IoResult ReadSettingsIfPresent(Rebound_Tester_Config &config, const std::string &base)
 {
     config.SetBaseDir(base);
-    if (!IsFile(config.ini_path))
+    if (!IsRegularFile(config.ini_path))
         return IoResult::Success();
     return config.ReadConfig();
 }
@@ -76,7 +70,7 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
             code = UsageError(context, "选项--template的值为空");
         else if (!std::filesystem::exists(*given, ignored))
             code = Fail(context, "模版文件[" + *given + "]不存在");
-        else if (!IsFile(*given)) // never waited on, as a FIFO would be
+        else if (!IsRegularFile(*given)) // never waited on, as a FIFO would be
             code = Fail(context, "模版文件[" + *given + "]不是普通文件");
         return *given;
     }

@@ -25,6 +25,12 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
 
 } // namespace
 
+bool IsRegularFile(const std::string &path)
+{
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
 std::string FileExtension(std::string_view path)
 {
     const auto slash = path.rfind('/');

@@ -24,6 +24,10 @@ inline bool IsZoneFile(FileKind kind)
     return kind == FileKind::ZoneExchange || kind == FileKind::Instrument;
 }
 
+// Whether `path` names a regular file (a link to one counts); false for a
+// directory, a FIFO, a device or a missing file. Only looks: never opens.
+bool IsRegularFile(const std::string &path);
+
 // The extension of the file-name part of `path`: from its last "." on,
 // the dot included; empty when the name has no dot. "a/b.c/d" has none.
 std::string FileExtension(std::string_view path);

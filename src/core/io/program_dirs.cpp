@@ -47,9 +47,7 @@ std::string UserDataDir(const char *xdg_data_home, const char *home)
 
 bool HoldsProgramFilesAt(const std::string &dir)
 {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(dir + "/Setting/Config.ini", ignored) || IsDir(dir + "/report/构件") ||
-           IsDir(dir + "/report/测区");
+    return IsRegularFile(dir + "/Setting/Config.ini") || IsDir(dir + "/report/构件") || IsDir(dir + "/report/测区");
 }
 
 std::string ExistingBaseDir(const std::string &working_dir, const std::string &user_dir)

@@ -1,6 +1,7 @@
 #include "reports/binding/report_run.h"
 
 #include "core/io/atomic_file.h"
+#include "core/io/file_names.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
 #include "reports/engine/paginator.h"
@@ -8,32 +9,21 @@
 
 #include <QString>
 
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 namespace rebound {
-namespace {
-
-bool IsFile(const std::string &path)
-{
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
-}
-
-} // namespace
 
 TemplateLookup LookUpTemplate(const Rebound_Tester_Config &config, ReportKind kind, const std::string &shipped_base)
 {
     TemplateLookup lookup;
     lookup.name = GbkToUtf8(config.GetTemplate(kind));
     lookup.path = TemplatePath(config.GetBaseDir(), kind, lookup.name);
-    lookup.found = IsFile(lookup.path);
+    lookup.found = IsRegularFile(lookup.path);
     // The default template ships with the program; a base directory set up
     // before it was installed may not hold it.
     if (!lookup.found && !shipped_base.empty() && lookup.name == GbkToUtf8(DefaultTemplateName())) {
         const std::string shipped = TemplatePath(shipped_base, kind, lookup.name);
-        if (IsFile(shipped)) {
+        if (IsRegularFile(shipped)) {
             lookup.path = shipped;
             lookup.found = true;
         }

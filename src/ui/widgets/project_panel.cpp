@@ -207,10 +207,7 @@ void ProjectPanel::refresh(const ReboundFile &project)
 
 void ProjectPanel::refreshResults(const ReboundFile &project)
 {
-    for (const ResultEdit &result : results_) {
-        const bool blank = stale_ && !result.field->stored;
-        result.edit->setText(blank ? QString() : Format(project.*result.field->member, result.field->decimals));
-    }
+    showResults(project, false);
     Edit_AreaNum_->setText(QString::number(project.ComponentCount()));
     // Any class but 0 is existing masonry, as the calculation treats it; the
     // stored value stays until the user picks an entry.
@@ -238,9 +235,16 @@ void ProjectPanel::showResultsState(const ReboundFile &project, ResultsState sta
     stale_ = stale;
     // Only the two results the mark empties: the rest (the zone count among
     // them) changes with a full refresh, as before.
+    showResults(project, true);
+}
+
+void ProjectPanel::showResults(const ReboundFile &project, bool unstored_only)
+{
     for (const ResultEdit &result : results_) {
-        if (!result.field->stored)
-            result.edit->setText(stale_ ? QString() : Format(project.*result.field->member, result.field->decimals));
+        if (unstored_only && result.field->stored)
+            continue;
+        const bool blank = stale_ && !result.field->stored;
+        result.edit->setText(blank ? QString() : Format(project.*result.field->member, result.field->decimals));
     }
 }
 

@@ -55,6 +55,9 @@ signals:
     void dateRefused(const QString &typed);
 
 private:
+    // The result fields from `project`; the unstored ones stay empty while
+    // the results are marked stale.
+    void showResults(const ReboundFile &project, bool unstored_only);
     struct TextField {
         TansyString ReboundFile::*member;
         GbkLineEdit *edit;

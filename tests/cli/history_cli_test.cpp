@@ -76,13 +76,8 @@ TEST(CliHistory, AnAuditorFollowsAReadingFromItsFileThroughEveryChange)
 
     run = RunCliInProcess({"info", project, "--json"});
     ASSERT_EQ(run.code, 0);
-    const QJsonObject area = Json(run.out, "project")["components"]
-                                 .toArray()
-                                 .at(0)
-                                 .toObject()["areas"]
-                                 .toArray()
-                                 .at(0)
-                                 .toObject();
+    const QJsonObject area =
+        Json(run.out, "project")["components"].toArray().at(0).toObject()["areas"].toArray().at(0).toObject();
     EXPECT_EQ(area["source"].toString(), "instrument");
     EXPECT_EQ(area["source_file"].toString(), "instrument_two_positions.kst");
     EXPECT_FALSE(area["amended"].toBool());

@@ -335,3 +335,22 @@ TEST(ChangeRecord, ImportedZonesNameTheirFileAndItsDigest)
     // The digest itself: SHA-256 of "abc".
     EXPECT_EQ(Sha256Hex(Sha256Of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
+
+TEST(ChangeRecord, AnEntryMadeOutsideTheHistoryOutlivesUndoAndRedo)
+{
+    ReboundFile project(kToday);
+    FillRecorded(project);
+    ProjectHistory history = StampedHistory(project);
+    project.GetComponent(0)->areas[0].readings[0] = 40;
+    ASSERT_TRUE(history.Record(project, "reading", {}));
+    NoteZoneExport(project, 0, "墙A.xcmp", kStamp);
+    history.Undo(project);
+    ASSERT_EQ(project.record.entries.size(), 1u);
+    EXPECT_EQ(project.record.entries[0].kind, EntryKind::ZoneExported);
+    EXPECT_EQ(project.record.entries[0].old_value, "一层墙A轴");
+    EXPECT_FALSE(project.GetComponent(0)->areas[0].amended);
+    history.Redo(project);
+    ASSERT_EQ(project.record.entries.size(), 2u);
+    EXPECT_EQ(project.record.entries[1].kind, EntryKind::Amended);
+    EXPECT_TRUE(project.GetComponent(0)->areas[0].amended);
+}

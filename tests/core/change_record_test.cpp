@@ -226,8 +226,10 @@ TEST(ChangeRecord, TheBlockFollowsTheEstablishedBytesUnchanged)
             recorded.raw_material.clear();
             recorded.test_part.clear();
         }
-        recorded.GetComponent(0)->areas[0].source = recorded.record.AddSource({SourceKind::Typed});
-        recorded.record.entries.push_back({EntryKind::Amended, kStamp.time, kStamp.person, 1, 1, "回弹值1", "1", "2"});
+        PositionSource typed;
+        typed.kind = SourceKind::Typed;
+        recorded.GetComponent(0)->areas[0].source = recorded.record.AddSource(typed);
+        NoteZoneExport(recorded, 0, "z.xcmp", kStamp);
         const std::string with_record = Serialize(recorded);
         EXPECT_EQ(with_record.size(), recorded.StoredSize());
         ASSERT_GT(with_record.size(), established.size());
@@ -323,15 +325,23 @@ TEST(ChangeRecord, ImportedZonesNameTheirFileAndItsDigest)
     BinaryWriter out;
     zone.WriteRecord(out);
     WriteFileBytes(path, out.data());
+    ProjectHistory history = StampedHistory(project);
+    const std::string before = Serialize(project);
     ComponentInfo read = project.NewZone();
     ASSERT_TRUE(ImportZoneInto(project, path, {}, kStamp, read));
+    project.AddComponent(read);
+    ASSERT_TRUE(history.Record(project, "import", {}));
+    // Undone before a save, the import leaves the bytes as they were.
+    history.Undo(project);
+    EXPECT_EQ(Serialize(project), before);
+    history.Redo(project);
+    EXPECT_EQ(project.GetComponent(0)->areas.at(0).source, 1u);
     ASSERT_EQ(project.record.sources.size(), 1u);
     const PositionSource &source = project.record.sources[0];
     EXPECT_EQ(source.kind, SourceKind::ZoneFile);
     EXPECT_EQ(source.file_name, "墙A.xcmp");
     EXPECT_EQ(source.time, kStamp.time);
     EXPECT_EQ(Sha256Hex(source.sha256), Sha256Hex(Sha256Of(out.data())));
-    EXPECT_EQ(read.areas.at(0).source, 1u);
     // The digest itself: SHA-256 of "abc".
     EXPECT_EQ(Sha256Hex(Sha256Of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }

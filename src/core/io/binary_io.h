@@ -121,3 +121,11 @@ private:
 };
 
 } // namespace rebound
+
+// Stops the enclosing reader at the first failure, returning it.
+#define REBOUND_TRY(expr)                                                                                              \
+    do {                                                                                                               \
+        ::rebound::IoResult result_ = (expr);                                                                          \
+        if (!result_)                                                                                                  \
+            return result_;                                                                                            \
+    } while (false)

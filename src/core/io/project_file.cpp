@@ -141,14 +141,6 @@ IoResult ReadExtension(ReboundFile &project, BinaryReader &in)
 
 } // namespace
 
-// Stops the enclosing reader at the first failure.
-#define REBOUND_TRY(expr)                                                                                              \
-    do {                                                                                                               \
-        IoResult result_ = (expr);                                                                                     \
-        if (!result_)                                                                                                  \
-            return result_;                                                                                            \
-    } while (false)
-
 // ---------------------------------------------------------------- AreaData
 
 namespace {
@@ -459,7 +451,5 @@ IoResult ReboundFile::Load(const std::string &path, const RecordStamp *stamp)
         return IoResult::Notice("文件[" + path + "]：" + notice);
     return IoResult::Success();
 }
-
-#undef REBOUND_TRY
 
 } // namespace rebound

@@ -133,13 +133,6 @@ void WriteRecordBlock(const ReboundFile &project, BinaryWriter &out)
 
 namespace {
 
-#define REBOUND_TRY(expr)                                                                                              \
-    do {                                                                                                               \
-        IoResult result_ = (expr);                                                                                     \
-        if (!result_)                                                                                                  \
-            return result_;                                                                                            \
-    } while (false)
-
 IoResult ReadString(BinaryReader &in, std::string &text, std::string_view what)
 {
     TansyString read;
@@ -281,7 +274,5 @@ IoResult ReadRecordBlock(ReboundFile &project, BinaryReader &in)
     project.record = std::move(record);
     return IoResult::Success();
 }
-
-#undef REBOUND_TRY
 
 } // namespace rebound

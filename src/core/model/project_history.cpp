@@ -103,6 +103,7 @@ void ProjectHistory::Start(const ReboundFile &project)
     mergeable_ = false;
     current_ = CaptureRecords(project);
     current_bytes_ = RecordsBytes(current_);
+    known_sources_ = project.record.sources.size();
 }
 
 ProjectHistory::Step ProjectHistory::Difference(const ReboundFile &project) const
@@ -204,6 +205,7 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
             last_count_ = 0;
         } else {
             AppendEntries(project, *top, std::move(entries));
+            top->sources_count = project.record.sources.size() - top->sources_first;
             top->bytes = CountBytes(*top);
             steps_bytes_ += top->bytes;
         }
@@ -211,12 +213,15 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
         step.label = label;
         step.merge_key = merge_key;
         step.place = place;
+        step.sources_first = std::min(known_sources_, project.record.sources.size());
+        step.sources_count = project.record.sources.size() - step.sources_first;
         AppendEntries(project, step, std::move(entries));
         step.bytes = CountBytes(step);
         steps_bytes_ += step.bytes;
         steps_.push_back(std::move(step));
         ++done_;
     }
+    known_sources_ = project.record.sources.size();
     mergeable_ = true;
     Trim();
     return true;
@@ -308,6 +313,22 @@ void ProjectHistory::BringBackEntries(ReboundFile &project, Step &step)
     step.parked.clear();
 }
 
+void ProjectHistory::MoveSources(ReboundFile &project, Step &step, bool forward)
+{
+    std::vector<PositionSource> &sources = project.record.sources;
+    if (!forward && step.moved_at == saves_ && step.sources_count > 0 &&
+        sources.size() == step.sources_first + step.sources_count) {
+        const auto from = sources.begin() + static_cast<std::ptrdiff_t>(step.sources_first);
+        step.parked_sources.assign(std::make_move_iterator(from), std::make_move_iterator(sources.end()));
+        sources.erase(from, sources.end());
+    } else if (forward && !step.parked_sources.empty() && sources.size() == step.sources_first) {
+        sources.insert(sources.end(), std::make_move_iterator(step.parked_sources.begin()),
+                       std::make_move_iterator(step.parked_sources.end()));
+        step.parked_sources.clear();
+    }
+    known_sources_ = sources.size();
+}
+
 void ProjectHistory::MoveEntries(ReboundFile &project, Step &step, bool forward)
 {
     if (step.moved_at == saves_) {
@@ -393,6 +414,7 @@ HistoryPlace ProjectHistory::Undo(ReboundFile &project)
         return {};
     Step &step = steps_[--done_];
     Splice(project, step.first, step.zones_after.size(), step.zones_before, step.header_before);
+    MoveSources(project, step, false);
     MoveEntries(project, step, false);
     return step.place;
 }
@@ -403,6 +425,7 @@ HistoryPlace ProjectHistory::Redo(ReboundFile &project)
         return {};
     Step &step = steps_[done_++];
     Splice(project, step.first, step.zones_before.size(), step.zones_after, step.header_after);
+    MoveSources(project, step, true);
     MoveEntries(project, step, true);
     return step.place;
 }

@@ -132,6 +132,11 @@ private:
         std::size_t entry_count = 0;
         std::vector<RecordEntry> parked;
         std::size_t moved_at = 0; // saves_ at the step's last move
+        // The sources the step added to the record (an import), and those an
+        // undo before a save took out again.
+        std::size_t sources_first = 0;
+        std::size_t sources_count = 0;
+        std::vector<PositionSource> parked_sources;
     };
 
     // What `project` holds that the copy of the current state does not.
@@ -157,6 +162,9 @@ private:
     void BringBackEntries(ReboundFile &project, Step &step);
     // The record's side of an Undo (`forward` false) or Redo of `step`.
     void MoveEntries(ReboundFile &project, Step &step, bool forward);
+    // An undo before a save takes out the sources the step added, the redo
+    // puts them back: the project returns to the bytes its file holds.
+    void MoveSources(ReboundFile &project, Step &step, bool forward);
 
     std::size_t byte_limit_;
     ProjectRecords current_;
@@ -168,7 +176,8 @@ private:
     std::size_t steps_bytes_ = 0;
     bool mergeable_ = false;
     std::function<RecordStamp()> stamper_;
-    std::size_t saves_ = 0; // how many times MarkSaved was called
+    std::size_t saves_ = 0;         // how many times MarkSaved was called
+    std::size_t known_sources_ = 0; // the record's sources when the history last looked
     std::size_t last_first_ = 0;
     std::size_t last_count_ = 0;
 };

@@ -3,6 +3,7 @@
 // read back and save to the same bytes.
 #include "core/io/binary_io.h"
 #include "core/model/rebound_file.h"
+#include "fuzz/project_bytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <string>
 
 namespace {
+
+using rebound::fuzz::SaveOf;
 
 const rebound::FixedDateProvider today("2026/12/11");
 
@@ -27,13 +30,6 @@ std::string Prefix()
         }
         project.AddComponent(zone);
     }
-    rebound::BinaryWriter out;
-    project.WriteTo(out);
-    return out.data();
-}
-
-std::string SaveOf(const rebound::ReboundFile &project)
-{
     rebound::BinaryWriter out;
     project.WriteTo(out);
     return out.data();

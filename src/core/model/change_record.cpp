@@ -22,76 +22,44 @@ const PositionSource *ChangeRecord::SourceOf(std::uint32_t index) const
     return index == 0 || index > sources.size() ? nullptr : &sources[index - 1];
 }
 
+namespace {
+
+// Indexed by the kinds' numbers (the file's values).
+constexpr std::array<const char *, kLastSourceKind + 1> kSourceTexts = {"未知", "仪器文件", "测区文件", "手工输入",
+                                                                        "随机生成"};
+constexpr std::array<const char *, kLastSourceKind + 1> kSourceKeys = {"unknown", "instrument", "zone_file", "typed",
+                                                                       "generated"};
+constexpr std::array<const char *, kLastEntryKind + 1> kEntryTexts = {"?",        "修改",     "删除测位",    "删除测区",
+                                                                      "导出测区", "外部修改", "记录无法读取"};
+constexpr std::array<const char *, kLastEntryKind + 1> kEntryKeys = {
+    "?", "amended", "position_deleted", "zone_deleted", "zone_exported", "outside_change", "record_unreadable"};
+
+template <std::size_t N>
+const char *Named(const std::array<const char *, N> &names, std::uint8_t kind)
+{
+    return kind < N ? names[kind] : names[0];
+}
+
+} // namespace
+
 const char *SourceKindText(SourceKind kind)
 {
-    switch (kind) {
-    case SourceKind::InstrumentFile:
-        return "仪器文件";
-    case SourceKind::ZoneFile:
-        return "测区文件";
-    case SourceKind::Typed:
-        return "手工输入";
-    case SourceKind::Generated:
-        return "随机生成";
-    case SourceKind::Unknown:
-        break;
-    }
-    return "未知";
+    return Named(kSourceTexts, static_cast<std::uint8_t>(kind));
 }
 
 const char *SourceKindKey(SourceKind kind)
 {
-    switch (kind) {
-    case SourceKind::InstrumentFile:
-        return "instrument";
-    case SourceKind::ZoneFile:
-        return "zone_file";
-    case SourceKind::Typed:
-        return "typed";
-    case SourceKind::Generated:
-        return "generated";
-    case SourceKind::Unknown:
-        break;
-    }
-    return "unknown";
+    return Named(kSourceKeys, static_cast<std::uint8_t>(kind));
 }
 
 const char *EntryKindText(EntryKind kind)
 {
-    switch (kind) {
-    case EntryKind::Amended:
-        return "修改";
-    case EntryKind::PositionDeleted:
-        return "删除测位";
-    case EntryKind::ZoneDeleted:
-        return "删除测区";
-    case EntryKind::ZoneExported:
-        return "导出测区";
-    case EntryKind::OutsideChange:
-        return "外部修改";
-    case EntryKind::RecordUnreadable:
-        return "记录无法读取";
-    }
-    return "?";
+    return Named(kEntryTexts, static_cast<std::uint8_t>(kind));
 }
 
 const char *EntryKindKey(EntryKind kind)
 {
-    switch (kind) {
-    case EntryKind::Amended:
-        return "amended";
-    case EntryKind::PositionDeleted:
-        return "position_deleted";
-    case EntryKind::ZoneDeleted:
-        return "zone_deleted";
-    case EntryKind::ZoneExported:
-        return "zone_exported";
-    case EntryKind::OutsideChange:
-        return "outside_change";
-    case EntryKind::RecordUnreadable:
-        return "record_unreadable";
-    }
-    return "?";
+    return Named(kEntryKeys, static_cast<std::uint8_t>(kind));
 }
 
 std::string Sha256Hex(const Sha256 &digest)

@@ -94,6 +94,47 @@ void BM_ProjectParseSerialise(benchmark::State &state)
 }
 BENCHMARK(BM_ProjectParseSerialise)->Unit(benchmark::kMillisecond);
 
+// The same with a change record: every position from an instrument file, one
+// file per zone, and an amendment per zone (the block, its two SHA-256 and
+// the check of the observations on reading).
+void BM_ProjectParseSerialiseWithRecord(benchmark::State &state)
+{
+    std::string bytes;
+    {
+        ReboundFile project(kToday);
+        bench::FillLargeProject(project, 5000, 10);
+        for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
+            PositionSource source;
+            source.kind = SourceKind::InstrumentFile;
+            source.file_name = "Z" + std::to_string(i) + ".kst";
+            source.time = "2026-12-13T09:10:11+08:00";
+            const std::uint32_t number = project.record.AddSource(source);
+            for (AreaData &area : project.GetComponent(i)->areas)
+                area.source = number;
+            RecordEntry entry;
+            entry.zone = static_cast<int>(i + 1);
+            entry.position = 1;
+            entry.field = "回弹值1";
+            entry.old_value = "30";
+            entry.new_value = "31";
+            project.record.entries.push_back(entry);
+        }
+        BinaryWriter out;
+        project.WriteTo(out);
+        bytes = out.data();
+    }
+    for (auto _ : state) {
+        ReboundFile project(kToday);
+        BinaryReader in(bytes);
+        if (!project.ReadFrom(in) || project.record.tampered || project.record.entries.empty())
+            state.SkipWithError("parse failed");
+        BinaryWriter out;
+        project.WriteTo(out);
+        benchmark::DoNotOptimize(out.data().data());
+    }
+}
+BENCHMARK(BM_ProjectParseSerialiseWithRecord)->Unit(benchmark::kMillisecond);
+
 void BM_ReadInstrumentFiles(benchmark::State &state)
 {
     const fs::path dir = ScratchDir() / "instrument";

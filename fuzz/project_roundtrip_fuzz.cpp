@@ -2,6 +2,7 @@
 // read it, writing, reading and writing again gives the same bytes.
 #include "core/io/binary_io.h"
 #include "core/model/rebound_file.h"
+#include "fuzz/project_bytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,19 +10,14 @@
 
 namespace {
 
+using rebound::fuzz::SaveOf;
+
 const rebound::FixedDateProvider today("2026/12/11");
 
 bool LoadFrom(std::string_view bytes, rebound::ReboundFile &project)
 {
     rebound::BinaryReader in(bytes);
     return project.ReadFrom(in).ok;
-}
-
-std::string SaveOf(const rebound::ReboundFile &project)
-{
-    rebound::BinaryWriter out;
-    project.WriteTo(out);
-    return out.data();
 }
 
 } // namespace

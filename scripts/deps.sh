@@ -13,6 +13,8 @@ REBOUND_PACKAGES=(
   libminizip-dev
   # Report pictures: SVG drawn as vectors, PNG decoded through libpng itself.
   qt6-svg-dev libpng-dev
+  # SHA-256 of imported files, observations and the change record (libcrypto).
+  libssl-dev
   # Qt Charts' CMake files need Qt OpenGL; Qt's OpenGL lookup also picks up
   # EGL and GLU wherever they are installed.
   libqt6opengl6-dev libegl-dev libglu1-mesa-dev
@@ -35,7 +37,7 @@ REBOUND_PACKAGES=(
 # link, installed for ARCH alongside this machine's (multiarch).
 REBOUND_CROSS_TOOLS=(crossbuild-essential-@ARCH@ qemu-user dpkg-dev)
 REBOUND_CROSS_LIBRARIES=(
-  qt6-base-dev qt6-charts-dev libqt6svg6 libxlsxwriter-dev libsimpleini-dev libminizip-dev
+  qt6-base-dev qt6-charts-dev libqt6svg6 libxlsxwriter-dev libsimpleini-dev libminizip-dev libssl-dev
   libqt6opengl6-dev libegl-dev libglu1-mesa-dev
 )
 

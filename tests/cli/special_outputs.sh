@@ -36,7 +36,14 @@ same "calc -o -" calc.prj -- "$cli" calc imported.prj -o -
 same "export -o -" zone.xcmp -- "$cli" export p.prj --zone 1 -o -
 same "export-csv -o -" p.csv -- "$cli" export-csv p.prj -o -
 same "summary -o -" summary.csv -- "$cli" summary p.prj -o -
-same "import -o -" imported.prj -- "$cli" import "$data/zone_chinese_texts.xcmp" "$data/instrument_two_positions.kst" -o -
+# An import's change record names the time of import: the bytes before it,
+# then the block's tag.
+before_record() { head -c "$(grep -obUa 'RBND\.LOG' "$1" | head -1 | cut -d: -f1)" "$1"; }
+"$cli" import "$data/zone_chinese_texts.xcmp" "$data/instrument_two_positions.kst" -o - > piped 2> err ||
+    fail "import -o -: $(cat err)"
+if ! cmp -s <(before_record piped) <(before_record imported.prj) || ! grep -qa 'RBND\.LOG' piped; then
+    fail "import -o -: standard output differs from imported.prj"
+fi
 "$cli" export-xlsx p.prj -o - > piped.xlsx || fail "export-xlsx -o -"
 unzip -tq piped.xlsx > /dev/null || fail "export-xlsx -o - is no whole workbook"
 [ -e ./- ] && fail "a file named - was made"

@@ -10,6 +10,7 @@
 #include "core/model/number_text.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
+#include "reports/binding/record_rows.h"
 
 namespace rebound {
 namespace {
@@ -75,6 +76,8 @@ const std::array<ReportFieldRow, kReportFieldCount> kTable = {{
     {"页眉", Kind::Both, Level::Page},                // 54
     {"页脚", Kind::Both, Level::Page},                // 55
     {"报告编号", Kind::Zone, Level::Summary},         // 56
+    {"测位来源", Kind::Zone, Level::Record},          // 57
+    {"已修改", Kind::Zone, Level::Record},            // 58
 }};
 
 QString Fixed(float value, int decimals)
@@ -141,8 +144,9 @@ void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const repor
 void BindZoneReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report)
 {
     BindRows(tagGridReportFieldPtr, report, field_row::kZoneFirst, field_row::kZoneLast);
-    tagGridReportFieldPtr[field_row::kZoneReportSerial] =
-        report.FieldByName(QString::fromUtf8(kTable[field_row::kZoneReportSerial].name));
+    for (const std::size_t row :
+         {field_row::kZoneReportSerial, field_row::kPositionSource, field_row::kPositionAmended})
+        tagGridReportFieldPtr[row] = report.FieldByName(QString::fromUtf8(kTable[row].name));
 }
 
 // ---------------------------------------------------------------- fetching
@@ -263,6 +267,8 @@ void ReportFetcher::FetchZoneRecord(bool &eof)
     out.Text(field_row::kAvgRebound, Fixed(area.avg_rebound, 2));
     out.Text(field_row::kCorrectedRebound, Fixed(area.corrected_rebound, 2));
     out.Text(field_row::kStrength, Fixed(area.strength, 2));
+    out.Text(field_row::kPositionSource, FromUtf8(ShortSourceText(project_, area)));
+    out.Text(field_row::kPositionAmended, area.amended ? QStringLiteral("是") : QString());
 
     if (*k == 0) {
         out.Text(field_row::kZoneReportSerial, FromGbk(project_.report_serial));

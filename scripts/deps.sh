@@ -11,6 +11,8 @@ REBOUND_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-charts-dev libxlsxwriter-dev
   # The Word export packs its parts with minizip (libxlsxwriter's zip library too).
   libminizip-dev
+  # SHA-256 of imported files, observations and the change record (libcrypto).
+  libssl-dev
   # Qt Charts' CMake files need Qt OpenGL; Qt's OpenGL lookup also picks up
   # EGL and GLU wherever they are installed.
   libqt6opengl6-dev libegl-dev libglu1-mesa-dev
@@ -33,7 +35,7 @@ REBOUND_PACKAGES=(
 # link, installed for ARCH alongside this machine's (multiarch).
 REBOUND_CROSS_TOOLS=(crossbuild-essential-@ARCH@ qemu-user dpkg-dev)
 REBOUND_CROSS_LIBRARIES=(
-  qt6-base-dev qt6-charts-dev libqt6svg6 libxlsxwriter-dev libsimpleini-dev libminizip-dev
+  qt6-base-dev qt6-charts-dev libqt6svg6 libxlsxwriter-dev libsimpleini-dev libminizip-dev libssl-dev
   libqt6opengl6-dev libegl-dev libglu1-mesa-dev
 )
 

@@ -395,7 +395,7 @@ IoResult ReboundFile::Save(const std::string &path) const
     return WriteFileAtomically(path, out.data());
 }
 
-IoResult ReboundFile::Load(const std::string &path)
+IoResult ReboundFile::Load(const std::string &path, const RecordStamp *stamp)
 {
     FileBytes bytes;
     REBOUND_TRY(ReadWholeFile(path, bytes));
@@ -412,6 +412,7 @@ IoResult ReboundFile::Load(const std::string &path)
     }
     TakeStoredFieldsFrom(fresh);
     unread_tail_bytes = fresh.unread_tail_bytes;
+    (void)stamp;
     SetZoneStrengthSummary(*this);
     if (!read.notice.empty())
         return IoResult::Notice("文件[" + path + "]：" + read.notice);

@@ -147,7 +147,7 @@ std::size_t ProjectHistory::CountBytes(const Step &step)
     return bytes;
 }
 
-bool ProjectHistory::Record(const ReboundFile &project, const std::string &label, const HistoryPlace &place,
+bool ProjectHistory::Record(ReboundFile &project, const std::string &label, const HistoryPlace &place,
                             const std::string &merge_key)
 {
     Step step = Difference(project);

@@ -13,11 +13,21 @@
 // The history also knows which of its states the project's file holds (the
 // saved mark), so whether there is unsaved work is a comparison of two step
 // counts, whatever the project's size.
+//
+// The history also keeps the change record (ReboundFile::record): a step
+// that changes a value that had one (a reading, a carbonation code, a header
+// or zone text, a date) or deletes a position or a zone appends entries,
+// stamped by the stamper, and marks the amended positions. A first value in
+// an empty field is no entry. A joined step replaces its own entries.
+// Undoing a step whose entries are not saved yet takes them out (Redo brings
+// them back); undoing or redoing a step whose entries the file holds appends
+// the reversal as entries of its own. Saved entries are never removed.
 
 #include "core/model/rebound_file.h"
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,8 +67,16 @@ public:
     // `merge_key` is not empty and equals the previous step's, with nothing
     // undone in between, joins it (typing one field letter by letter is one
     // step). False when nothing changed.
-    bool Record(const ReboundFile &project, const std::string &label, const HistoryPlace &place,
+    bool Record(ReboundFile &project, const std::string &label, const HistoryPlace &place,
                 const std::string &merge_key = {});
+
+    // Who and when for the entries the history adds; asked only when a
+    // step adds entries. Without one, entries carry an empty stamp.
+    void SetStamper(std::function<RecordStamp()> stamper) { stamper_ = std::move(stamper); }
+    // The entries of project.record.entries the last Record added or
+    // replaced: [first, first + count). The window fills their reasons.
+    std::size_t LastEntriesFirst() const { return last_first_; }
+    std::size_t LastEntriesCount() const { return last_count_; }
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
@@ -74,6 +92,12 @@ public:
     // The state the history stands at (recorded first) is what the file
     // holds. The next change is a step of its own, never joined to the one
     // the mark stands on, so undoing it comes back to the mark.
+    // With the project: its record's entries count as saved from now on.
+    void MarkSaved(ReboundFile &project)
+    {
+        project.record.saved_entries = project.record.entries.size();
+        MarkSaved();
+    }
     void MarkSaved()
     {
         saved_ = done_;
@@ -100,6 +124,11 @@ private:
         std::vector<std::string> zones_before;
         std::vector<std::string> zones_after;
         std::size_t bytes = 0;
+        // The entries the step's last move (Record, Undo or Redo) appended to
+        // the record, and those a move took back, for the next to restore.
+        std::size_t entry_first = 0;
+        std::size_t entry_count = 0;
+        std::vector<RecordEntry> parked;
     };
 
     // What `project` holds that the copy of the current state does not.
@@ -120,6 +149,9 @@ private:
     std::size_t saved_ = kNoMark; // the `done_` the file holds
     std::size_t steps_bytes_ = 0;
     bool mergeable_ = false;
+    std::function<RecordStamp()> stamper_;
+    std::size_t last_first_ = 0;
+    std::size_t last_count_ = 0;
 };
 
 } // namespace rebound

@@ -30,19 +30,23 @@ void AreaData::Reset()
     reserved_a = 0;
     reserved_b = 0;
     corrected_rebound = 10.0f;
+    amended = false;
+    source = 0;
 }
 
-void AreaData::Assign(const AreaData &source)
+void AreaData::Assign(const AreaData &other)
 {
-    if (&source == this)
+    if (&other == this)
         return;
-    readings = source.readings;
-    carbonation_code = source.carbonation_code;
-    avg_rebound = source.avg_rebound;
-    corrected_rebound = source.corrected_rebound;
-    reserved_a = source.reserved_a;
-    strength = source.strength;
+    readings = other.readings;
+    carbonation_code = other.carbonation_code;
+    avg_rebound = other.avg_rebound;
+    corrected_rebound = other.corrected_rebound;
+    reserved_a = other.reserved_a;
+    strength = other.strength;
     reserved_b = 0;
+    amended = other.amended;
+    source = other.source;
 }
 
 // ----------------------------------------------------------- ComponentInfo
@@ -172,6 +176,7 @@ void ReboundFile::ResetExceptDates()
     zone_strength_mean = 0.0f;
     zone_strength_min = 0.0f;
     unread_tail_bytes = 0;
+    record.Clear();
 }
 
 ComponentInfo &ReboundFile::AddComponent(ComponentInfo &zone)
@@ -225,6 +230,8 @@ void ReboundFile::TakeStoredFieldsFrom(ReboundFile &other)
     project_class = other.project_class;
     components_ = std::move(other.components_);
     other.components_.clear();
+    record = std::move(other.record);
+    other.record.Clear();
     // Zones keep a reference to the date provider of the project that made
     // them; both projects share the caller's provider.
 }

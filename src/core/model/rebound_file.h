@@ -9,6 +9,7 @@
 
 #include "core/io/io_result.h"
 #include "core/io/trace_sink.h"
+#include "core/model/change_record.h"
 #include "core/model/date_provider.h"
 #include "core/model/tansy_string.h"
 
@@ -52,17 +53,24 @@ inline constexpr DatesFromFile kDatesFromFile{};
 struct AreaData {
     std::array<std::uint8_t, 12> readings{};
     std::uint8_t carbonation_code = 0;
+    // Not in the 27-byte record (kept in the change record's block): a
+    // reading or code of this position was amended.
+    bool amended = false;
     float avg_rebound = 10.0f;
     float strength = 0.0f;
     std::uint8_t reserved_a = 0;
     std::uint8_t reserved_b = 0;
     float corrected_rebound = 10.0f;
+    // Not in the record: where the readings came from, 0 for unknown, n for
+    // the project's record.sources[n-1].
+    std::uint32_t source = 0;
 
     AreaData() { Reset(); }
     bool operator==(const AreaData &) const = default;
     void Reset();
-    // The position copy rule: every field but reserved_b, which becomes 0.
-    void Assign(const AreaData &source);
+    // The position copy rule: every field but reserved_b, which becomes 0
+    // (the source and the amended mark travel with the position).
+    void Assign(const AreaData &other);
 
     void WriteRecord(BinaryWriter &out) const;
     // Reads one 27-byte position record; fails when fewer bytes remain.
@@ -160,6 +168,8 @@ public:
     // not read (an extension block of another version, or a damaged one).
     // A save leaves them out, so whoever saves over the file asks first.
     std::size_t unread_tail_bytes = 0;
+    // Where the positions came from and the amendments (the RBND.LOG block).
+    ChangeRecord record;
 
     void Reset();
     ComponentInfo &AddComponent(ComponentInfo &zone);
@@ -177,8 +187,9 @@ public:
     // the new-project command do.
     ComponentInfo &AddDefaultZone();
 
-    // Moves the header texts, the stored values and the zones of `other`
-    // into this project; the two unstored results keep this project's values.
+    // Moves the header texts, the stored values, the zones and the change
+    // record of `other` into this project; the two unstored results keep
+    // this project's values.
     void TakeStoredFieldsFrom(ReboundFile &other);
 
     // Project file (defined in core/io/project_file.cpp). Save writes atomically: the old file stays intact when
@@ -192,8 +203,18 @@ public:
     // written only when one of them is not empty. A block that does not check
     // out (tag, version, lengths against the bytes left) is ignored: the
     // project reads as one without it and the result's notice says so.
+    //
+    // After that a change record block may follow (RBND.LOG), written only
+    // when the record holds anything. A damaged one opens the project with
+    // an empty record, a notice and a RecordUnreadable entry, and its bytes
+    // count in unread_tail_bytes. When the observations no longer match the
+    // record's, the notice says "此文件的测试数据在本程序之外被修改过" (and
+    // which positions differ), record.tampered is set and an OutsideChange
+    // entry is added. Entries a load adds carry `stamp`, or the local time
+    // and DefaultPerson() without one; the entries the file held count as
+    // saved.
     IoResult Save(const std::string &path) const;
-    IoResult Load(const std::string &path);
+    IoResult Load(const std::string &path, const RecordStamp *stamp = nullptr);
     void WriteTo(BinaryWriter &out) const;
     // The number of bytes WriteTo writes.
     std::size_t StoredSize() const;

@@ -1,0 +1,70 @@
+#include "core/io/sha256.h"
+
+#include <openssl/evp.h>
+
+#include <cstring>
+
+namespace rebound {
+
+struct Sha256Stream::Context {
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    ~Context() { EVP_MD_CTX_free(context); }
+};
+
+Sha256Stream::Sha256Stream() : context_(std::make_unique<Context>())
+{
+    EVP_DigestInit_ex(context_->context, EVP_sha256(), nullptr);
+}
+
+Sha256Stream::~Sha256Stream() = default;
+
+void Sha256Stream::Flush()
+{
+    if (used_ > 0)
+        EVP_DigestUpdate(context_->context, buffer_.data(), used_);
+    used_ = 0;
+}
+
+void Sha256Stream::Add(std::string_view bytes)
+{
+    if (bytes.size() > buffer_.size() - used_) {
+        Flush();
+        if (bytes.size() >= buffer_.size()) {
+            EVP_DigestUpdate(context_->context, bytes.data(), bytes.size());
+            return;
+        }
+    }
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void Sha256Stream::AddU32(std::uint32_t value)
+{
+    const char bytes[4] = {static_cast<char>(value & 0xFFu), static_cast<char>((value >> 8) & 0xFFu),
+                           static_cast<char>((value >> 16) & 0xFFu), static_cast<char>(value >> 24)};
+    Add(std::string_view(bytes, 4));
+}
+
+void Sha256Stream::AddText(std::string_view text)
+{
+    AddU32(static_cast<std::uint32_t>(text.size()));
+    Add(text);
+}
+
+Sha256 Sha256Stream::Finish()
+{
+    Flush();
+    Sha256 digest{};
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context_->context, digest.data(), &length);
+    return digest;
+}
+
+Sha256 Sha256Of(std::string_view bytes)
+{
+    Sha256Stream stream;
+    stream.Add(bytes);
+    return stream.Finish();
+}
+
+} // namespace rebound

@@ -1,0 +1,38 @@
+#pragma once
+// SHA-256 (OpenSSL's libcrypto): whole files for the positions' sources,
+// the observations and the record block for the change record.
+
+#include "core/model/change_record.h"
+
+#include <memory>
+#include <string_view>
+
+namespace rebound {
+
+Sha256 Sha256Of(std::string_view bytes);
+
+// A digest fed in pieces. Small pieces are gathered before they reach the
+// library, so feeding a position at a time costs no more than one call.
+class Sha256Stream {
+public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream &) = delete;
+    Sha256Stream &operator=(const Sha256Stream &) = delete;
+
+    void Add(std::string_view bytes);
+    void AddU32(std::uint32_t value);
+    // A text as the files store it: its length, then its bytes.
+    void AddText(std::string_view text);
+    Sha256 Finish();
+
+private:
+    void Flush();
+
+    struct Context;
+    std::unique_ptr<Context> context_;
+    std::array<char, 4096> buffer_{};
+    std::size_t used_ = 0;
+};
+
+} // namespace rebound

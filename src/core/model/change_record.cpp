@@ -1,0 +1,177 @@
+#include "core/model/change_record.h"
+
+#include "core/io/sha256.h"
+#include "core/model/rebound_file.h"
+#include "core/model/tansy_string.h"
+
+#include <algorithm>
+
+namespace rebound {
+
+std::uint32_t ChangeRecord::AddSource(const PositionSource &source)
+{
+    const auto found = std::find(sources.begin(), sources.end(), source);
+    if (found != sources.end())
+        return static_cast<std::uint32_t>(found - sources.begin()) + 1;
+    sources.push_back(source);
+    return static_cast<std::uint32_t>(sources.size());
+}
+
+const PositionSource *ChangeRecord::SourceOf(std::uint32_t index) const
+{
+    return index == 0 || index > sources.size() ? nullptr : &sources[index - 1];
+}
+
+const char *SourceKindText(SourceKind kind)
+{
+    switch (kind) {
+    case SourceKind::InstrumentFile:
+        return "仪器文件";
+    case SourceKind::ZoneFile:
+        return "测区文件";
+    case SourceKind::Typed:
+        return "手工输入";
+    case SourceKind::Generated:
+        return "随机生成";
+    case SourceKind::Unknown:
+        break;
+    }
+    return "未知";
+}
+
+const char *SourceKindKey(SourceKind kind)
+{
+    switch (kind) {
+    case SourceKind::InstrumentFile:
+        return "instrument";
+    case SourceKind::ZoneFile:
+        return "zone_file";
+    case SourceKind::Typed:
+        return "typed";
+    case SourceKind::Generated:
+        return "generated";
+    case SourceKind::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+const char *EntryKindText(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Amended:
+        return "修改";
+    case EntryKind::PositionDeleted:
+        return "删除测位";
+    case EntryKind::ZoneDeleted:
+        return "删除测区";
+    case EntryKind::ZoneExported:
+        return "导出测区";
+    case EntryKind::OutsideChange:
+        return "外部修改";
+    case EntryKind::RecordUnreadable:
+        return "记录无法读取";
+    }
+    return "?";
+}
+
+const char *EntryKindKey(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Amended:
+        return "amended";
+    case EntryKind::PositionDeleted:
+        return "position_deleted";
+    case EntryKind::ZoneDeleted:
+        return "zone_deleted";
+    case EntryKind::ZoneExported:
+        return "zone_exported";
+    case EntryKind::OutsideChange:
+        return "outside_change";
+    case EntryKind::RecordUnreadable:
+        return "record_unreadable";
+    }
+    return "?";
+}
+
+std::string Sha256Hex(const Sha256 &digest)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(64);
+    for (const std::uint8_t byte : digest) {
+        text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 0xF]);
+    }
+    return text;
+}
+
+namespace {
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+PositionSource FileSource(SourceKind kind, const std::string &path, std::string_view file_bytes,
+                          const std::string &time)
+{
+    PositionSource source;
+    source.kind = kind;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    source.file_name = IsUtf8(base) ? base : GbkToUtf8(base);
+    source.sha256 = Sha256Of(file_bytes);
+    source.time = time;
+    return source;
+}
+
+void SetZoneSource(ComponentInfo &zone, std::uint32_t source)
+{
+    for (AreaData &area : zone.areas) {
+        area.source = source;
+        area.amended = false;
+    }
+}
+
+std::string ObservationText(const AreaData &area)
+{
+    std::string text;
+    text.reserve(64);
+    for (const std::uint8_t reading : area.readings) {
+        text += std::to_string(reading);
+        text += ' ';
+    }
+    text += "/ ";
+    text += std::to_string(area.carbonation_code);
+    return text;
+}
+
+void NoteZoneExport(ReboundFile &project, std::size_t zone, const std::string &file_name, const RecordStamp &stamp)
+{
+    RecordEntry entry;
+    entry.kind = EntryKind::ZoneExported;
+    entry.time = stamp.time;
+    entry.person = stamp.person;
+    entry.zone = static_cast<int>(zone + 1);
+    if (const ComponentInfo *exported = project.GetComponent(zone))
+        entry.old_value = GbkToUtf8(exported->component_name);
+    entry.field = "测区";
+    entry.new_value = file_name;
+    project.record.entries.push_back(std::move(entry));
+}
+
+} // namespace rebound

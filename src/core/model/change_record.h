@@ -1,0 +1,126 @@
+#pragma once
+// The change record of a project: where every position's readings came
+// from, and every amendment made to a value that already had one. It is
+// kept in the optional RBND.LOG block after the last zone (core/io/
+// project_file.cpp, docs/file-formats.md); a project that never recorded
+// anything has an empty record and no block.
+//
+// Texts in the record are UTF-8 (header and zone texts are converted from
+// the file's GBK when an entry is made).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rebound {
+
+class ReboundFile;
+class ComponentInfo;
+struct AreaData;
+
+// Where a position's readings came from.
+enum class SourceKind : std::uint8_t {
+    Unknown = 0,        // a file that carries no record
+    InstrumentFile = 1, // imported from an instrument data file
+    ZoneFile = 2,       // imported from a zone exchange file
+    Typed = 3,          // typed in the window
+    Generated = 4,      // made by the random-position command
+};
+inline constexpr std::uint8_t kLastSourceKind = 4;
+
+using Sha256 = std::array<std::uint8_t, 32>;
+
+struct PositionSource {
+    SourceKind kind = SourceKind::Unknown;
+    std::string file_name; // base name, UTF-8 (files only)
+    Sha256 sha256{};       // of the whole file (files only)
+    std::string time;      // local, with UTC offset: "2026-12-13T09:10:11+08:00"
+    std::uint64_t seed = 0;
+    std::string range; // the generator's range text (generated only)
+    bool operator==(const PositionSource &) const = default;
+};
+
+enum class EntryKind : std::uint8_t {
+    Amended = 1,          // a value that had one now differs
+    PositionDeleted = 2,  // old_value: the position's readings and code
+    ZoneDeleted = 3,      // old_value: the zone's name
+    ZoneExported = 4,     // new_value: the exchange file's base name
+    OutsideChange = 5,    // the observations no longer match the record (found on open)
+    RecordUnreadable = 6, // the file's record block could not be read (found on open)
+};
+inline constexpr std::uint8_t kLastEntryKind = 6;
+
+struct RecordEntry {
+    EntryKind kind = EntryKind::Amended;
+    std::string time; // local, with UTC offset
+    std::string person;
+    int zone = 0;      // 1-based, 0 for none (a header text)
+    int position = 0;  // 1-based, 0 for none (a zone or header text)
+    std::string field; // the field's label, as the window names it ("回弹值3", "碳化深度", "工程名称")
+    std::string old_value;
+    std::string new_value;
+    std::string reason;
+    bool operator==(const RecordEntry &) const = default;
+};
+
+// A position whose observations differ from the record's last saved ones.
+struct ZonePosition {
+    int zone = 0;     // 1-based
+    int position = 0; // 1-based
+    bool operator==(const ZonePosition &) const = default;
+};
+
+// Who and when, for the entries an action adds.
+struct RecordStamp {
+    std::string time;
+    std::string person;
+};
+
+struct ChangeRecord {
+    std::vector<PositionSource> sources; // AreaData::source n is sources[n-1]
+    std::vector<RecordEntry> entries;    // append-only across saves
+    // How many of `entries` the project's file holds: those are never removed.
+    std::size_t saved_entries = 0;
+    // Not stored: set by a load whose observations differ from the record's
+    // (the window's notice lists `tampered_positions`, which may be empty
+    // when the zones or positions no longer line up, or a header text changed).
+    bool tampered = false;
+    std::vector<ZonePosition> tampered_positions;
+
+    // Whether the file gets a record block: a source or an entry.
+    bool HasAnything() const { return !sources.empty() || !entries.empty(); }
+    void Clear() { *this = ChangeRecord(); }
+
+    // The source's number for AreaData::source: an equal source already in
+    // the table is shared, otherwise it is appended.
+    std::uint32_t AddSource(const PositionSource &source);
+    // The source of number `index`, or nullptr for 0 and numbers past the table.
+    const PositionSource *SourceOf(std::uint32_t index) const;
+};
+
+// Texts for people (UTF-8).
+const char *SourceKindText(SourceKind kind);  // "仪器文件", "测区文件", "手工输入", "随机生成", "未知"
+const char *SourceKindKey(SourceKind kind);   // JSON: "instrument", "zone_file", "typed", "generated", "unknown"
+const char *EntryKindText(EntryKind kind);    // "修改", "删除测位", "删除测区", "导出测区", "外部修改", "记录无法读取"
+const char *EntryKindKey(EntryKind kind);     // JSON: "amended", "position_deleted", ...
+std::string Sha256Hex(const Sha256 &digest); // 64 lowercase hex digits
+
+// A file as a source (kind InstrumentFile or ZoneFile): its base name from
+// `path` (converted to UTF-8 when it is GBK), the SHA-256 of `file_bytes`.
+PositionSource FileSource(SourceKind kind, const std::string &path, std::string_view file_bytes,
+                          const std::string &time);
+
+// Sets the source of every position of `zone` (and clears amended): for a
+// zone just read from a file, before it joins the project.
+void SetZoneSource(ComponentInfo &zone, std::uint32_t source);
+
+// The readings and code of a position as an entry shows them: "30 31 … 42 / 2".
+std::string ObservationText(const AreaData &area);
+
+// Appends a ZoneExported entry for zone `zone` (0-based) written to `file_name`.
+void NoteZoneExport(ReboundFile &project, std::size_t zone, const std::string &file_name, const RecordStamp &stamp);
+
+} // namespace rebound

@@ -48,7 +48,11 @@ QString ImportInstrument(Fixture &f, const QString &name = QStringLiteral("devic
 
 QString Mark(Fixture &f, int row)
 {
-    return f.grid()->model()->index(row, PositionGridModel::kNumberColumn).data(PositionGridModel::kMarkRole).toString();
+    return f.grid()
+        ->model()
+        ->index(row, PositionGridModel::kNumberColumn)
+        .data(PositionGridModel::kMarkRole)
+        .toString();
 }
 
 QString Tip(Fixture &f, int row, int column = 1)
@@ -62,9 +66,11 @@ QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const RecordEntry &LastEntry(Fixture &f)
+// The last entry; an empty one when there is none.
+RecordEntry LastEntry(Fixture &f)
 {
-    return f.project().record.entries.back();
+    const std::vector<RecordEntry> &entries = f.project().record.entries;
+    return entries.empty() ? RecordEntry{} : entries.back();
 }
 
 } // namespace
@@ -82,7 +88,8 @@ private slots:
         const QString kst = ImportInstrument(f);
         QFile file(kst);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString sha = QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+        const QString sha =
+            QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
         QCOMPARE(Mark(f, 1), QStringLiteral("1"));
         QVERIFY2(Tip(f, 1, 13).contains(QStringLiteral("仪器文件 device.kst，SHA-256 ") + sha), qPrintable(Tip(f, 1)));
         QVERIFY(!f.grid()->model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
@@ -96,7 +103,8 @@ private slots:
         // A random position names its seed and range.
         f.trigger("act_create_random_area");
         QCOMPARE(Mark(f, 2), QStringLiteral("4"));
-        QVERIFY2(Tip(f, 2).contains(QStringLiteral("随机生成，种子 ")) && Tip(f, 2).contains(QStringLiteral("范围 50-60")),
+        QVERIFY2(Tip(f, 2).contains(QStringLiteral("随机生成，种子 ")) &&
+                     Tip(f, 2).contains(QStringLiteral("范围 50-60")),
                  qPrintable(Tip(f, 2)));
     }
 
@@ -181,7 +189,8 @@ private slots:
         QCOMPARE(lines[0].mid(1), QStringLiteral("类别,时间,人员,测区,测位,项目,原值,新值,原因或来源说明"));
         QCOMPARE(lines.size(), 4); // titles, two rows, the empty rest
         QVERIFY(lines[1].startsWith(QStringLiteral("来源,")));
-        QVERIFY2(lines[2].startsWith(QStringLiteral("修改,")) && lines[2].endsWith(QStringLiteral(",回弹值1,30,33,'=误读")),
+        QVERIFY2(lines[2].startsWith(QStringLiteral("修改,")) &&
+                     lines[2].endsWith(QStringLiteral(",回弹值1,30,33,'=误读")),
                  qPrintable(lines[2]));
     }
 

@@ -3,6 +3,7 @@
 // and the unsaved mark following.
 
 #include "core/io/binary_io.h"
+#include "core/io/zone_exchange.h"
 #include "core/model/project_history.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
@@ -148,8 +149,9 @@ const Change kChanges[] = {
     {"random position", [](Fixture &f) { f.trigger("act_create_random_area"); }, 1, 1},
     {"import",
      [](Fixture &f) {
-         f.prompter.save_answers << f.path("zone.xcmp");
-         f.trigger("act_export_component");
+         // Written as another project would: the window's export is noted
+         // in this project's record.
+         QVERIFY(rebound::ExportZone(*f.window().currentZone(), f.path("zone.xcmp").toStdString()));
          f.prompter.open_many_answers << QStringList{f.path("zone.xcmp")};
          f.project().GetComponent(1)->component_name = "changed so it is no duplicate";
          f.trigger("act_import_component");

@@ -101,7 +101,7 @@ std::string StateText(const ChangeRecord &record)
 
 const std::vector<std::string> &ChangeRecordTitles()
 {
-    static const std::vector<std::string> titles = {"类别", "时间", "人员", "测区", "测位",
+    static const std::vector<std::string> titles = {"类别", "时间", "人员", "测区",          "测位",
                                                     "项目", "原值", "新值", "原因或来源说明"};
     return titles;
 }

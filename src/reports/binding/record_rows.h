@@ -21,7 +21,7 @@ struct ChangeRecordRow {
     std::string field;    // what changed, or the source's kind
     std::string old_value;
     std::string new_value;
-    std::string note; // the reason given, or the source's file, SHA-256, seed, range
+    std::string note;    // the reason given, or the source's file, SHA-256, seed, range
     int zone_number = 0; // 1-based, 0 for none; the dialog's filter
 };
 

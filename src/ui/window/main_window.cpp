@@ -211,8 +211,8 @@ void MainWindow::addParts()
         [this](const QString &path) { file_commands_->OpenProjectFile(path); });
     connect(this, &MainWindow::markedSaved, recent_projects_.get(), &RecentProjects::rememberProject);
 
-    record_menus_ = std::make_unique<RecordMenus>(*actions_->File1, *actions_->act_print_preview, *actions_->Data1,
-                                                  *this, config_, record_options_, record_options_path_);
+    record_menus_ = std::make_unique<RecordMenus>(*actions_->File1, *actions_->T1, *actions_->Data1, *this, config_,
+                                                  record_options_, record_options_path_);
     file_drop_ = std::make_unique<FileDrop>(*this);
     status_ = std::make_unique<StatusIndicators>(*this);
 

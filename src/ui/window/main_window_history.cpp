@@ -164,8 +164,8 @@ void MainWindow::askReason()
     // Asked once the edit that made the step has finished (a cell editor
     // may still be closing): a modal question inside it would take the
     // focus from under it.
-    const QString question =
-        QStringLiteral("修改了来自仪器文件的数据：\n%1\n请填写修改原因（可以不填）：").arg(changes.join(QLatin1Char('\n')));
+    const QString question = QStringLiteral("修改了来自仪器文件的数据：\n%1\n请填写修改原因（可以不填）：")
+                                 .arg(changes.join(QLatin1Char('\n')));
     QTimer::singleShot(0, this, [this, asked = std::move(asked), question] {
         run([this, &asked, &question] {
             QString reason;

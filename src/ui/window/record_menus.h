@@ -1,6 +1,6 @@
 #pragma once
 // The change record's menu items: 数据 → 修改记录… and 文件 → 选项…
-// (after 打印预览), with the commands behind them.
+// (after 报表设置), with the commands behind them.
 
 #include <QObject>
 

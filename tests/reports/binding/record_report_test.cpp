@@ -21,9 +21,8 @@ const FixedDateProvider kToday("2026/12/11");
 // Two zones of five positions: the first from an instrument file but its
 // fourth position typed, the second of unknown source; one amendment in
 // each zone and one of a header text.
-ReboundFile Sample()
+void FillSample(ReboundFile &project)
 {
-    ReboundFile project(kToday);
     project.report_serial = test::Gbk("JC-2026-017");
     PositionSource kst;
     kst.kind = SourceKind::InstrumentFile;
@@ -59,21 +58,24 @@ ReboundFile Sample()
     entry(1, 2, "回弹值3", "仪器误读");
     entry(2, 1, "回弹值1", "");
     entry(0, 0, "工程名称", "=笔误");
-    return project;
 }
 
 TEST(ChangeRecordRows, SourcesPerZoneThenEntriesAndTheZoneFilter)
 {
-    const ReboundFile project = Sample();
+    ReboundFile project(kToday);
+    FillSample(project);
     const ChangeRecordTable all = ChangeRecordRows(project);
     EXPECT_EQ(all.state, "");
     struct Expected {
         const char *kind, *zone, *position, *field;
     };
     const Expected expected[] = {
-        {"来源", "1 一层墙", "1-3、5", "仪器文件"}, {"来源", "1 一层墙", "4", "手工输入"},
-        {"来源", "2 二层墙", "1-5", "未知"},        {"修改", "1", "2", "回弹值3"},
-        {"修改", "2", "1", "回弹值1"},              {"修改", "", "", "工程名称"},
+        {"来源", "1 一层墙", "1-3、5", "仪器文件"},
+        {"来源", "1 一层墙", "4", "手工输入"},
+        {"来源", "2 二层墙", "1-5", "未知"},
+        {"修改", "1", "2", "回弹值3"},
+        {"修改", "2", "1", "回弹值1"},
+        {"修改", "", "", "工程名称"},
     };
     ASSERT_EQ(all.rows.size(), std::size(expected));
     for (std::size_t i = 0; i < all.rows.size(); ++i) {
@@ -96,7 +98,8 @@ TEST(ChangeRecordRows, SourcesPerZoneThenEntriesAndTheZoneFilter)
 TEST(ChangeRecordRows, StateSaysWhenThereIsNoRecordOrAnOutsideChange)
 {
     EXPECT_EQ(ChangeRecordRows(ReboundFile(kToday)).state, "此文件没有修改记录");
-    ReboundFile tampered = Sample();
+    ReboundFile tampered(kToday);
+    FillSample(tampered);
     tampered.record.tampered = true;
     tampered.record.tampered_positions = {{1, 2}, {2, 5}};
     EXPECT_EQ(ChangeRecordRows(tampered).state, "此文件的测试数据在本程序之外被修改过：测区1测位2、测区2测位5");
@@ -104,7 +107,8 @@ TEST(ChangeRecordRows, StateSaysWhenThereIsNoRecordOrAnOutsideChange)
 
 TEST(RecordReport, ShippedTemplatePrintsEveryRowWithReportNumberAndPageNOfM)
 {
-    ReboundFile project = Sample();
+    ReboundFile project(kToday);
+    FillSample(project);
     for (int i = 0; i < 80; ++i)
         project.record.entries.push_back(project.record.entries.front());
     const ChangeRecordTable table = ChangeRecordRows(project);
@@ -126,7 +130,8 @@ TEST(RecordReport, ShippedTemplatePrintsEveryRowWithReportNumberAndPageNOfM)
     for (int p = 0; p < doc->PageCount(); ++p) {
         SCOPED_TRACE(p);
         const QStringList header = report::test::Texts(doc->pages[p], BandKind::PageHeader);
-        EXPECT_TRUE(header.contains(QStringLiteral("报告编号：JC-2026-017　工程名称：某工程"))) << header.join('|').toStdString();
+        EXPECT_TRUE(header.contains(QStringLiteral("报告编号：JC-2026-017　工程名称：某工程")))
+            << header.join('|').toStdString();
         EXPECT_TRUE(header.contains(QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(doc->PageCount())));
         records += static_cast<int>(doc->pages[p].records.size());
     }

@@ -128,8 +128,9 @@ TEST(ProjectHistory, EachKindOfChangeIsUndoneAndRedoneExactly)
         const std::string before_file = test::Serialize(project);
 
         change.apply(project);
-        const std::string after = Everything(project);
         ASSERT_TRUE(history.Record(project, change.name, HistoryPlace{1, 2, 3}));
+        // After Record: it marks the positions it amended.
+        const std::string after = Everything(project);
         EXPECT_EQ(history.UndoLabel(), change.name);
 
         EXPECT_EQ(history.Undo(project), (HistoryPlace{1, 2, 3}));

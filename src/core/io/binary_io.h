@@ -59,6 +59,8 @@ public:
     std::size_t offset() const { return pos_; }
     std::size_t remaining() const { return data_.size() - pos_; }
     bool AtEnd() const { return pos_ == data_.size(); }
+    // All the bytes the reader reads from.
+    std::string_view data() const { return data_; }
 
     // Each returns false, reading nothing, when too few bytes remain.
     bool ReadU8(std::uint8_t &value);

@@ -4,6 +4,8 @@
 #include "core/evaluation/assessment.h"
 #include "core/io/atomic_file.h"
 #include "core/io/binary_io.h"
+#include "core/io/record_block.h"
+#include "core/io/record_stamp.h"
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 
@@ -105,8 +107,8 @@ void WriteExtension(const ReboundFile &project, BinaryWriter &out)
     }
 }
 
-// Reads the block that fills the rest of `in` into `project`. On a failure
-// the texts are left empty and the reason comes back.
+// Reads the block into `project`; only the change record's block may follow
+// it. On a failure the texts are left empty and the reason comes back.
 IoResult ReadExtension(ReboundFile &project, BinaryReader &in)
 {
     const std::size_t start = in.offset();
@@ -130,7 +132,7 @@ IoResult ReadExtension(ReboundFile &project, BinaryReader &in)
             return result;
         read.emplace_back(field.member, std::move(text));
     }
-    if (!in.AtEnd())
+    if (!in.AtEnd() && !in.data().substr(in.offset()).starts_with(kRecordTag))
         return IoResult::Failure("扩展块之后还有" + std::to_string(in.remaining()) + "字节");
     for (auto &[member, text] : read)
         project.*member = std::move(text);
@@ -303,6 +305,9 @@ void ReboundFile::WriteTo(BinaryWriter &out) const
     // A project without these texts stays byte for byte the established format.
     if (HasExtensionTexts(*this))
         WriteExtension(*this, out);
+    // Nor does a project that never recorded anything get a record block.
+    if (record.HasAnything())
+        WriteRecordBlock(*this, out);
 }
 
 IoResult ReboundFile::ReadFrom(BinaryReader &in)
@@ -356,11 +361,29 @@ IoResult ReboundFile::ReadFields(BinaryReader &in, int &texts_read)
     }
     if (in.AtEnd())
         return IoResult::Success();
+    if (!in.data().substr(in.offset()).starts_with(kRecordTag)) {
+        const std::size_t tail = in.remaining();
+        const IoResult extension = ReadExtension(*this, in);
+        if (!extension) {
+            unread_tail_bytes = tail;
+            return IoResult::Notice(extension.message + "，已忽略：原材料和测试部位为空");
+        }
+        if (in.AtEnd())
+            return IoResult::Success();
+    }
     const std::size_t tail = in.remaining();
-    const IoResult extension = ReadExtension(*this, in);
-    if (!extension) {
+    const IoResult read = ReadRecordBlock(*this, in);
+    if (!read) {
         unread_tail_bytes = tail;
-        return IoResult::Notice(extension.message + "，已忽略：原材料和测试部位为空");
+        record.Clear();
+        record.unreadable = true;
+        for (auto &zone : components_) {
+            for (AreaData &area : zone->areas) {
+                area.source = 0;
+                area.amended = false;
+            }
+        }
+        return IoResult::Notice("修改记录无法读取（" + read.message + "），已忽略");
     }
     return IoResult::Success();
 }
@@ -381,6 +404,8 @@ std::size_t ReboundFile::StoredSize() const
     }
     for (const auto &zone : components_)
         size += zone->StoredSize();
+    if (record.HasAnything())
+        size += RecordBlockSize(*this);
     return size;
 }
 
@@ -412,10 +437,26 @@ IoResult ReboundFile::Load(const std::string &path, const RecordStamp *stamp)
     }
     TakeStoredFieldsFrom(fresh);
     unread_tail_bytes = fresh.unread_tail_bytes;
-    (void)stamp;
     SetZoneStrengthSummary(*this);
-    if (!read.notice.empty())
-        return IoResult::Notice("文件[" + path + "]：" + read.notice);
+    std::string notice = read.notice;
+    if (record.tampered || record.unreadable) {
+        const RecordStamp now = stamp ? *stamp : StampNow();
+        RecordEntry entry;
+        entry.kind = record.tampered ? EntryKind::OutsideChange : EntryKind::RecordUnreadable;
+        entry.time = now.time;
+        entry.person = now.person;
+        if (record.tampered) {
+            std::string where = TamperedPositionsText(record.tampered_positions);
+            entry.new_value = where;
+            notice +=
+                (notice.empty() ? "" : "；") + std::string(kTamperNotice) + (where.empty() ? "" : "（" + where + "）");
+        } else {
+            entry.old_value = read.notice;
+        }
+        record.entries.push_back(std::move(entry));
+    }
+    if (!notice.empty())
+        return IoResult::Notice("文件[" + path + "]：" + notice);
     return IoResult::Success();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
+#include "core/io/record_stamp.h"
 #include "core/io/zone_exchange.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ std::string ZoneBatchResult::Details() const
 }
 
 ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::string> &paths,
-                                const InstrumentDate &instrument_date, const TraceSink &trace)
+                                const InstrumentDate &instrument_date, const TraceSink &trace, const RecordStamp &stamp)
 {
     ZoneBatchResult result;
     for (const std::string &path : paths) {
@@ -98,7 +99,9 @@ ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::str
         if (FileKindOf(path) == FileKind::Instrument && instrument_date)
             test_date = instrument_date(path);
         ComponentInfo zone = project.NewZone();
-        const IoResult read = ImportZoneFile(path, test_date, zone, trace);
+        PositionSource source;
+        source.time = stamp.time;
+        const IoResult read = ImportZoneFile(path, test_date, zone, trace, &source);
         if (!read) {
             result.refused.push_back({path, read.message});
             continue;
@@ -110,6 +113,9 @@ ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::str
             result.duplicates.push_back(path);
             continue;
         }
+        if (source.time.empty())
+            source.time = LocalTimeStamp();
+        SetZoneSource(zone, project.record.AddSource(source));
         project.AddComponent(zone);
         ++result.imported;
     }

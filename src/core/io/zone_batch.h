@@ -50,8 +50,10 @@ struct ZoneBatchResult {
 // The test date an instrument file's zone gets (its file's creation date).
 using InstrumentDate = std::function<TansyString(const std::string &path)>;
 
-// Appends the zone of every file in `paths`, in order, to `project`.
+// Appends the zone of every file in `paths`, in order, to `project`, each
+// file a source in the project's record at the stamp's time (now without one).
 ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::string> &paths,
-                                const InstrumentDate &instrument_date, const TraceSink &trace = {});
+                                const InstrumentDate &instrument_date, const TraceSink &trace = {},
+                                const RecordStamp &stamp = {});
 
 } // namespace rebound

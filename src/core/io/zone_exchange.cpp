@@ -2,6 +2,7 @@
 
 #include "core/io/atomic_file.h"
 #include "core/io/binary_io.h"
+#include "core/io/record_stamp.h"
 
 namespace rebound {
 
@@ -21,7 +22,8 @@ struct ZoneRead {
 
 // The reason alone, without the file's name, so that each caller words
 // the message its own way.
-ZoneRead ReadZone(const std::string &path, FileKind kind, ComponentInfo &zone, const TraceSink &trace)
+ZoneRead ReadZone(const std::string &path, FileKind kind, ComponentInfo &zone, const TraceSink &trace,
+                  PositionSource *source = nullptr)
 {
     FileBytes bytes;
     IoResult opened = ReadWholeFile(path, bytes);
@@ -35,6 +37,10 @@ ZoneRead ReadZone(const std::string &path, FileKind kind, ComponentInfo &zone, c
     if (!parsed)
         return {parsed, true};
     zone.Assign(read);
+    if (source) {
+        const SourceKind source_kind = kind == FileKind::Instrument ? SourceKind::InstrumentFile : SourceKind::ZoneFile;
+        *source = FileSource(source_kind, path, bytes.view(), source->time);
+    }
     return {IoResult::Success(), true};
 }
 
@@ -58,20 +64,35 @@ IoResult ReadZoneFile(const std::string &path, ComponentInfo &zone, const TraceS
 }
 
 IoResult ImportZoneFile(const std::string &path, const TansyString &instrument_test_date, ComponentInfo &zone,
-                        const TraceSink &trace)
+                        const TraceSink &trace, PositionSource *source)
 {
     const std::string failed = "[" + path + "]测区导入失败！";
     const FileKind kind = FileKindOf(path);
     if (!IsZoneFile(kind))
         return IoResult::Failure(failed + UnknownExtension(path));
     ComponentInfo read(zone.dates(), kDatesFromFile);
-    const ZoneRead outcome = ReadZone(path, kind, read, trace);
+    const ZoneRead outcome = ReadZone(path, kind, read, trace, source);
     if (!outcome.result)
         return IoResult::Failure(failed + (outcome.opened ? "文件已损坏：" : "") + outcome.result.message);
     if (kind == FileKind::Instrument)
         read.examine_date = instrument_test_date;
     zone.Assign(read);
     return IoResult::Success();
+}
+
+} // namespace rebound
+
+namespace rebound {
+
+IoResult ImportZoneInto(ReboundFile &project, const std::string &path, const TansyString &instrument_test_date,
+                        const RecordStamp &stamp, ComponentInfo &zone, const TraceSink &trace)
+{
+    PositionSource source;
+    source.time = stamp.time.empty() ? LocalTimeStamp() : stamp.time;
+    IoResult read = ImportZoneFile(path, instrument_test_date, zone, trace, &source);
+    if (read)
+        SetZoneSource(zone, project.record.AddSource(source));
+    return read;
 }
 
 } // namespace rebound

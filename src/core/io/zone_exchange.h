@@ -27,8 +27,15 @@ IoResult ReadZoneFile(const std::string &path, ComponentInfo &zone, const TraceS
 // instrument file's zone gets `instrument_test_date` as its examine_date
 // (the caller finds the file's creation date before reading). On failure
 // `zone` is unchanged and the message reads "[PATH]测区导入失败！" followed
-// by the reason. Bytes after the zone are ignored.
+// by the reason. Bytes after the zone are ignored. `source`, when given,
+// gets the file as the positions' source (its time is left as it was).
 IoResult ImportZoneFile(const std::string &path, const TansyString &instrument_test_date, ComponentInfo &zone,
-                        const TraceSink &trace = {});
+                        const TraceSink &trace = {}, PositionSource *source = nullptr);
+
+// ImportZoneFile for `project`: the file becomes a source in the project's
+// record (at the stamp's time, or now) and the zone's positions point to it.
+// The zone is not added; the caller adds it.
+IoResult ImportZoneInto(ReboundFile &project, const std::string &path, const TansyString &instrument_test_date,
+                        const RecordStamp &stamp, ComponentInfo &zone, const TraceSink &trace = {});
 
 } // namespace rebound

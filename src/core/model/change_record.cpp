@@ -106,13 +106,31 @@ std::string Sha256Hex(const Sha256 &digest)
     return text;
 }
 
+std::string TamperedPositionsText(const std::vector<ZonePosition> &positions)
+{
+    constexpr std::size_t kNamed = 20;
+    std::string text;
+    for (std::size_t i = 0; i < positions.size() && i < kNamed; ++i) {
+        text += (i ? "、" : "") + std::string("测区") + std::to_string(positions[i].zone) + "测位" +
+                std::to_string(positions[i].position);
+    }
+    if (positions.size() > kNamed)
+        text += "等" + std::to_string(positions.size()) + "个测位";
+    return text;
+}
+
 namespace {
 
 bool IsUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
         if (length == 0 || i + length > text.size())
             return false;
         for (std::size_t k = 1; k < length; ++k) {

@@ -89,9 +89,12 @@ struct ChangeRecord {
     // when the zones or positions no longer line up, or a header text changed).
     bool tampered = false;
     std::vector<ZonePosition> tampered_positions;
+    // Not stored: set by a load whose record block could not be read.
+    bool unreadable = false;
 
     // Whether the file gets a record block: a source or an entry.
     bool HasAnything() const { return !sources.empty() || !entries.empty(); }
+    bool HasUnsavedEntries() const { return entries.size() > saved_entries; }
     void Clear() { *this = ChangeRecord(); }
 
     // The source's number for AreaData::source: an equal source already in
@@ -101,11 +104,16 @@ struct ChangeRecord {
     const PositionSource *SourceOf(std::uint32_t index) const;
 };
 
+// What a load says when the observations no longer match the record.
+inline constexpr const char *kTamperNotice = "此文件的测试数据在本程序之外被修改过";
+// "测区1测位2、测区3测位1" (the first 20, then "等N个测位"); empty for none.
+std::string TamperedPositionsText(const std::vector<ZonePosition> &positions);
+
 // Texts for people (UTF-8).
-const char *SourceKindText(SourceKind kind);  // "仪器文件", "测区文件", "手工输入", "随机生成", "未知"
-const char *SourceKindKey(SourceKind kind);   // JSON: "instrument", "zone_file", "typed", "generated", "unknown"
-const char *EntryKindText(EntryKind kind);    // "修改", "删除测位", "删除测区", "导出测区", "外部修改", "记录无法读取"
-const char *EntryKindKey(EntryKind kind);     // JSON: "amended", "position_deleted", ...
+const char *SourceKindText(SourceKind kind); // "仪器文件", "测区文件", "手工输入", "随机生成", "未知"
+const char *SourceKindKey(SourceKind kind);  // JSON: "instrument", "zone_file", "typed", "generated", "unknown"
+const char *EntryKindText(EntryKind kind); // "修改", "删除测位", "删除测区", "导出测区", "外部修改", "记录无法读取"
+const char *EntryKindKey(EntryKind kind);    // JSON: "amended", "position_deleted", ...
 std::string Sha256Hex(const Sha256 &digest); // 64 lowercase hex digits
 
 // A file as a source (kind InstrumentFile or ZoneFile): its base name from

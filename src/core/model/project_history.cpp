@@ -1,6 +1,7 @@
 #include "core/model/project_history.h"
 
 #include "core/io/binary_io.h"
+#include "core/model/amendments.h"
 #include "core/model/header_fields.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ void RestoreZone(ComponentInfo &zone, const std::string &bytes)
     std::uint8_t marked = 0;
     (void)in.ReadU8(marked);
     zone.marked = marked != 0;
+    ReadPositionMarks(zone, std::string_view(bytes).substr(in.offset()));
 }
 
 std::size_t StringBytes(const std::string &text)
@@ -62,11 +64,13 @@ std::string CaptureHeader(const ReboundFile &project)
 
 namespace {
 
-// A zone as the history keeps it: its record, then whether it is marked.
+// A zone as the history keeps it: its record, whether it is marked, then
+// the positions' sources and amended marks when any has one.
 void WriteZoneState(const ComponentInfo &zone, BinaryWriter &out)
 {
     zone.WriteRecord(out);
     out.WriteU8(zone.marked ? 1 : 0);
+    WritePositionMarks(zone, out.data());
 }
 
 } // namespace
@@ -75,7 +79,7 @@ std::string CaptureZone(const ComponentInfo &zone)
 {
     // Sized exactly: the history counts what its records hold.
     BinaryWriter out;
-    out.Reserve(zone.StoredSize() + 1);
+    out.Reserve(zone.StoredSize() + 1 + PositionMarksSize(zone));
     WriteZoneState(zone, out);
     return std::move(out.data());
 }
@@ -153,14 +157,6 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
     Step step = Difference(project);
     if (step.header_before.empty() && step.zones_before.empty() && step.zones_after.empty())
         return false;
-    // The copy of the current state moves on to the project as it is now.
-    if (!step.header_after.empty())
-        current_.header = step.header_after;
-    const auto at = current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first);
-    current_.zones.erase(at, at + static_cast<std::ptrdiff_t>(step.zones_before.size()));
-    current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first), step.zones_after.begin(),
-                          step.zones_after.end());
-    current_bytes_ = RecordsBytes(current_);
     while (steps_.size() > done_) {
         steps_bytes_ -= steps_.back().bytes;
         steps_.pop_back();
@@ -170,8 +166,24 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
     Step *top = steps_.empty() ? nullptr : &steps_.back();
     const bool joins = mergeable_ && top && !merge_key.empty() && top->merge_key == merge_key &&
                        top->first == step.first && top->zones_after == step.zones_before;
+    // The record's entries: a joined step's from the state before it began.
+    const std::string &header_before = joins && !top->header_before.empty() ? top->header_before : step.header_before;
+    const std::string &header_after = step.header_after.empty() && joins ? top->header_after : step.header_after;
+    std::vector<RecordEntry> entries = AmendAndFind(project, header_before, header_after, step.first,
+                                                    joins ? top->zones_before : step.zones_before, step.zones_after);
+    // The copy of the current state moves on to the project as it is now.
+    if (!step.header_after.empty())
+        current_.header = step.header_after;
+    const auto at = current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first);
+    current_.zones.erase(at, at + static_cast<std::ptrdiff_t>(step.zones_before.size()));
+    current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first), step.zones_after.begin(),
+                          step.zones_after.end());
+    current_bytes_ = RecordsBytes(current_);
     if (joins) {
-        // One step from the state before the previous one to now.
+        // One step from the state before the previous one to now, with the
+        // entries of both parts replaced by those of the whole.
+        TakeBackEntries(project, *top, &entries);
+        top->parked.clear();
         steps_bytes_ -= top->bytes;
         if (!step.header_before.empty()) {
             if (top->header_before.empty())
@@ -188,7 +200,10 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
             // Typed back to what it was: no step at all.
             steps_.pop_back();
             --done_;
+            last_first_ = project.record.entries.size();
+            last_count_ = 0;
         } else {
+            AppendEntries(project, *top, std::move(entries));
             top->bytes = CountBytes(*top);
             steps_bytes_ += top->bytes;
         }
@@ -196,6 +211,7 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
         step.label = label;
         step.merge_key = merge_key;
         step.place = place;
+        AppendEntries(project, step, std::move(entries));
         step.bytes = CountBytes(step);
         steps_bytes_ += step.bytes;
         steps_.push_back(std::move(step));
@@ -204,6 +220,121 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
     mergeable_ = true;
     Trim();
     return true;
+}
+
+std::vector<RecordEntry> ProjectHistory::AmendAndFind(ReboundFile &project, const std::string &header_before,
+                                                      const std::string &header_after, std::size_t first,
+                                                      const std::vector<std::string> &zones_before,
+                                                      std::span<std::string> zones_after)
+{
+    Amendments found = FindAmendments(project, header_before, header_after, first, zones_before, zones_after);
+    // The marks go into the project and into the records of its zones.
+    std::size_t recaptured = static_cast<std::size_t>(-1);
+    for (std::size_t i = 0; i < found.marks.size(); ++i) {
+        const PositionMark &mark = found.marks[i];
+        ComponentInfo *zone = project.GetComponent(mark.zone);
+        if (!zone || mark.position >= zone->areas.size() || mark.zone < first)
+            continue;
+        zone->areas[mark.position].amended = mark.amended;
+        const bool last_of_zone = i + 1 == found.marks.size() || found.marks[i + 1].zone != mark.zone;
+        if (last_of_zone && mark.zone != recaptured && mark.zone - first < zones_after.size()) {
+            zones_after[mark.zone - first] = CaptureZone(*zone);
+            recaptured = mark.zone;
+        }
+    }
+    if (!found.entries.empty()) {
+        const RecordStamp stamp = stamper_ ? stamper_() : RecordStamp{};
+        for (RecordEntry &entry : found.entries) {
+            entry.time = stamp.time;
+            entry.person = stamp.person;
+        }
+    }
+    return std::move(found.entries);
+}
+
+void ProjectHistory::TakeBackEntries(ReboundFile &project, Step &step, std::vector<RecordEntry> *keep_reasons)
+{
+    std::vector<RecordEntry> &entries = project.record.entries;
+    const bool live = step.entry_count > 0 && step.entry_first >= project.record.saved_entries &&
+                      step.entry_first + step.entry_count <= entries.size();
+    if (!live) {
+        step.entry_count = 0;
+        return;
+    }
+    const auto from = entries.begin() + static_cast<std::ptrdiff_t>(step.entry_first);
+    const auto to = from + static_cast<std::ptrdiff_t>(step.entry_count);
+    if (keep_reasons) {
+        // A reason given for a part of a joined step stays with its field.
+        for (RecordEntry &entry : *keep_reasons) {
+            for (auto old = from; old != to; ++old) {
+                if (old->zone == entry.zone && old->position == entry.position && old->field == entry.field)
+                    entry.reason = old->reason;
+            }
+        }
+    } else {
+        step.parked.assign(std::make_move_iterator(from), std::make_move_iterator(to));
+    }
+    entries.erase(from, to);
+    step.entry_count = 0;
+}
+
+void ProjectHistory::AppendEntries(ReboundFile &project, Step &step, std::vector<RecordEntry> entries)
+{
+    std::vector<RecordEntry> &record = project.record.entries;
+    step.entry_first = record.size();
+    step.entry_count = entries.size();
+    step.moved_at = saves_;
+    record.insert(record.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    last_first_ = step.entry_first;
+    last_count_ = step.entry_count;
+}
+
+void ProjectHistory::BringBackEntries(ReboundFile &project, Step &step)
+{
+    // The positions they amended are marked again, as when they were made.
+    for (const RecordEntry &entry : step.parked) {
+        ComponentInfo *zone = entry.zone > 0 ? project.GetComponent(static_cast<std::size_t>(entry.zone - 1)) : nullptr;
+        if (entry.kind != EntryKind::Amended || !zone || entry.position < 1 ||
+            static_cast<std::size_t>(entry.position) > zone->areas.size())
+            continue;
+        AreaData &area = zone->areas[static_cast<std::size_t>(entry.position - 1)];
+        if (area.amended)
+            continue;
+        area.amended = true;
+        current_.zones[static_cast<std::size_t>(entry.zone - 1)] = CaptureZone(*zone);
+    }
+    current_bytes_ = RecordsBytes(current_);
+    AppendEntries(project, step, std::move(step.parked));
+    step.parked.clear();
+}
+
+void ProjectHistory::MoveEntries(ReboundFile &project, Step &step, bool forward)
+{
+    if (step.moved_at == saves_) {
+        // The file never held the side the step leaves: the move takes back
+        // the last one's entries, or brings back those it took.
+        if (step.entry_count > 0) {
+            TakeBackEntries(project, step, nullptr);
+        } else if (!step.parked.empty()) {
+            BringBackEntries(project, step);
+        }
+        step.moved_at = saves_;
+        return;
+    }
+    // Away from what the file holds: an amendment of its own (the same one
+    // again when a move before a save had taken it back).
+    if (!step.parked.empty()) {
+        BringBackEntries(project, step);
+        return;
+    }
+    const auto &before = forward ? step.zones_before : step.zones_after;
+    const auto &header_before = forward ? step.header_before : step.header_after;
+    const auto &header_after = forward ? step.header_after : step.header_before;
+    const std::size_t count = forward ? step.zones_after.size() : step.zones_before.size();
+    std::vector<RecordEntry> entries = AmendAndFind(project, header_before, header_after, step.first, before,
+                                                    std::span(current_.zones).subspan(step.first, count));
+    current_bytes_ = RecordsBytes(current_);
+    AppendEntries(project, step, std::move(entries));
 }
 
 void ProjectHistory::Trim()
@@ -260,8 +391,9 @@ HistoryPlace ProjectHistory::Undo(ReboundFile &project)
 {
     if (!CanUndo())
         return {};
-    const Step &step = steps_[--done_];
+    Step &step = steps_[--done_];
     Splice(project, step.first, step.zones_after.size(), step.zones_before, step.header_before);
+    MoveEntries(project, step, false);
     return step.place;
 }
 
@@ -269,8 +401,9 @@ HistoryPlace ProjectHistory::Redo(ReboundFile &project)
 {
     if (!CanRedo())
         return {};
-    const Step &step = steps_[done_++];
+    Step &step = steps_[done_++];
     Splice(project, step.first, step.zones_before.size(), step.zones_after, step.header_after);
+    MoveEntries(project, step, true);
     return step.place;
 }
 

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ public:
     {
         saved_ = done_;
         mergeable_ = false;
+        ++saves_;
     }
     // False only at the saved mark: undoing back to it clears, redoing past
     // it sets. A mark on steps dropped (a new change after undoing past it,
@@ -129,6 +131,7 @@ private:
         std::size_t entry_first = 0;
         std::size_t entry_count = 0;
         std::vector<RecordEntry> parked;
+        std::size_t moved_at = 0; // saves_ at the step's last move
     };
 
     // What `project` holds that the copy of the current state does not.
@@ -139,6 +142,21 @@ private:
     void Splice(ReboundFile &project, std::size_t first, std::size_t remove, const std::vector<std::string> &insert,
                 const std::string &header);
     void Trim();
+    // The entries of the change from the `before` records to the `after`
+    // ones (zones at `first`), stamped; the amended marks it sets or clears
+    // go into the project and into `zones_after`.
+    std::vector<RecordEntry> AmendAndFind(ReboundFile &project, const std::string &header_before,
+                                          const std::string &header_after, std::size_t first,
+                                          const std::vector<std::string> &zones_before,
+                                          std::span<std::string> zones_after);
+    // Takes the entries of the step's last move out of the record: parked,
+    // or their reasons handed to `keep_reasons`.
+    void TakeBackEntries(ReboundFile &project, Step &step, std::vector<RecordEntry> *keep_reasons);
+    void AppendEntries(ReboundFile &project, Step &step, std::vector<RecordEntry> entries);
+    // Appends the parked entries again and marks the positions they amended.
+    void BringBackEntries(ReboundFile &project, Step &step);
+    // The record's side of an Undo (`forward` false) or Redo of `step`.
+    void MoveEntries(ReboundFile &project, Step &step, bool forward);
 
     std::size_t byte_limit_;
     ProjectRecords current_;
@@ -150,6 +168,7 @@ private:
     std::size_t steps_bytes_ = 0;
     bool mergeable_ = false;
     std::function<RecordStamp()> stamper_;
+    std::size_t saves_ = 0; // how many times MarkSaved was called
     std::size_t last_first_ = 0;
     std::size_t last_count_ = 0;
 };

@@ -184,9 +184,10 @@ private slots:
         // All: two sources and one amendment; zone 1: its typed source; zone
         // 2: its instrument file and the amendment.
         QCOMPARE(rows, (QList<int>{3, 1, 2}));
-        const QStringList lines = QString::fromUtf8(ReadFile(csv)).split(QStringLiteral("\r\n"));
-        QVERIFY(lines[0].startsWith(QChar(0xFEFF)));
-        QCOMPARE(lines[0].mid(1), QStringLiteral("类别,时间,人员,测区,测位,项目,原值,新值,原因或来源说明"));
+        const QByteArray bytes = ReadFile(csv);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines[0], QStringLiteral("类别,时间,人员,测区,测位,项目,原值,新值,原因或来源说明"));
         QCOMPARE(lines.size(), 4); // titles, two rows, the empty rest
         QVERIFY(lines[1].startsWith(QStringLiteral("来源,")));
         QVERIFY2(lines[2].startsWith(QStringLiteral("修改,")) &&

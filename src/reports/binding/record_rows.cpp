@@ -83,18 +83,17 @@ ChangeRecordRow EntryRow(const RecordEntry &entry)
 
 std::string StateText(const ChangeRecord &record)
 {
+    std::string text;
     if (record.tampered) {
-        std::string text = "此文件的测试数据在本程序之外被修改过";
-        if (!record.tampered_positions.empty()) {
-            text += "：";
-            for (std::size_t i = 0; i < record.tampered_positions.size(); ++i) {
-                const ZonePosition &at = record.tampered_positions[i];
-                text += (i ? "、测区" : "测区") + std::to_string(at.zone) + "测位" + std::to_string(at.position);
-            }
-        }
-        return text;
+        text = kTamperNotice;
+        if (!record.tampered_positions.empty())
+            text += "：" + TamperedPositionsText(record.tampered_positions);
     }
-    return record.HasAnything() ? std::string() : "此文件没有修改记录";
+    if (record.unreadable)
+        text += std::string(text.empty() ? "" : "；") + "此文件的修改记录无法读取，以下只有本次打开以后的记录";
+    if (text.empty() && !record.HasAnything())
+        text = "此文件没有修改记录";
+    return text;
 }
 
 } // namespace

@@ -118,7 +118,8 @@ void ExchangeCommands::importFiles(const QStringList &paths, const QStringList &
         [&dates](const std::string &file) {
             return EditedBytes(dates.formatShort(FileCreationDate(file, QDate::currentDate())), {});
         },
-        [](std::string_view line) { trace("%.*s", static_cast<int>(line.size()), line.data()); });
+        [](std::string_view line) { trace("%.*s", static_cast<int>(line.size()), line.data()); },
+        context_.recordStamp());
     for (const QString &path : passed_over)
         result.not_zone_files.push_back(path.toStdString());
     if (result.imported > 0) {

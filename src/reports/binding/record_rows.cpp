@@ -50,7 +50,7 @@ void AddSourceRows(const ReboundFile &project, std::size_t zone, std::vector<Cha
         if (const PositionSource *known = project.record.SourceOf(source)) {
             row.time = known->time;
             row.field = SourceKindText(known->kind);
-            row.note = SourceText(*known);
+            row.note = SourceDetails(*known);
         } else {
             row.field = SourceKindText(SourceKind::Unknown);
             row.note = "读入的文件没有来源记录";
@@ -128,23 +128,29 @@ std::string ShortSourceText(const ReboundFile &project, const AreaData &position
     return text;
 }
 
-std::string SourceText(const PositionSource &source)
+std::string SourceDetails(const PositionSource &source)
 {
-    std::string text = SourceKindText(source.kind);
     switch (source.kind) {
     case SourceKind::InstrumentFile:
     case SourceKind::ZoneFile:
-        text += " " + source.file_name + "，SHA-256 " + Sha256Hex(source.sha256) + "，导入于 " + source.time;
-        break;
+        return source.file_name + "，SHA-256 " + Sha256Hex(source.sha256);
     case SourceKind::Generated:
-        text += "，种子 " + std::to_string(source.seed) + "，范围 " + source.range + "，" + source.time;
-        break;
+        return "种子 " + std::to_string(source.seed) + "，范围 " + source.range;
     case SourceKind::Typed:
-        text += "，" + source.time;
-        break;
     case SourceKind::Unknown:
         break;
     }
+    return {};
+}
+
+std::string SourceText(const PositionSource &source)
+{
+    std::string text = SourceKindText(source.kind);
+    const std::string details = SourceDetails(source);
+    if (!details.empty())
+        text += (source.file_name.empty() ? "，" : " ") + details;
+    if (!source.time.empty())
+        text += source.file_name.empty() ? "，" + source.time : "，导入于 " + source.time;
     return text;
 }
 

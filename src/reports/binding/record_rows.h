@@ -45,6 +45,9 @@ const PositionSource *SourceOf(const ReboundFile &project, const AreaData &posit
 // A source in a few words, for a report's cell: "仪器文件 a.kst", "随机生成
 // 50-60", "手工输入", "未知".
 std::string ShortSourceText(const ReboundFile &project, const AreaData &position);
+// What identifies a source beyond its kind and time: the file and its
+// SHA-256, or the seed and range; empty for a typed one.
+std::string SourceDetails(const PositionSource &source);
 // A source in one line: its kind, then the file and its SHA-256 and import
 // time, or the seed and range, or the time typed.
 std::string SourceText(const PositionSource &source);

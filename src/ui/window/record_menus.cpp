@@ -13,10 +13,10 @@ RecordMenus::RecordMenus(QMenu &file_menu, QAction &after, QMenu &data_menu, Com
                          QObject *parent)
     : QObject(parent), commands_(std::make_unique<RecordCommands>(context, config, options, options_path))
 {
-    auto *record = new QAction(QStringLiteral("修改记录(&R)…"), &data_menu);
+    auto *record = new QAction(QStringLiteral("修改记录(&L)…"), &data_menu);
     record->setObjectName(QStringLiteral("act_change_record"));
     record->setStatusTip(QStringLiteral("测位来源和数据修改记录"));
-    auto *options_action = new QAction(QStringLiteral("选项(&O)…"), &file_menu);
+    auto *options_action = new QAction(QStringLiteral("选项(&I)…"), &file_menu);
     options_action->setObjectName(QStringLiteral("act_record_options"));
     options_action->setStatusTip(QStringLiteral("检测人员姓名、修改原因询问"));
 

@@ -222,6 +222,32 @@ private slots:
         QVERIFY(f.window().HasUnsavedChanges());
     }
 
+    void damagedRecordOpensWithANoticeAndIsNotDroppedSilently()
+    {
+        Fixture f;
+        ImportInstrument(f);
+        const QString prj = f.path("a.prj");
+        f.prompter.save_answers << prj;
+        f.trigger("FileSave1");
+        QByteArray bytes = ReadFile(prj);
+        bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x55); // the block's own hash
+        QVERIFY(rebound::test::WriteFile(prj, bytes));
+
+        f.prompter.open_answers << prj;
+        f.trigger("FileOpen1");
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QVERIFY2(f.prompter.messages[0].contains(QStringLiteral("修改记录无法读取")),
+                 qPrintable(f.prompter.messages[0]));
+        QCOMPARE(LastEntry(f).kind, EntryKind::RecordUnreadable);
+        QVERIFY(f.project().unread_tail_bytes > 0);
+        // Saving over it asks first, as for any bytes the program cannot read.
+        f.prompter.answers << rebound::Answer::Cancel;
+        f.trigger("FileSave1");
+        QVERIFY2(f.prompter.questions.last().contains(QStringLiteral("无法识别")),
+                 qPrintable(f.prompter.questions.last()));
+        QCOMPARE(ReadFile(prj), bytes);
+    }
+
     void saveAsRecoveryCopyAndExportKeepTheRecord()
     {
         Fixture f;
@@ -233,6 +259,14 @@ private slots:
         f.trigger("act_export_component");
         QCOMPARE(LastEntry(f).kind, EntryKind::ZoneExported);
         QCOMPARE(LastEntry(f).new_value, std::string("zone.xcmp"));
+        // Undoing the amendment before any save takes its entry back; the
+        // export's note stays. Redo brings the entry back.
+        f.trigger("EditUndo1");
+        QCOMPARE(f.project().record.entries.size(), 1u);
+        QCOMPARE(LastEntry(f).kind, EntryKind::ZoneExported);
+        f.trigger("EditRedo1");
+        QCOMPARE(f.project().record.entries.size(), 2u);
+        QCOMPARE(LastEntry(f).reason, std::string("重测"));
         const rebound::ChangeRecord kept = f.project().record;
 
         f.prompter.save_answers << f.path("b.prj");

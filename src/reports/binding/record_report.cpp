@@ -1,10 +1,6 @@
 #include "reports/binding/record_report.h"
 
-#include "core/model/tansy_string.h"
-#include "reports/binding/template_paths.h"
-
-#include <filesystem>
-#include <system_error>
+#include "reports/binding/report_binding.h"
 
 namespace rebound {
 
@@ -33,29 +29,11 @@ const std::array<const char *, kRecordFieldCount> kNames = {
     "测位",     "项目",     "原值",     "新值", "说明", "页眉", "页脚",
 };
 
-bool IsFile(const std::string &path)
-{
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
-}
-
 } // namespace
 
 const std::array<const char *, kRecordFieldCount> &RecordFieldNames()
 {
     return kNames;
-}
-
-RecordTemplate LookUpRecordTemplate(const std::string &base_dir, const std::string &shipped_base)
-{
-    RecordTemplate found{RecordTemplatePath(base_dir), false};
-    found.found = IsFile(found.path);
-    if (!found.found && !shipped_base.empty()) {
-        const std::string shipped = RecordTemplatePath(shipped_base);
-        if (IsFile(shipped))
-            found = {shipped, true};
-    }
-    return found;
 }
 
 void RecordReportFetcher::Bind(const report::Report &report)
@@ -82,8 +60,11 @@ void RecordReportFetcher::Fetch(bool &eof)
         if (const report::FieldHandle &field = fields_[row])
             field->SetText(QString::fromStdString(value));
     };
-    text(kPageHeader, config_.PrintsHeader() ? GbkToUtf8(config_.page_header.value) : std::string());
-    text(kPageFooter, config_.PrintsFooter() ? GbkToUtf8(config_.page_footer.value) : std::string());
+    for (const auto &[row, value] :
+         {std::pair{kPageHeader, PageHeaderText(config_)}, std::pair{kPageFooter, PageFooterText(config_)}}) {
+        if (const report::FieldHandle &field = fields_[row])
+            field->SetText(value);
+    }
     if (const report::FieldHandle &field = fields_[kNumber])
         field->SetInteger(static_cast<qint64>(k) + 1);
     const ChangeRecordRow &row = table_.rows[k];

@@ -22,14 +22,6 @@ inline constexpr std::size_t kRecordFieldCount = 15;
 // "测位", "项目", "原值", "新值", "说明" (every record), "页眉", "页脚".
 const std::array<const char *, kRecordFieldCount> &RecordFieldNames();
 
-// Where the template lies: under the base directory, else (when given)
-// under the shipped files' base. `found` false when neither holds it.
-struct RecordTemplate {
-    std::string path;
-    bool found = false;
-};
-RecordTemplate LookUpRecordTemplate(const std::string &base_dir, const std::string &shipped_base = {});
-
 // The fetch state of the record report. The configuration is not owned
 // (the page header and footer are read at each record).
 class RecordReportFetcher {

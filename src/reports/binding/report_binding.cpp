@@ -136,6 +136,16 @@ std::size_t UnitRowOf(const char *report_name)
     return kReportFieldCount;
 }
 
+QString PageHeaderText(const Rebound_Tester_Config &config)
+{
+    return config.PrintsHeader() ? FromGbk(config.page_header.value) : QString();
+}
+
+QString PageFooterText(const Rebound_Tester_Config &config)
+{
+    return config.PrintsFooter() ? FromGbk(config.page_footer.value) : QString();
+}
+
 void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report)
 {
     BindRows(tagGridReportFieldPtr, report, field_row::kUnitFirst, field_row::kUnitLast);
@@ -208,8 +218,8 @@ void ReportFetcher::DeliverPageTexts()
     // Read afresh on every record; a switch other than exactly "1" clears the
     // field rather than leaving the text of an earlier record.
     const Delivery out(fields_);
-    out.Text(field_row::kPageHeader, config_.PrintsHeader() ? FromGbk(config_.page_header.value) : QString());
-    out.Text(field_row::kPageFooter, config_.PrintsFooter() ? FromGbk(config_.page_footer.value) : QString());
+    out.Text(field_row::kPageHeader, PageHeaderText(config_));
+    out.Text(field_row::kPageFooter, PageFooterText(config_));
 }
 
 std::optional<std::size_t> ReportFetcher::NextRecord(std::size_t count)

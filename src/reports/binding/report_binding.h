@@ -95,6 +95,12 @@ inline constexpr std::size_t kStrength = 53;
 // kReportFieldCount when none does.
 std::size_t UnitRowOf(const char *report_name);
 
+// What the page header and footer fields print: the configured text when
+// its switch is exactly "1", else nothing (every report reads them afresh
+// on every record).
+QString PageHeaderText(const Rebound_Tester_Config &config);
+QString PageFooterText(const Rebound_Tester_Config &config);
+
 // One handle per row of ReportFieldTable(); empty where the template bound
 // last for that row has no field of the name.
 using ReportFieldHandles = std::array<report::FieldHandle, kReportFieldCount>;

@@ -4,6 +4,7 @@
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
 #include "export/export_rows.h"
+#include "reports/binding/report_run.h"
 #include "ui/base/command_guard.h"
 #include "ui/base/gbk_text.h"
 #include "ui/base/prompter.h"
@@ -74,7 +75,7 @@ void RecordCommands::PreviewReport(const ChangeRecordTable &table)
         context_.prompter().inform(QStringLiteral("没有要打印的修改记录！"));
         return;
     }
-    const RecordTemplate found = LookUpRecordTemplate(config_.GetBaseDir(), ShippedDataDir(ExecutableDir()));
+    const TemplateLookup found = LookUpRecordTemplate(config_.GetBaseDir(), ShippedDataDir(ExecutableDir()));
     if (!found.found) {
         context_.prompter().inform(QStringLiteral("修改记录模版[%1]不存在").arg(QString::fromStdString(found.path)));
         return;

@@ -7,6 +7,7 @@
 #include "core/model/rebound_file.h"
 #include "reports/binding/record_report.h"
 #include "reports/binding/record_rows.h"
+#include "reports/binding/report_run.h"
 #include "reports/engine/report.h"
 #include "tests/reports/test_support.h"
 #include "tests/support/test_support.h"
@@ -117,7 +118,7 @@ TEST(RecordReport, ShippedTemplatePrintsEveryRowWithReportNumberAndPageNOfM)
     report::Report report;
     RecordReportFetcher fetcher(config);
     report.SetFetchRecordHandler([&fetcher](bool &eof) { fetcher.Fetch(eof); });
-    const RecordTemplate found = LookUpRecordTemplate("/nonexistent", REBOUND_DOCS "/..");
+    const TemplateLookup found = LookUpRecordTemplate("/nonexistent", REBOUND_DOCS "/..");
     ASSERT_TRUE(found.found) << found.path;
     const report::LoadResult loaded = report.LoadFromFile(QString::fromStdString(found.path));
     ASSERT_TRUE(loaded.ok) << loaded.message.toStdString();

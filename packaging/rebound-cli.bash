@@ -37,7 +37,7 @@ _rebound_cli_dirs() {
 
 _rebound_cli() {
   local cur="${COMP_WORDS[COMP_CWORD]}" prev="${COMP_WORDS[COMP_CWORD-1]}"
-  local commands="info calc set import export export-xlsx export-csv summary report help"
+  local commands="info calc set import history export export-xlsx export-csv summary report help"
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
     mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
@@ -46,9 +46,10 @@ _rebound_cli() {
   local command="${COMP_WORDS[1]}" options="" operands=""
   case "$command" in
     info) options="--json" operands="prj xcmp kst" ;;
-    calc) options="-o --out-dir --in-place --json --drop-unknown" operands="prj" ;;
-    set) options="-o --drop-unknown" operands="prj" ;;
-    import) options="-o --into --drop-unknown" operands="kst xcmp" ;;
+    calc) options="-o --out-dir --in-place --json --drop-unknown --person" operands="prj" ;;
+    set) options="-o --drop-unknown --person" operands="prj" ;;
+    import) options="-o --into --drop-unknown --person" operands="kst xcmp" ;;
+    history) options="--json" operands="prj" ;;
     export) options="--zone -o" operands="prj" ;;
     export-xlsx | export-csv) options="-o --out-dir" operands="prj" ;;
     summary) options="-o" operands="prj" ;;
@@ -78,7 +79,7 @@ _rebound_cli() {
     --into) _rebound_cli_files "prj" "$cur"; return ;;
     --kind) mapfile -t COMPREPLY < <(compgen -W "unit zone" -- "$cur"); return ;;
     --format) mapfile -t COMPREPLY < <(compgen -W "pdf docx" -- "$cur"); return ;;
-    --zone) return ;;
+    --zone | --person) return ;;
     --template)
       local -a templates=()
       mapfile -t templates < <(compgen -f -- "$cur")

@@ -20,7 +20,10 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
     const std::string &input = args.operands.front();
 
     ReboundFile project(context.dates, kDatesFromFile);
-    const IoResult read = LoadProject(project, input, context);
+    // The change record goes along; an outside change found on reading is
+    // noted under --person.
+    const RecordStamp stamp = CommandStamp(args);
+    const IoResult read = LoadProject(project, input, context, &stamp);
     if (!read)
         return Fail(context, read.message);
     const RecalcOutcome outcome = RecalculateProject(project);

@@ -4,6 +4,7 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/heap.h"
+#include "core/io/record_stamp.h"
 #include "core/model/rebound_file.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace rebound::cli {
 
 namespace {
 
+constexpr const char *kPersonHelp = "记入修改记录的检测人员；不给时为登录用户的全名，没有全名时为登录名";
 constexpr const char *kExitStatus = "退出状态：0 成功；1 输入或输出失败，或计算被拒绝；2 用法错误。\n";
 
 // Columns a UTF-8 text takes in a terminal: two for a CJK character, one
@@ -45,9 +47,9 @@ const std::vector<CliCommand> &Commands()
           {"--json", "以JSON输出，键为模型的字段名，浮点数为能读回原值的最短写法；多个文件时每行一个JSON对象"
                      "（JSON Lines），带文件名（file），打不开的文件为file和error"}}},
         {"calc",
-         "calc 输入.prj... (-o 输出.prj | --out-dir 目录 | --in-place) [--json] [--drop-unknown]",
+         "calc 输入.prj... (-o 输出.prj | --out-dir 目录 | --in-place) [--json] [--drop-unknown] [--person 姓名]",
          "重新计算全部测位、测区和单元，显示单元结果，写出工程文件",
-         {{"-o", "--out-dir"}, {"--json", "--in-place", "--drop-unknown"}},
+         {{"-o", "--out-dir", "--person"}, {"--json", "--in-place", "--drop-unknown"}},
          RunCalc,
          {{"输入.prj...", "要计算的工程文件，可以有多个"},
           {"-o 输出.prj", "写出的工程文件，可以与输入相同（只有一个输入时）；-表示标准输出"},
@@ -55,31 +57,43 @@ const std::vector<CliCommand> &Commands()
           {"--in-place", "写回各输入文件"},
           {"--json", "以JSON输出单元结果和各测区强度，浮点数写法与info --json相同；"
                      "多个输入时每行一个JSON对象（JSON Lines），按输入顺序，带文件名（file），失败的输入为file和error"},
-          {"--drop-unknown", "工程文件最后一个测区之后有无法识别的字节（如较新版本写的扩展块）时，"
-                             "仍然写回输入文件并丢掉它们；不给时不写回，退出状态为1"}},
+          {"--drop-unknown", "工程文件最后一个测区之后有无法识别的字节（如较新版本写的扩展块或损坏的修改记录）时，"
+                             "仍然写回输入文件并丢掉它们；不给时不写回，退出状态为1"},
+          {"--person 姓名", kPersonHelp}},
          {".prj", true}},
         {"set",
-         "set 输入.prj 名称=值... -o 输出.prj [--drop-unknown]",
-         "设置工程表头的字段（名称为info --json中的名称），写出工程文件",
-         {{"-o"}, {"--drop-unknown"}},
+         "set 输入.prj 名称=值... -o 输出.prj [--drop-unknown] [--person 姓名]",
+         "设置工程表头的字段（名称为info --json中的名称），写出工程文件；改动已有的值记入修改记录",
+         {{"-o", "--person"}, {"--drop-unknown"}},
          RunSet,
          {{"输入.prj", "工程文件"},
           {"名称=值", "表头文字（如project_name、raw_material、test_part）、construction_date、agent_date，"
                       "或project_class（0 在建或新建砌体工程，1 既有砌体工程）"},
           {"-o 输出.prj", "写出的工程文件，可以与输入相同；有一项不能设置时什么也不写；-表示标准输出"},
-          {"--drop-unknown", "同calc：写回输入文件时丢掉无法识别的字节"}}},
+          {"--drop-unknown", "同calc：写回输入文件时丢掉无法识别的字节"},
+          {"--person 姓名", kPersonHelp}}},
         {"import",
-         "import 文件或文件夹... -o 输出.prj [--into 原工程.prj] [--drop-unknown]",
+         "import 文件或文件夹... -o 输出.prj [--into 原工程.prj] [--drop-unknown] [--person 姓名]",
          "按给出的顺序，把每个设备文件或测区文件作为一个新测区追加到原工程（或一个没有测区的新工程）；"
          "文件夹中的文件按名称的自然顺序（2在10之前，不分大小写）导入",
-         {{"-o", "--into"}, {"--drop-unknown"}},
+         {{"-o", "--into", "--person"}, {"--drop-unknown"}},
          RunImport,
          {{"文件...", "设备文件（.kst、.KST）或测区文件（.xcmp）；有一个不能导入时什么也不写"},
           {"文件夹...", "其中全部.kst、.KST和.xcmp文件；与工程中已有测区相同（测区编号和各测位回弹值都相同）的跳过，"
                         "损坏的不导入，其余照常导入；跳过和未导入的文件在标准错误中列出，有文件未导入时退出状态为1"},
           {"-o 输出.prj", "写出的工程文件，不能是要导入的文件；-表示标准输出"},
           {"--into 原工程.prj", "追加到这个工程（-o可以与它相同）；不给时从一个没有测区的新工程开始"},
-          {"--drop-unknown", "同calc：写回原工程时丢掉无法识别的字节"}}},
+          {"--drop-unknown", "同calc：写回原工程时丢掉无法识别的字节"},
+          {"--person 姓名", kPersonHelp}}},
+        {"history",
+         "history 工程文件 [--json]",
+         "显示工程的修改记录：每个测位的来源（设备文件、测区文件、手工输入、随机生成或未知）和每一处修改；"
+         "测试数据在本程序之外被修改过时说明",
+         {{}, {"--json"}},
+         RunHistory,
+         {{"工程文件", "工程文件（.prj）；没有修改记录的文件说明没有，退出状态为0"},
+          {"--json", "以JSON输出：来源表（sources）、各测位的来源与是否修改过（positions）、修改记录（entries）、"
+                     "是否在本程序之外被修改过（tampered）"}}},
         {"export",
          "export 输入.prj --zone N -o 输出.xcmp",
          "把第N个测区（从1数起）写成测区文件",
@@ -224,7 +238,13 @@ std::string VersionText()
     return std::string("rebound-cli ") + REBOUND_VERSION + "\n";
 }
 
-IoResult LoadProject(ReboundFile &project, const std::string &path, const CliContext &context)
+RecordStamp CommandStamp(const ParsedArgs &args)
+{
+    const std::string *person = args.Value("--person");
+    return StampNow(person ? *person : std::string());
+}
+
+IoResult LoadProject(ReboundFile &project, const std::string &path, const CliContext &context, const RecordStamp *stamp)
 {
     if (!context.in_batch) {
         std::error_code error;
@@ -232,7 +252,7 @@ IoResult LoadProject(ReboundFile &project, const std::string &path, const CliCon
         if (!error)
             PrepareHeapForRead(bytes);
     }
-    return project.Load(path);
+    return project.Load(path, stamp);
 }
 
 int Fail(CliContext &context, const std::string &message)

@@ -3,6 +3,7 @@
 
 #include "cli/arguments.h"
 #include "cli/cli.h"
+#include "core/model/change_record.h"
 
 #include <string>
 #include <vector>
@@ -54,10 +55,17 @@ int RunExportCsv(const ParsedArgs &args, CliContext &context);
 int RunReport(const ParsedArgs &args, CliContext &context);
 int RunSet(const ParsedArgs &args, CliContext &context);
 int RunSummary(const ParsedArgs &args, CliContext &context);
+int RunHistory(const ParsedArgs &args, CliContext &context);
+
+// Who and when for the change record's entries a command adds: --person,
+// else the login's name, and now.
+RecordStamp CommandStamp(const ParsedArgs &args);
 
 // Loads a project file. A large file read by a one-input run first prepares
 // the heap for it (cli/heap.h).
-IoResult LoadProject(ReboundFile &project, const std::string &path, const CliContext &context);
+// Entries the load adds (an outside change found) carry `stamp`.
+IoResult LoadProject(ReboundFile &project, const std::string &path, const CliContext &context,
+                     const RecordStamp *stamp = nullptr);
 
 // One line on stderr; kExitFailure.
 int Fail(CliContext &context, const std::string &message);

@@ -87,10 +87,29 @@ Field Float(const char *key, const char *label, float value)
     return {key, label, value};
 }
 
-Node PositionNode(const AreaData &area, bool from_instrument)
+// Where a project's position came from and whether it was amended.
+void AddProvenance(std::vector<Field> &fields, const AreaData &area, const ChangeRecord &record)
+{
+    const PositionSource *source = record.SourceOf(area.source);
+    const SourceKind kind = source ? source->kind : SourceKind::Unknown;
+    fields.push_back({"source", "来源", std::string(SourceKindKey(kind))});
+    if (kind == SourceKind::InstrumentFile || kind == SourceKind::ZoneFile) {
+        fields.push_back({"source_file", "来源文件", source->file_name});
+        fields.push_back({"source_sha256", "来源文件SHA-256", Sha256Hex(source->sha256)});
+    }
+    if (kind == SourceKind::Generated) {
+        fields.push_back(Integer("source_seed", "随机种子", source->seed));
+        fields.push_back({"source_range", "随机范围", source->range});
+    }
+    if (source && !source->time.empty())
+        fields.push_back({"source_time", "来源时间", source->time});
+    fields.push_back({"amended", "修改过", area.amended});
+}
+
+Node PositionNode(const AreaData &area, bool from_instrument, const ChangeRecord *record)
 {
     Node node;
-    node.fields.reserve(7);
+    node.fields.reserve(record ? 12 : 7);
     node.fields.push_back({"readings", "回弹值", area.readings});
     node.fields.push_back(Integer("carbonation_code", "碳化深度代码", area.carbonation_code));
     node.fields.push_back(Float("avg_rebound", "平均回弹", area.avg_rebound));
@@ -100,10 +119,13 @@ Node PositionNode(const AreaData &area, bool from_instrument)
         node.fields.push_back(Integer("reserved_b", "保留字节B", area.reserved_b));
         node.fields.push_back(Float("corrected_rebound", "修正后回弹", area.corrected_rebound));
     }
+    if (record)
+        AddProvenance(node.fields, area, *record);
     return node;
 }
 
-void AppendJsonString(Output &out, std::string_view text)
+template <typename Out>
+void AppendJsonString(Out &out, std::string_view text)
 {
     out += '"';
     // Runs that need no escape go out whole.
@@ -284,7 +306,7 @@ void NameZoneChildren(Node &node)
 
 } // namespace
 
-Node ZoneNode(const ComponentInfo &zone, bool from_instrument)
+Node ZoneNode(const ComponentInfo &zone, bool from_instrument, const ChangeRecord *record)
 {
     Node node;
     auto &f = node.fields;
@@ -314,7 +336,7 @@ Node ZoneNode(const ComponentInfo &zone, bool from_instrument)
     node.count_label = "测位数";
     node.children.reserve(zone.areas.size());
     for (const AreaData &area : zone.areas)
-        node.children.push_back(PositionNode(area, from_instrument));
+        node.children.push_back(PositionNode(area, from_instrument, record));
     return node;
 }
 
@@ -333,7 +355,7 @@ Node ProjectNode(const ReboundFile &project)
     f.push_back(Field{"results_current", "结果为最新计算", CheckResults(project) == ResultsState::Current});
     NameZoneChildren(node);
     node.made_count = project.ComponentCount();
-    node.make_child = [&project](std::size_t i) { return ZoneNode(*project.GetComponent(i), false); };
+    node.make_child = [&project](std::size_t i) { return ZoneNode(*project.GetComponent(i), false, &project.record); };
     return node;
 }
 
@@ -351,6 +373,11 @@ Node UnitResultsNode(const ReboundFile &project)
         node.children.push_back(std::move(child));
     }
     return node;
+}
+
+void AppendJsonText(std::string &out, std::string_view text)
+{
+    AppendJsonString(out, text);
 }
 
 std::string FloatText(float value)

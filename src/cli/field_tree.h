@@ -40,11 +40,15 @@ struct Node {
 // give; the zones are made while rendering and refer to `project`.
 Node ProjectNode(const ReboundFile &project);
 // The fields a zone record stores, or with `from_instrument` only those an
-// instrument file carries.
-Node ZoneNode(const ComponentInfo &zone, bool from_instrument);
+// instrument file carries; with the project's `record`, each position's
+// source and amended mark too.
+Node ZoneNode(const ComponentInfo &zone, bool from_instrument, const ChangeRecord *record = nullptr);
 
 // The unit results of a calculation and each zone's strength.
 Node UnitResultsNode(const ReboundFile &project);
+
+// `text` (UTF-8) as a JSON string, quotes included, appended to `out`.
+void AppendJsonText(std::string &out, std::string_view text);
 
 // The shortest decimal that reads back to the same float; "nan", "inf",
 // "-inf" for the others.

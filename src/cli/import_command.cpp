@@ -56,10 +56,12 @@ int RunImport(const ParsedArgs &args, CliContext &context)
 
     // A new project starts without zones: every zone comes from a file.
     ReboundFile project(context.dates, kDatesFromFile);
+    // Each file becomes the source of its zone's positions in the record.
+    const RecordStamp stamp = CommandStamp(args);
     if (!base)
         project.Reset();
     if (base) {
-        const IoResult read = LoadProject(project, *base, context);
+        const IoResult read = LoadProject(project, *base, context, &stamp);
         if (!read)
             return Fail(context, read.message);
         if (const int refused = CheckUnreadTail(project, *base, path, args, context))
@@ -75,14 +77,14 @@ int RunImport(const ParsedArgs &args, CliContext &context)
             std::vector<std::string> run;
             for (; i < inputs.size() && inputs[i].from_folder; ++i)
                 run.push_back(inputs[i].path);
-            ZoneBatchResult batch = ImportZoneFiles(project, run, instrument_date);
+            ZoneBatchResult batch = ImportZoneFiles(project, run, instrument_date, {}, stamp);
             folders.imported += batch.imported;
             folders.duplicates.insert(folders.duplicates.end(), batch.duplicates.begin(), batch.duplicates.end());
             folders.refused.insert(folders.refused.end(), batch.refused.begin(), batch.refused.end());
             continue;
         }
         ComponentInfo zone = project.NewZone();
-        const IoResult read = ImportZoneFile(inputs[i].path, instrument_date(inputs[i].path), zone);
+        const IoResult read = ImportZoneInto(project, inputs[i].path, instrument_date(inputs[i].path), stamp, zone);
         if (!read)
             return Fail(context, read.message);
         project.AddComponent(zone);

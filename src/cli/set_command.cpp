@@ -2,7 +2,9 @@
 
 #include "cli/commands.h"
 #include "cli/outputs.h"
+#include "core/model/amendments.h"
 #include "core/model/header_fields.h"
+#include "core/model/project_history.h"
 
 #include <map>
 
@@ -52,13 +54,22 @@ int RunSet(const ParsedArgs &args, CliContext &context)
     }
 
     ReboundFile project(context.dates, kDatesFromFile);
-    const IoResult read = LoadProject(project, input, context);
+    const RecordStamp stamp = CommandStamp(args);
+    const IoResult read = LoadProject(project, input, context, &stamp);
     if (!read)
         return Fail(context, read.message);
+    // The header compared as the window's undo history compares it, so a
+    // text that had a value is recorded the same way from both.
+    const std::string header_before = CaptureHeader(project);
     for (const auto &[field, text] : texts)
         project.*(field->member) = text;
     if (project_class >= 0)
         project.project_class = static_cast<std::uint8_t>(project_class);
+    for (RecordEntry &entry : FindAmendments(project, header_before, CaptureHeader(project), 0, {}, {}).entries) {
+        entry.time = stamp.time;
+        entry.person = stamp.person;
+        project.record.entries.push_back(std::move(entry));
+    }
     const std::string path = OutputPath(*output);
     if (const int refused = CheckUnreadTail(project, input, path, args, context))
         return refused;

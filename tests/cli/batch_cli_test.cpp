@@ -219,6 +219,7 @@ TEST(CliBatch, SetWritesHeaderFieldsByTheirJsonNames)
     ASSERT_TRUE(calculated.Load(dir / "s.prj"));
     calculated.raw_material.clear();
     calculated.test_part.clear();
+    calculated.record.Clear(); // the changed name was recorded after them
     const std::string without = Serialized(calculated);
     EXPECT_EQ(ReadFileBytes(dir / "s.prj").substr(0, without.size()), without);
 

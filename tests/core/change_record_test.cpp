@@ -86,24 +86,35 @@ TEST(ChangeRecord, EachChangeGivesTheEntriesAnAuditorExpects)
         std::vector<Expected> entries;
         bool amended; // the position the change touched is marked
     } cases[] = {
-        {"typed first value into a fresh position", [](ReboundFile &p) { p.GetComponent(0)->areas[2].readings[0] = 35; },
-         {}, false},
+        {"typed first value into a fresh position",
+         [](ReboundFile &p) { p.GetComponent(0)->areas[2].readings[0] = 35; },
+         {},
+         false},
         {"first carbonation depth of a fresh position",
-         [](ReboundFile &p) { p.GetComponent(0)->areas[2].carbonation_code = 3; }, {}, false},
+         [](ReboundFile &p) { p.GetComponent(0)->areas[2].carbonation_code = 3; },
+         {},
+         false},
         {"retyped reading",
          [](ReboundFile &p) { p.GetComponent(0)->areas[1].readings[2] = 44; },
-         {{EntryKind::Amended, 1, 2, "回弹值3", "23", "44"}}, true},
+         {{EntryKind::Amended, 1, 2, "回弹值3", "23", "44"}},
+         true},
         {"retyped carbonation depth",
          [](ReboundFile &p) { p.GetComponent(0)->areas[1].carbonation_code = 4; },
-         {{EntryKind::Amended, 1, 2, "碳化深度", "0.50", "2.00"}}, true},
-        {"deleted position", [](ReboundFile &p) { p.GetComponent(0)->RemoveArea(0); },
-         {{EntryKind::PositionDeleted, 1, 1, "测位", "20 21 22 23 24 25 26 27 28 29 30 31 / 0", ""}}, false},
-        {"deleted zone", [](ReboundFile &p) { p.RemoveComponent(1); },
-         {{EntryKind::ZoneDeleted, 2, 0, "测区", "二层墙B轴", ""}}, false},
-        {"header text changed", [](ReboundFile &p) { p.project_name = Gbk("另一工程"); },
-         {{EntryKind::Amended, 0, 0, "工程名称", "砂浆回弹检测工程", "另一工程"}}, false},
-        {"first header text into an empty field", [](ReboundFile &p) { p.raw_material = Gbk("水泥砂浆"); }, {},
+         {{EntryKind::Amended, 1, 2, "碳化深度", "0.50", "2.00"}},
+         true},
+        {"deleted position",
+         [](ReboundFile &p) { p.GetComponent(0)->RemoveArea(0); },
+         {{EntryKind::PositionDeleted, 1, 1, "测位", "20 21 22 23 24 25 26 27 28 29 30 31 / 0", ""}},
          false},
+        {"deleted zone",
+         [](ReboundFile &p) { p.RemoveComponent(1); },
+         {{EntryKind::ZoneDeleted, 2, 0, "测区", "二层墙B轴", ""}},
+         false},
+        {"header text changed",
+         [](ReboundFile &p) { p.project_name = Gbk("另一工程"); },
+         {{EntryKind::Amended, 0, 0, "工程名称", "砂浆回弹检测工程", "另一工程"}},
+         false},
+        {"first header text into an empty field", [](ReboundFile &p) { p.raw_material = Gbk("水泥砂浆"); }, {}, false},
         {"zone text and date changed",
          [](ReboundFile &p) {
              p.GetComponent(2)->component_name = Gbk("三层墙D轴");
@@ -112,8 +123,10 @@ TEST(ChangeRecord, EachChangeGivesTheEntriesAnAuditorExpects)
          {{EntryKind::Amended, 3, 0, "测区编号", "三层墙C轴", "三层墙D轴"},
           {EntryKind::Amended, 3, 0, "检测日期", "2009/03/15", "2009/03/17"}},
          false},
-        {"instrument reading of 10 changed", [](ReboundFile &p) { p.GetComponent(2)->areas[0].readings[4] = 12; },
-         {{EntryKind::Amended, 3, 1, "回弹值5", "10", "12"}}, true},
+        {"instrument reading of 10 changed",
+         [](ReboundFile &p) { p.GetComponent(2)->areas[0].readings[4] = 12; },
+         {{EntryKind::Amended, 3, 1, "回弹值5", "10", "12"}},
+         true},
         {"calculation alone", [](ReboundFile &p) { p.GetComponent(2)->areas[0].strength = 9.5f; }, {}, false},
     };
     for (const auto &c : cases) {
@@ -321,4 +334,23 @@ TEST(ChangeRecord, ImportedZonesNameTheirFileAndItsDigest)
     EXPECT_EQ(read.areas.at(0).source, 1u);
     // The digest itself: SHA-256 of "abc".
     EXPECT_EQ(Sha256Hex(Sha256Of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(ChangeRecord, AnEntryMadeOutsideTheHistoryOutlivesUndoAndRedo)
+{
+    ReboundFile project(kToday);
+    FillRecorded(project);
+    ProjectHistory history = StampedHistory(project);
+    project.GetComponent(0)->areas[0].readings[0] = 40;
+    ASSERT_TRUE(history.Record(project, "reading", {}));
+    NoteZoneExport(project, 0, "墙A.xcmp", kStamp);
+    history.Undo(project);
+    ASSERT_EQ(project.record.entries.size(), 1u);
+    EXPECT_EQ(project.record.entries[0].kind, EntryKind::ZoneExported);
+    EXPECT_EQ(project.record.entries[0].old_value, "一层墙A轴");
+    EXPECT_FALSE(project.GetComponent(0)->areas[0].amended);
+    history.Redo(project);
+    ASSERT_EQ(project.record.entries.size(), 2u);
+    EXPECT_EQ(project.record.entries[1].kind, EntryKind::Amended);
+    EXPECT_TRUE(project.GetComponent(0)->areas[0].amended);
 }

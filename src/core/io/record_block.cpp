@@ -104,7 +104,8 @@ void WriteRecordBlock(const ReboundFile &project, BinaryWriter &out)
     out.WriteU32(static_cast<std::uint32_t>(project.ComponentCount()));
     for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
         const std::vector<AreaData> &areas = project.GetComponent(i)->areas;
-        unsigned char *at = PutU32(out.Extend(4 + areas.size() * kPositionEntrySize), static_cast<std::uint32_t>(areas.size()));
+        unsigned char *at =
+            PutU32(out.Extend(4 + areas.size() * kPositionEntrySize), static_cast<std::uint32_t>(areas.size()));
         for (const AreaData &area : areas) {
             at = PutU32(at, area.source);
             *at++ = area.amended ? kFlagAmended : 0;
@@ -271,8 +272,8 @@ IoResult ReadRecordBlock(ReboundFile &project, BinaryReader &in)
             AreaData &area = areas[k];
             area.source = GetU32(at);
             area.amended = (at[4] & kFlagAmended) != 0;
-            if (tampered && (!std::equal(area.readings.begin(), area.readings.end(), at + 5) ||
-                             area.carbonation_code != at[17]))
+            if (tampered &&
+                (!std::equal(area.readings.begin(), area.readings.end(), at + 5) || area.carbonation_code != at[17]))
                 record.tampered_positions.push_back({static_cast<int>(i + 1), static_cast<int>(k + 1)});
         }
     }

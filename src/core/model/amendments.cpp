@@ -1,7 +1,7 @@
 #include "core/model/amendments.h"
 
-#include "core/io/binary_io.h"
 #include "core/evaluation/strength.h"
+#include "core/io/binary_io.h"
 #include "core/model/header_fields.h"
 
 #include <algorithm>
@@ -213,9 +213,9 @@ void Finder::Zone(const ZoneView &before, const ZoneView &after, std::size_t zon
 
 } // namespace
 
-Amendments FindAmendments(const ReboundFile &project, const std::string &header_before,
-                          const std::string &header_after, std::size_t first,
-                          const std::vector<std::string> &zones_before, std::span<const std::string> zones_after)
+Amendments FindAmendments(const ReboundFile &project, const std::string &header_before, const std::string &header_after,
+                          std::size_t first, const std::vector<std::string> &zones_before,
+                          std::span<const std::string> zones_after)
 {
     Amendments out;
     Finder finder(project, out);

@@ -29,9 +29,9 @@ struct Amendments {
 // `zones_before` to `header_after` and `zones_after`, both at zone `first`
 // (an empty header record: the header did not change). `project` gives the
 // sources and today's date, which a date field's "empty" value is.
-Amendments FindAmendments(const ReboundFile &project, const std::string &header_before,
-                          const std::string &header_after, std::size_t first,
-                          const std::vector<std::string> &zones_before, std::span<const std::string> zones_after);
+Amendments FindAmendments(const ReboundFile &project, const std::string &header_before, const std::string &header_after,
+                          std::size_t first, const std::vector<std::string> &zones_before,
+                          std::span<const std::string> zones_after);
 
 // The history's per-position additions to a zone record: nothing when no
 // position has a source or an amended mark (a project without a record

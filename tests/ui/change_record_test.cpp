@@ -1,10 +1,9 @@
 // The change record in the window: where positions came from (grid mark
 // and tooltip), the reason question for instrument readings only, the
-// 检测人员 option, 修改记录… with its zone filter and CSV file, the notice
-// for a file changed outside the program, and the record kept by Save As,
-// the recovery copy and a zone's export.
+// 检测人员 option, 修改记录… with its zone filter and CSV file, the notices
+// for a file changed outside the program or a damaged record, and the
+// record kept by Save As, the recovery copy, undo and a zone's export.
 
-#include "core/io/record_stamp.h"
 #include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
@@ -195,52 +194,51 @@ private slots:
                  qPrintable(lines[2]));
     }
 
-    void fileChangedOutsideShowsTheNoticeWithThePosition()
+    // A saved file changed by another program: a reading (the data no
+    // longer match the record), or the record block itself (unreadable).
+    void fileChangedOutsideOpensWithItsNotice_data()
     {
-        Fixture f;
-        ImportInstrument(f);
-        const QString prj = f.path("a.prj");
-        f.prompter.save_answers << prj;
-        f.trigger("FileSave1");
-        // The first reading of zone 2's first position, 30 → 31, as another
-        // program would write it.
-        QByteArray bytes = ReadFile(prj);
-        const qsizetype at = bytes.indexOf(QByteArray::fromHex("1e1f202122232425262728 29"));
-        QVERIFY(at > 0);
-        bytes[at] = 31;
-        QVERIFY(rebound::test::WriteFile(prj, bytes));
-
-        f.prompter.open_answers << prj;
-        f.trigger("FileOpen1");
-        QCOMPARE(f.prompter.messages.size(), 1);
-        QVERIFY2(f.prompter.messages[0].contains(QStringLiteral("此文件的测试数据在本程序之外被修改过")),
-                 qPrintable(f.prompter.messages[0]));
-        QVERIFY2(f.prompter.messages[0].contains(QStringLiteral("测区2")), qPrintable(f.prompter.messages[0]));
-        QVERIFY(f.project().record.tampered);
-        QCOMPARE(LastEntry(f).kind, EntryKind::OutsideChange);
-        // The detection is unsaved work until it is saved.
-        QVERIFY(f.window().HasUnsavedChanges());
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("reading") << true << QStringLiteral("此文件的测试数据在本程序之外被修改过（测区2测位1）")
+                                 << int(EntryKind::OutsideChange);
+        QTest::newRow("record") << false << QStringLiteral("修改记录无法读取") << int(EntryKind::RecordUnreadable);
     }
-
-    void damagedRecordOpensWithANoticeAndIsNotDroppedSilently()
+    void fileChangedOutsideOpensWithItsNotice()
     {
+        QFETCH(bool, reading);
+        QFETCH(QString, notice);
+        QFETCH(int, kind);
         Fixture f;
         ImportInstrument(f);
         const QString prj = f.path("a.prj");
         f.prompter.save_answers << prj;
         f.trigger("FileSave1");
         QByteArray bytes = ReadFile(prj);
-        bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x55); // the block's own hash
+        if (reading) {
+            // Zone 2's first reading, 30 → 31.
+            const qsizetype at = bytes.indexOf(QByteArray::fromHex("1e1f202122232425262728 29"));
+            QVERIFY(at > 0);
+            bytes[at] = 31;
+        } else {
+            bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x55); // the block's own hash
+        }
         QVERIFY(rebound::test::WriteFile(prj, bytes));
 
         f.prompter.open_answers << prj;
         f.trigger("FileOpen1");
         QCOMPARE(f.prompter.messages.size(), 1);
-        QVERIFY2(f.prompter.messages[0].contains(QStringLiteral("修改记录无法读取")),
-                 qPrintable(f.prompter.messages[0]));
-        QCOMPARE(LastEntry(f).kind, EntryKind::RecordUnreadable);
+        QVERIFY2(f.prompter.messages[0].contains(notice), qPrintable(f.prompter.messages[0]));
+        QCOMPARE(int(LastEntry(f).kind), kind);
+        QCOMPARE(f.project().record.tampered, reading);
+        // What was found is unsaved work until it is saved.
+        QVERIFY(f.window().HasUnsavedChanges());
+        if (reading)
+            return;
+        // An unreadable record is never dropped without asking, as for any
+        // bytes the program cannot read.
         QVERIFY(f.project().unread_tail_bytes > 0);
-        // Saving over it asks first, as for any bytes the program cannot read.
         f.prompter.answers << rebound::Answer::Cancel;
         f.trigger("FileSave1");
         QVERIFY2(f.prompter.questions.last().contains(QStringLiteral("无法识别")),

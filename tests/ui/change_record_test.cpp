@@ -120,20 +120,26 @@ private slots:
         QCOMPARE(LastEntry(f).new_value, std::string("33"));
         QCOMPARE(LastEntry(f).reason, std::string("仪器误读"));
 
+        // Its carbonation code too; cancelled, the change stays without a reason.
+        f.pickCarbonation(1, 3);
+        QCOMPARE(f.prompter.text_questions.size(), 2);
+        QCOMPARE(LastEntry(f).field, std::string("碳化深度"));
+        QCOMPARE(LastEntry(f).reason, std::string());
+
         // A typed position's reading changed again: recorded, not asked.
         f.trigger("act_create_area");
         f.typeIntoCell(2, 1, QStringLiteral("40"));
         const std::size_t before = f.project().record.entries.size();
         f.typeIntoCell(2, 1, QStringLiteral("41"));
         QCOMPARE(f.project().record.entries.size(), before + 1);
-        QCOMPARE(f.prompter.text_questions.size(), 1);
+        QCOMPARE(f.prompter.text_questions.size(), 2);
 
         // Switched off: the instrument reading is recorded without a question.
         f.window().recordOptions().ask_reason = false;
         f.typeIntoCell(1, 2, QStringLiteral("45"));
         QCOMPARE(LastEntry(f).field, std::string("回弹值2"));
         QCOMPARE(LastEntry(f).reason, std::string());
-        QCOMPARE(f.prompter.text_questions.size(), 1);
+        QCOMPARE(f.prompter.text_questions.size(), 2);
     }
 
     void optionsDialogSetsThePersonWhoSignsTheChanges()

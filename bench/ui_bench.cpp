@@ -39,6 +39,7 @@ public:
         confirmed = true;
         return path;
     }
+    bool askText(const QString &, QString &) override { return false; }
     int runDialog(QDialog &) override { return 0; }
     QString last_message;
 };

@@ -37,7 +37,7 @@ REBOUND_PACKAGES=(
 # link, installed for ARCH alongside this machine's (multiarch).
 REBOUND_CROSS_TOOLS=(crossbuild-essential-@ARCH@ qemu-user dpkg-dev)
 REBOUND_CROSS_LIBRARIES=(
-  qt6-base-dev qt6-charts-dev libqt6svg6 libxlsxwriter-dev libsimpleini-dev libminizip-dev libssl-dev
+  qt6-base-dev qt6-charts-dev libqt6svg6 qt6-svg-dev libpng-dev libxlsxwriter-dev libsimpleini-dev libminizip-dev libssl-dev
   libqt6opengl6-dev libegl-dev libglu1-mesa-dev
 )
 

@@ -3,6 +3,7 @@
 #include "tests/ui/test_groups.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -21,6 +22,10 @@ std::vector<std::pair<const char *, GroupFactory>> &TestGroups()
 
 int main(int argc, char *argv[])
 {
+    // The per-user options (检测人员, the reason question) go to a
+    // directory of the run's own, never the user's.
+    QTemporaryDir config_home;
+    qputenv("XDG_CONFIG_HOME", config_home.path().toLocal8Bit());
     QApplication app(argc, argv);
     // "ui_tests GROUP [Qt Test options]" runs one group.
     const char *only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;

@@ -83,6 +83,21 @@ public:
         return save_answers.isEmpty() ? QString() : save_answers.takeFirst();
     }
 
+    // Every askText() question in order, and the texts it answers with
+    // (none left: cancelled).
+    QStringList text_questions;
+    QStringList text_answers;
+
+    bool askText(const QString &question, QString &text) override
+    {
+        failIfAsked();
+        text_questions << question;
+        if (text_answers.isEmpty())
+            return false;
+        text = text_answers.takeFirst();
+        return true;
+    }
+
     int runDialog(QDialog &dialog) override
     {
         failIfAsked();
@@ -97,6 +112,7 @@ public:
     {
         messages.clear();
         questions.clear();
+        text_questions.clear();
         filters.clear();
         unanswered.clear();
         dialogs.clear();

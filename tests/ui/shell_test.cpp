@@ -186,13 +186,13 @@ private slots:
         QCOMPARE(texts(menus), (QStringList{"文件(&F)", "编辑(&E)", "数据(&D)", "帮助(&H)"}));
         QCOMPARE(texts(menus[0]->menu()->actions()),
                  (QStringList{"新建(&N)", "打开(&O)", "保存(&S)", "另存为(&A)...", "|", "多工程汇总…", "|", "打印(&P)",
-                              "报表设置(&T)", "打印预览(&V)", "|", "退出(&X)"}));
+                              "报表设置(&T)", "选项(&I)…", "打印预览(&V)", "|", "退出(&X)"}));
         QCOMPARE(texts(menus[1]->menu()->actions()),
                  (QStringList{"撤销(&U)", "重做(&R)", "|", "剪切(&T)", "复制(&C)", "粘贴(&P)"}));
         QCOMPARE(texts(menus[2]->menu()->actions()),
                  (QStringList{"新建构件(&C)", "导入构件(&I)", "导入文件夹…", "导出构件(&E)", "删除构件(&D)", "|",
                               "新建测区(&A)", "删除测区(&R)", "新建随机测区", "|", "计算构件(&S)", "|",
-                              "导出电子表格(.xlsx)…", "导出CSV…", "导出图表PNG…"}));
+                              "导出电子表格(.xlsx)…", "导出CSV…", "导出图表PNG…", "|", "修改记录(&L)…"}));
         QCOMPARE(texts(menus[3]->menu()->actions()), (QStringList{"使用说明(&G)", "关于(&A)"}));
         QCOMPARE(menus[0]->statusTip(), QStringLiteral("File related commands"));
 

@@ -3,6 +3,7 @@
 // and the unsaved mark following.
 
 #include "core/io/binary_io.h"
+#include "core/io/zone_exchange.h"
 #include "core/model/project_history.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 using namespace uitest;
 using rebound::Answer;
@@ -46,8 +48,9 @@ void SavedProject(Fixture &f)
     f.selectCell(1, 3);
 }
 
-// The saved file's bytes after a save, and every field the history keeps
-// (the file's and the others).
+// The saved file's bytes after a save, up to the change record's block
+// (which only grows: undoing past a save is itself recorded), and every
+// field the history keeps (the file's and the others).
 struct State {
     QByteArray file;
     std::string everything;
@@ -60,11 +63,27 @@ State Now(Fixture &f)
     QFile file(f.path("unit.prj"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // The amended marks only grow across saves, like the record: left out.
+    std::vector<bool> amended;
+    for (std::size_t z = 0; z < f.project().ComponentCount(); ++z) {
+        for (rebound::AreaData &area : f.project().GetComponent(z)->areas) {
+            amended.push_back(area.amended);
+            area.amended = false;
+        }
+    }
     const rebound::ProjectRecords records = rebound::CaptureRecords(f.project());
+    std::size_t next = 0;
+    for (std::size_t z = 0; z < f.project().ComponentCount(); ++z) {
+        for (rebound::AreaData &area : f.project().GetComponent(z)->areas)
+            area.amended = amended[next++];
+    }
     std::string everything = records.header;
     for (const std::string &zone : records.zones)
         everything += zone;
-    return {file.readAll(), everything};
+    QByteArray bytes = file.readAll();
+    if (const qsizetype record = bytes.indexOf("RBND.LOG"); record >= 0)
+        bytes.truncate(record);
+    return {bytes, everything};
 }
 
 void TypeInto(Fixture &f, const char *name, const QString &text)
@@ -148,8 +167,9 @@ const Change kChanges[] = {
     {"random position", [](Fixture &f) { f.trigger("act_create_random_area"); }, 1, 1},
     {"import",
      [](Fixture &f) {
-         f.prompter.save_answers << f.path("zone.xcmp");
-         f.trigger("act_export_component");
+         // Written as another project would: the window's export is noted
+         // in this project's record.
+         QVERIFY(rebound::ExportZone(*f.window().currentZone(), f.path("zone.xcmp").toStdString()));
          f.prompter.open_many_answers << QStringList{f.path("zone.xcmp")};
          f.project().GetComponent(1)->component_name = "changed so it is no duplicate";
          f.trigger("act_import_component");

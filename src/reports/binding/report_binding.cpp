@@ -10,6 +10,7 @@
 #include "core/model/number_text.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
+#include "reports/binding/record_rows.h"
 
 namespace rebound {
 namespace {
@@ -75,6 +76,8 @@ const std::array<ReportFieldRow, kReportFieldCount> kTable = {{
     {"页眉", Kind::Both, Level::Page},                // 54
     {"页脚", Kind::Both, Level::Page},                // 55
     {"报告编号", Kind::Zone, Level::Summary},         // 56
+    {"测位来源", Kind::Zone, Level::Record},          // 57
+    {"已修改", Kind::Zone, Level::Record},            // 58
 }};
 
 QString Fixed(float value, int decimals)
@@ -133,6 +136,16 @@ std::size_t UnitRowOf(const char *report_name)
     return kReportFieldCount;
 }
 
+QString PageHeaderText(const Rebound_Tester_Config &config)
+{
+    return config.PrintsHeader() ? FromGbk(config.page_header.value) : QString();
+}
+
+QString PageFooterText(const Rebound_Tester_Config &config)
+{
+    return config.PrintsFooter() ? FromGbk(config.page_footer.value) : QString();
+}
+
 void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report)
 {
     BindRows(tagGridReportFieldPtr, report, field_row::kUnitFirst, field_row::kUnitLast);
@@ -141,8 +154,9 @@ void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const repor
 void BindZoneReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report)
 {
     BindRows(tagGridReportFieldPtr, report, field_row::kZoneFirst, field_row::kZoneLast);
-    tagGridReportFieldPtr[field_row::kZoneReportSerial] =
-        report.FieldByName(QString::fromUtf8(kTable[field_row::kZoneReportSerial].name));
+    for (const std::size_t row :
+         {field_row::kZoneReportSerial, field_row::kPositionSource, field_row::kPositionAmended})
+        tagGridReportFieldPtr[row] = report.FieldByName(QString::fromUtf8(kTable[row].name));
 }
 
 namespace {
@@ -242,8 +256,8 @@ void ReportFetcher::DeliverPageTexts()
     // Read afresh on every record; a switch other than exactly "1" clears the
     // field rather than leaving the text of an earlier record.
     const Delivery out(fields_);
-    out.Text(field_row::kPageHeader, config_.PrintsHeader() ? FromGbk(config_.page_header.value) : QString());
-    out.Text(field_row::kPageFooter, config_.PrintsFooter() ? FromGbk(config_.page_footer.value) : QString());
+    out.Text(field_row::kPageHeader, PageHeaderText(config_));
+    out.Text(field_row::kPageFooter, PageFooterText(config_));
 }
 
 std::optional<std::size_t> ReportFetcher::NextRecord(std::size_t count)
@@ -301,6 +315,8 @@ void ReportFetcher::FetchZoneRecord(bool &eof)
     out.Text(field_row::kAvgRebound, Fixed(area.avg_rebound, 2));
     out.Text(field_row::kCorrectedRebound, Fixed(area.corrected_rebound, 2));
     out.Text(field_row::kStrength, Fixed(area.strength, 2));
+    out.Text(field_row::kPositionSource, FromUtf8(ShortSourceText(project_, area)));
+    out.Text(field_row::kPositionAmended, area.amended ? QStringLiteral("是") : QString());
 
     if (*k == 0) {
         out.Text(field_row::kZoneReportSerial, FromGbk(project_.report_serial));

@@ -32,12 +32,13 @@ struct ReportFieldRow {
     ReportFieldLevel level;
 };
 
-inline constexpr std::size_t kReportFieldCount = 57;
+inline constexpr std::size_t kReportFieldCount = 59;
 
 // The fields in their fixed order: 0-32 the unit report (29-32 looked up
 // only), 33-53 the zone report, 54 "页眉" and 55 "页脚" both; 56 the
 // project's report number in the zone report, so that every page of a zone
-// report can carry it as the unit report's pages do.
+// report can carry it as the unit report's pages do; 57 and 58 a position's
+// source and whether it was amended, in the zone report.
 const std::array<ReportFieldRow, kReportFieldCount> &ReportFieldTable();
 
 // Rows of the table by what they hold.
@@ -49,6 +50,8 @@ inline constexpr std::size_t kZoneLast = 53;
 inline constexpr std::size_t kPageHeader = 54;
 inline constexpr std::size_t kPageFooter = 55;
 inline constexpr std::size_t kZoneReportSerial = 56;
+inline constexpr std::size_t kPositionSource = 57;
+inline constexpr std::size_t kPositionAmended = 58;
 
 // The unit report. Rows 0-15, 17 and 18 print the header texts; the
 // binding finds them by name through the header field table.
@@ -91,6 +94,12 @@ inline constexpr std::size_t kStrength = 53;
 // The unit report row that prints a header text (by its report name), or
 // kReportFieldCount when none does.
 std::size_t UnitRowOf(const char *report_name);
+
+// What the page header and footer fields print: the configured text when
+// its switch is exactly "1", else nothing (every report reads them afresh
+// on every record).
+QString PageHeaderText(const Rebound_Tester_Config &config);
+QString PageFooterText(const Rebound_Tester_Config &config);
 
 // One handle per row of ReportFieldTable(); empty where the template bound
 // last for that row has no field of the name.

@@ -31,6 +31,17 @@ TemplateLookup LookUpTemplate(const Rebound_Tester_Config &config, ReportKind ki
     return lookup;
 }
 
+TemplateLookup LookUpRecordTemplate(const std::string &base_dir, const std::string &shipped_base)
+{
+    TemplateLookup lookup{"默认模版", RecordTemplatePath(base_dir), false};
+    lookup.found = IsFile(lookup.path);
+    if (!lookup.found && !shipped_base.empty() && IsFile(RecordTemplatePath(shipped_base))) {
+        lookup.path = RecordTemplatePath(shipped_base);
+        lookup.found = true;
+    }
+    return lookup;
+}
+
 std::string MissingTemplateText(ReportKind kind, const std::string &name)
 {
     return std::string(kind == ReportKind::Unit ? "构件打印模版[" : "测区打印模版[") + name + "]不存在";

@@ -30,6 +30,11 @@ struct TemplateLookup {
 TemplateLookup LookUpTemplate(const Rebound_Tester_Config &config, ReportKind kind,
                               const std::string &shipped_base = {});
 
+// Where the change record's template lies: under the base directory, else
+// (when given) under the shipped files' base; `found` false when neither
+// holds it.
+TemplateLookup LookUpRecordTemplate(const std::string &base_dir, const std::string &shipped_base = {});
+
 // "构件打印模版[name]不存在" or "测区打印模版[name]不存在": how a message
 // about a missing template starts; each caller adds what to do instead.
 std::string MissingTemplateText(ReportKind kind, const std::string &name);

@@ -20,4 +20,8 @@ std::string TemplateDirectory(const std::string &base_dir, ReportKind kind);
 // whole name, nothing is added to it and its letter case counts.
 std::string TemplatePath(const std::string &base_dir, ReportKind kind, const std::string &name);
 
+// The change record's template: base_dir + "/report/修改记录/默认模版". It is
+// one fixed template, not chosen in the report settings.
+std::string RecordTemplatePath(const std::string &base_dir);
+
 } // namespace rebound

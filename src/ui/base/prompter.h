@@ -30,6 +30,9 @@ public:
     // `dialog_confirmed_overwrite` is set when the dialog itself asked
     // whether to replace the file at the returned path.
     virtual QString saveFile(const QString &filter, bool &dialog_confirmed_overwrite) = 0;
+    // A question answered with a line of text (which may be left empty);
+    // `text` holds the answer. False when the user cancelled.
+    virtual bool askText(const QString &question, QString &text) = 0;
     // Shows one of the program's dialogs modally; its result code.
     virtual int runDialog(QDialog &dialog) = 0;
 };

@@ -4,6 +4,8 @@
 // the project again or take what the window's fields hold into it. The
 // main window implements it; a command never reaches the widgets.
 
+#include "core/model/change_record.h"
+
 #include <QString>
 
 namespace rebound {
@@ -27,6 +29,9 @@ public:
     // The zone list's selected row; −1 for none.
     virtual int selectedZoneRow() const = 0;
     virtual Prompter &prompter() = 0;
+    // Who and when, for what a command adds to the change record: now, and
+    // the 检测人员 of the options (else the login's name).
+    virtual RecordStamp recordStamp() const = 0;
 
     // ---- refresh operations
     virtual void RefreshComponentList() = 0;

@@ -13,6 +13,7 @@
 #include "ui/commands/file_commands.h"
 #include "ui/dialogs/import_report_dialog.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -54,8 +55,14 @@ void ExchangeCommands::act_export_componentExecute()
         return;
     }
     const IoResult written = ExportZone(*zone, path.toStdString());
-    if (!written.ok)
+    if (!written.ok) {
         prompter.inform(WithReason(QStringLiteral("文件保存失败！"), written.message));
+        return;
+    }
+    // The exchange file has no room for the record; the project notes
+    // where its zone went.
+    NoteZoneExport(context_.project(), static_cast<std::size_t>(context_.current_item()),
+                   QFileInfo(path).fileName().toStdString(), context_.recordStamp());
 }
 
 void ExchangeCommands::act_import_componentExecute()
@@ -111,7 +118,8 @@ void ExchangeCommands::importFiles(const QStringList &paths, const QStringList &
         [&dates](const std::string &file) {
             return EditedBytes(dates.formatShort(FileCreationDate(file, QDate::currentDate())), {});
         },
-        [](std::string_view line) { trace("%.*s", static_cast<int>(line.size()), line.data()); });
+        [](std::string_view line) { trace("%.*s", static_cast<int>(line.size()), line.data()); },
+        context_.recordStamp());
     for (const QString &path : passed_over)
         result.not_zone_files.push_back(path.toStdString());
     if (result.imported > 0) {

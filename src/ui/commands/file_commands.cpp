@@ -8,6 +8,7 @@
 #include "ui/base/command_guard.h"
 #include "ui/base/prompter.h"
 #include "ui/commands/command_context.h"
+#include "ui/commands/position_commands.h"
 
 #include <QFileInfo>
 
@@ -126,7 +127,7 @@ void FileCommands::FileNew1Execute()
     ReboundFile &project = context_.project();
     project.Reset();
     context_.setFileName(QString());
-    project.AddDefaultZone();
+    SetZoneSource(project.AddDefaultZone(), TypedSource(context_));
     // The unit's mean and minimum are this project's, not the last one's.
     SetZoneStrengthSummary(project);
     context_.RefreshAll();
@@ -162,7 +163,8 @@ bool FileCommands::load(const QString &path, const QString &bound_to, bool saved
 {
     // The reader changes the project only when the whole file has been read:
     // a failure leaves the open project and its name as they were.
-    const IoResult loaded = context_.project().Load(path.toStdString());
+    const RecordStamp stamp = context_.recordStamp();
+    const IoResult loaded = context_.project().Load(path.toStdString(), &stamp);
     if (!loaded.ok) {
         context_.prompter().inform(Reason(QStringLiteral("工程文件[%1]导入失败！").arg(path), loaded.message));
         return false;
@@ -170,8 +172,13 @@ bool FileCommands::load(const QString &path, const QString &bound_to, bool saved
     context_.setFileName(bound_to);
     context_.RefreshAll();
     context_.StartHistory();
-    if (saved)
+    if (saved) {
+        // What the load added to the record (an outside change found) is
+        // not in the file yet: it stays unsaved work.
+        const std::size_t held = context_.project().record.saved_entries;
         context_.MarkSaved();
+        context_.project().record.saved_entries = held;
+    }
     if (!loaded.notice.empty())
         context_.prompter().inform(QString::fromStdString(loaded.notice));
     return true;

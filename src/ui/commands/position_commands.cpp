@@ -7,6 +7,14 @@
 
 namespace rebound {
 
+std::uint32_t TypedSource(CommandContext &context)
+{
+    PositionSource typed;
+    typed.kind = SourceKind::Typed;
+    typed.time = context.recordStamp().time;
+    return context.project().record.AddSource(typed);
+}
+
 void PositionCommands::showChangedZone(int row)
 {
     context_.RefreshAreaGrid();
@@ -21,7 +29,9 @@ void PositionCommands::act_create_areaExecute()
     if (!zone)
         return;
     const int row = context_.current_item();
-    zone->AddArea(AreaData());
+    AreaData position;
+    position.source = TypedSource(context_);
+    zone->AddArea(position);
     showChangedZone(row);
 }
 
@@ -60,7 +70,17 @@ void PositionCommands::act_create_random_areaExecute()
     if (!zone)
         return;
     const int row = context_.current_item();
-    zone->AddArea(MakeRandomPosition(generator_, seed ? seed->range() : ReadingRange{}));
+    const ReadingRange range = seed ? seed->range() : ReadingRange{};
+    // The generator's state before the draws: with it and the range the
+    // readings can be drawn again.
+    PositionSource source;
+    source.kind = SourceKind::Generated;
+    source.time = context_.recordStamp().time;
+    source.seed = generator_.state();
+    source.range = std::to_string(range.low) + "-" + std::to_string(range.low + range.span);
+    AreaData position = MakeRandomPosition(generator_, range);
+    position.source = context_.project().record.AddSource(source);
+    zone->AddArea(position);
     showChangedZone(row);
 }
 

@@ -9,6 +9,10 @@ namespace rebound {
 class CommandContext;
 class RandomSeedDialog;
 
+// A source "typed in the window, now" in the project's record: for new
+// positions, whose readings are what the user types.
+std::uint32_t TypedSource(CommandContext &context);
+
 class PositionCommands {
 public:
     explicit PositionCommands(CommandContext &context) : context_(context) {}

@@ -2,13 +2,15 @@
 
 #include "core/model/rebound_file.h"
 #include "ui/commands/command_context.h"
+#include "ui/commands/position_commands.h"
 
 namespace rebound {
 
 void ZoneCommands::act_create_componentExecute()
 {
     context_.StoreComponentMarks();
-    context_.project().AddDefaultZone();
+    ComponentInfo &zone = context_.project().AddDefaultZone();
+    SetZoneSource(zone, TypedSource(context_));
     context_.RefreshComponentList();
     context_.SelectZoneRow(static_cast<int>(context_.project().ComponentCount()) - 1);
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -101,6 +102,21 @@ QString QtPrompter::saveFile(const QString &filter, bool &dialog_confirmed_overw
     dialog_confirmed_overwrite = false;
     const QStringList paths = runFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, filter);
     return paths.isEmpty() ? QString() : paths.front();
+}
+
+bool QtPrompter::askText(const QString &question, QString &text)
+{
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(QuestionTitle());
+    dialog.setLabelText(question);
+    dialog.setTextValue(text);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    dialog.resize(420, dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.textValue();
+    return true;
 }
 
 int QtPrompter::runDialog(QDialog &dialog)

@@ -20,6 +20,7 @@ public:
     QStringList openFiles(const QString &filter) override;
     QString openDirectory() override;
     QString saveFile(const QString &filter, bool &dialog_confirmed_overwrite) override;
+    bool askText(const QString &question, QString &text) override;
     int runDialog(QDialog &dialog) override;
 
 private:

@@ -29,7 +29,7 @@ TReport_Print_Preview::TReport_Print_Preview(const ReboundFile &project, const R
     resize(783, 452);
     setWindowState(Qt::WindowMaximized);
 
-    Grid_Report_.SetFetchRecordHandler([this](bool &eof) { fetcher_.Grid_ReportFetchRecord(eof); });
+    SetRecordSource({}, {});
 
     Gr_Print_Preview_ = new report::ReportViewer(this);
     Gr_Print_Preview_->setObjectName(QStringLiteral("Gr_Print_Preview"));
@@ -55,9 +55,20 @@ TReport_Print_Preview::TReport_Print_Preview(const ReboundFile &project, const R
 
 TReport_Print_Preview::~TReport_Print_Preview() = default;
 
+void TReport_Print_Preview::SetRecordSource(std::function<void(bool &eof)> fetch, std::function<void()> rewind)
+{
+    if (fetch && rewind) {
+        Grid_Report_.SetFetchRecordHandler(std::move(fetch));
+        rewind_ = std::move(rewind);
+        return;
+    }
+    Grid_Report_.SetFetchRecordHandler([this](bool &eof) { fetcher_.Grid_ReportFetchRecord(eof); });
+    rewind_ = [this] { fetcher_.Rewind(); };
+}
+
 std::shared_ptr<const report::Document> TReport_Print_Preview::GenerateDocument(QString *error)
 {
-    fetcher_.Rewind();
+    rewind_();
     if (!Grid_Report_.Generate(error))
         return nullptr;
     return Grid_Report_.GeneratedDocument();
@@ -82,7 +93,7 @@ void TReport_Print_Preview::FormActivate()
 {
     // Every showing builds its pages from the first record: a window shown
     // again must not find the records of its last showing used up.
-    fetcher_.Rewind();
+    rewind_();
     Gr_Print_Preview_->Start();
 }
 

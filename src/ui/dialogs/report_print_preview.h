@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace rebound {
@@ -32,6 +33,10 @@ public:
     report::Report &Grid_Report() { return Grid_Report_; }
     report::ReportViewer *Gr_Print_Preview() const { return Gr_Print_Preview_; }
     ReportFetcher &fetcher() { return fetcher_; }
+    // Records from `fetch` instead of the project's (the change record's
+    // report), started again from the first by `rewind` before every
+    // generation; empty functions give the project's again.
+    void SetRecordSource(std::function<void(bool &eof)> fetch, std::function<void()> rewind);
 
     // Fetches the records from the first one and lays out the pages, for
     // printing without showing the window; null with `error` on failure.
@@ -48,6 +53,7 @@ private:
     Prompter &prompter_;
     report::Report Grid_Report_;
     ReportFetcher fetcher_;
+    std::function<void()> rewind_;
     report::ReportViewer *Gr_Print_Preview_ = nullptr;
 };
 

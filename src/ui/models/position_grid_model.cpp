@@ -5,9 +5,13 @@
 #include "core/model/number_text.h"
 #include "ui/base/command_guard.h"
 
+#include "reports/binding/record_rows.h"
+
 #include <QBrush>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 
 namespace rebound {
 
@@ -15,7 +19,56 @@ namespace {
 
 const QString kReadingRange = QStringLiteral("请输入0~100的数！");
 
+// The row's mark: a bar in the source's colour (none for an unknown
+// source), and a red dot when a value of the position was amended.
+QPixmap SourceMark(SourceKind kind, bool amended)
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap mark(QSize(10, 14) * ratio);
+    mark.setDevicePixelRatio(ratio);
+    mark.fill(Qt::transparent);
+    QPainter paint(&mark);
+    paint.setRenderHint(QPainter::Antialiasing);
+    paint.setPen(Qt::NoPen);
+    if (const QColor colour = SourceColour(kind); colour.isValid()) {
+        paint.setBrush(colour);
+        paint.drawRoundedRect(QRectF(0, 1, 4, 12), 1.5, 1.5);
+    }
+    if (amended) {
+        paint.setBrush(QColor(0xD0, 0x00, 0x00));
+        paint.drawEllipse(QRectF(5, 4.5, 5, 5));
+    }
+    return mark;
+}
+
 } // namespace
+
+QColor SourceColour(SourceKind kind)
+{
+    switch (kind) {
+    case SourceKind::InstrumentFile:
+        return QColor(0x1F, 0x6F, 0xB2);
+    case SourceKind::ZoneFile:
+        return QColor(0x2E, 0x8B, 0x57);
+    case SourceKind::Typed:
+        return QColor(0x8A, 0x8A, 0x8A);
+    case SourceKind::Generated:
+        return QColor(0xC0, 0x70, 0x20);
+    case SourceKind::Unknown:
+        break;
+    }
+    return {};
+}
+
+QString PositionSourceTip(const ReboundFile &project, const AreaData &position)
+{
+    const PositionSource *source = SourceOf(project, position);
+    QString tip = QStringLiteral("来源：") +
+                  QString::fromStdString(source ? SourceText(*source) : SourceKindText(SourceKind::Unknown));
+    if (position.amended)
+        tip += QStringLiteral("\n已修改：原值和修改经过见 数据 → 修改记录…");
+    return tip;
+}
 
 QStringList CarbonationEntries()
 {
@@ -74,6 +127,21 @@ QVariant PositionGridModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == kCodeRole)
         return position->carbonation_code;
+    if (role == Qt::ToolTipRole)
+        return PositionSourceTip(project_, *position);
+    if (role == Qt::DecorationRole && column == kNumberColumn) {
+        const PositionSource *source = SourceOf(project_, *position);
+        const SourceKind kind = source ? source->kind : SourceKind::Unknown;
+        if (kind == SourceKind::Unknown && !position->amended)
+            return {};
+        return SourceMark(kind, position->amended);
+    }
+    if (role == kMarkRole) {
+        const PositionSource *source = SourceOf(project_, *position);
+        return QStringLiteral("%1%2")
+            .arg(static_cast<int>(source ? source->kind : SourceKind::Unknown))
+            .arg(position->amended ? QStringLiteral("*") : QString());
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (column == kNumberColumn)

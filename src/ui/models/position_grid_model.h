@@ -7,6 +7,7 @@
 #include "core/model/rebound_file.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 namespace rebound {
 
@@ -22,6 +23,9 @@ public:
     static constexpr int kStrengthColumn = 15;
     // Role of the carbonation cell's code for the drop-down.
     static constexpr int kCodeRole = Qt::UserRole + 1;
+    // Role of the row's mark as text: the source kind's number, then "*"
+    // when amended ("1*": an instrument reading changed since).
+    static constexpr int kMarkRole = Qt::UserRole + 2;
 
     explicit PositionGridModel(ReboundFile &project, QObject *parent = nullptr);
 
@@ -50,5 +54,11 @@ private:
 
 // The drop-down's entries; an entry's index is the carbonation code.
 QStringList CarbonationEntries();
+
+// The colour of a source's mark in the grid; invalid for an unknown source.
+QColor SourceColour(SourceKind kind);
+// The tooltip of a position's row: where it came from, and whether a value
+// of it was amended since.
+QString PositionSourceTip(const ReboundFile &project, const AreaData &position);
 
 } // namespace rebound

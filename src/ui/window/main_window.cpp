@@ -29,6 +29,7 @@
 #include "ui/window/edit_actions.h"
 #include "ui/window/file_drop.h"
 #include "ui/window/recent_project_list.h"
+#include "ui/window/record_menus.h"
 #include "ui/window/status_indicators.h"
 #include "ui/window/window_extras.h"
 
@@ -50,8 +51,10 @@
 namespace rebound {
 
 MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tester_Config &config, QWidget *parent)
-    : QMainWindow(parent), dates_(dates), prompter_(prompter), config_(config), project_(dates)
+    : QMainWindow(parent), dates_(dates), prompter_(prompter), config_(config), project_(dates),
+      record_options_path_(RecordOptions::DefaultPath()), record_options_(RecordOptions::Load(record_options_path_))
 {
+    history_.SetStamper([this] { return recordStamp(); });
     setObjectName(QStringLiteral("SDIAppForm"));
     setWindowTitle(MainWindowCaption());
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
@@ -81,7 +84,7 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     // missing or unreadable file gives the defaults (written anew) and is
     // not a reason to bother the user at start-up.
     (void)config_.ReadConfig();
-    project_.AddDefaultZone();
+    SetZoneSource(project_.AddDefaultZone(), TypedSource(*this));
     RefreshAll();
     StartHistory();
     MarkSaved();
@@ -112,6 +115,7 @@ void MainWindow::attachReportWindows(TReport_Print_Preview *preview, TReport_Set
     preview_ = preview;
     settings_ = settings;
     reports_->attachWindows(preview, settings);
+    record_menus_->attachPreview(preview);
 }
 
 void MainWindow::setReportPrinter(std::unique_ptr<ReportPrinter> printer)
@@ -207,6 +211,8 @@ void MainWindow::addParts()
         [this](const QString &path) { file_commands_->OpenProjectFile(path); });
     connect(this, &MainWindow::markedSaved, recent_projects_.get(), &RecentProjects::rememberProject);
 
+    record_menus_ = std::make_unique<RecordMenus>(*actions_->File1, *actions_->T1, *actions_->Data1, *this, config_,
+                                                  record_options_, record_options_path_);
     file_drop_ = std::make_unique<FileDrop>(*this);
     status_ = std::make_unique<StatusIndicators>(*this);
 

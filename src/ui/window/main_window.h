@@ -9,6 +9,7 @@
 #include "core/model/project_history.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
+#include "ui/base/record_options.h"
 #include "ui/commands/command_context.h"
 #include "ui/window/main_actions.h"
 
@@ -38,6 +39,7 @@ class ProjectPanel;
 class Prompter;
 class RandomSeedDialog;
 class RecentProjects;
+class RecordMenus;
 class Rebound_Tester_Config;
 class ReportCommands;
 class ReportPrinter;
@@ -75,6 +77,7 @@ public:
     int selected_area() const override { return selected_area_; }
     int selectedZoneRow() const override;
     Prompter &prompter() override { return prompter_; }
+    RecordStamp recordStamp() const override;
 
     void RefreshComponentList() override;
     void RefreshAreaGrid() override;
@@ -105,6 +108,11 @@ public:
     void Undo();
     void Redo();
     const ProjectHistory &history() const { return history_; }
+
+    // ---- the change record's options (检测人员, the reason question)
+    RecordOptions &recordOptions() { return record_options_; }
+    // Where the options are kept (RecordOptions::DefaultPath()).
+    const QString &recordOptionsPath() const { return record_options_path_; }
 
     // ---- the rest of the window's state
     void RefreshProjectPanel();
@@ -176,6 +184,9 @@ private:
     // Records now, even while a command runs.
     void recordNow(const QString &label, const HistoryPlace &place, const QString &merge_key = {});
     void showPlace(const HistoryPlace &place);
+    // After a step: asks once for the reason of the step's changes to
+    // readings or codes that came from an instrument file.
+    void askReason();
     void updateUndoActions();
     void checkResults();
     // Widens the date column to `date_width` and the list to show it whole.
@@ -193,6 +204,8 @@ private:
     bool zone_loading_ = false;
     bool closing_ = false;
     PositionSelection pending_position_selection_ = PositionSelection::Reset;
+    QString record_options_path_;
+    RecordOptions record_options_;
     ProjectHistory history_;
     int change_depth_ = 0;
     HistoryPlace change_place_;
@@ -230,6 +243,7 @@ private:
     std::unique_ptr<FileDrop> file_drop_;
     std::unique_ptr<StatusIndicators> status_;
     std::unique_ptr<GridPaste> paste_;
+    std::unique_ptr<RecordMenus> record_menus_;
 };
 
 } // namespace rebound

@@ -12,6 +12,7 @@
 #include "ui/window/main_window.h"
 
 #include "core/io/binary_io.h"
+#include "core/io/record_stamp.h"
 #include "core/model/header_fields.h"
 #include "ui/models/position_grid_model.h"
 #include "ui/models/zone_list_model.h"
@@ -24,7 +25,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QTableView>
+#include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace rebound {
@@ -37,14 +40,22 @@ void MainWindow::MarkSaved()
     // at the state the file holds (typed text was a step before the
     // command began).
     recordNow(QStringLiteral("编辑工程信息"), change_depth_ > 0 ? change_place_ : currentPlace());
-    history_.MarkSaved();
+    history_.MarkSaved(project_);
     emit markedSaved();
     emit projectChanged();
 }
 
 bool MainWindow::HasUnsavedChanges() const
 {
-    return history_.IsModified() || project_panel_->hasUncommittedChanges(project_);
+    // An entry the file does not hold yet (a zone's export, an outside
+    // change found on open) is unsaved work too.
+    return history_.IsModified() || project_panel_->hasUncommittedChanges(project_) ||
+           project_.record.entries.size() > project_.record.saved_entries;
+}
+
+RecordStamp MainWindow::recordStamp() const
+{
+    return StampNow(record_options_.EffectivePerson().toStdString());
 }
 
 std::string MainWindow::BytesToSave()
@@ -106,8 +117,69 @@ void MainWindow::recordNow(const QString &label, const HistoryPlace &place, cons
     // A zone's text step names its zone: typing into another zone is
     // another step.
     const QString key = merge_key.isEmpty() ? QString() : merge_key + QLatin1Char(':') + QString::number(place.zone);
-    if (history_.Record(project_, label.toStdString(), place, key.toStdString()))
+    if (history_.Record(project_, label.toStdString(), place, key.toStdString())) {
+        askReason();
         emit projectChanged();
+    }
+}
+
+void MainWindow::askReason()
+{
+    if (!record_options_.ask_reason || history_.LastEntriesCount() == 0)
+        return;
+    // The changes to readings and codes of positions read from an
+    // instrument file: those an auditor asks about.
+    struct Asked {
+        std::size_t index;
+        RecordEntry entry;
+    };
+    std::vector<Asked> asked;
+    QStringList changes;
+    const std::vector<RecordEntry> &entries = project_.record.entries;
+    const std::size_t end = std::min(entries.size(), history_.LastEntriesFirst() + history_.LastEntriesCount());
+    for (std::size_t i = history_.LastEntriesFirst(); i < end; ++i) {
+        const RecordEntry &entry = entries[i];
+        const bool observation = entry.field.starts_with("回弹值") || entry.field == "碳化深度";
+        if (entry.kind != EntryKind::Amended || !observation || entry.zone <= 0 || entry.position <= 0)
+            continue;
+        const ComponentInfo *zone = project_.GetComponent(static_cast<std::size_t>(entry.zone - 1));
+        if (!zone || static_cast<std::size_t>(entry.position) > zone->AreaCount())
+            continue;
+        const PositionSource *source =
+            project_.record.SourceOf(zone->areas[static_cast<std::size_t>(entry.position - 1)].source);
+        if (!source || source->kind != SourceKind::InstrumentFile)
+            continue;
+        asked.push_back({i, entry});
+        if (changes.size() < 5)
+            changes << QStringLiteral("测区%1 测位%2 %3：%4 → %5")
+                           .arg(entry.zone)
+                           .arg(entry.position)
+                           .arg(QString::fromStdString(entry.field), QString::fromStdString(entry.old_value),
+                                QString::fromStdString(entry.new_value));
+    }
+    if (asked.empty())
+        return;
+    if (asked.size() > static_cast<std::size_t>(changes.size()))
+        changes << QStringLiteral("等%1处").arg(asked.size());
+    // Asked once the edit that made the step has finished (a cell editor
+    // may still be closing): a modal question inside it would take the
+    // focus from under it.
+    const QString question = QStringLiteral("修改了来自仪器文件的数据：\n%1\n请填写修改原因（可以不填）：")
+                                 .arg(changes.join(QLatin1Char('\n')));
+    QTimer::singleShot(0, this, [this, asked = std::move(asked), question] {
+        run([this, &asked, &question] {
+            QString reason;
+            if (!prompter_.askText(question, reason) || reason.trimmed().isEmpty())
+                return;
+            std::vector<RecordEntry> &entries = project_.record.entries;
+            for (const Asked &one : asked) {
+                // Undone in the meantime: nothing to explain.
+                if (one.index < entries.size() && entries[one.index] == one.entry)
+                    entries[one.index].reason = reason.trimmed().toStdString();
+            }
+            emit projectChanged();
+        });
+    });
 }
 
 void MainWindow::finishTypedFields()

@@ -203,6 +203,29 @@ TEST(ReportBinding, ZoneRecordsAreNumberedAndTheFirstCarriesTheSummary)
     EXPECT_EQ(ten[0]["强度数据"].size(), 36);
 }
 
+TEST(ReportBinding, PositionSourceAndAmendedFlagInTheZoneReport)
+{
+    Env env;
+    PositionSource kst;
+    kst.kind = SourceKind::InstrumentFile;
+    kst.file_name = "墙A.kst";
+    PositionSource generated;
+    generated.kind = SourceKind::Generated;
+    generated.range = "50-60";
+    std::vector<AreaData> &areas = env.project.GetComponent(0)->areas;
+    areas[0].source = env.project.record.AddSource(kst);
+    areas[0].amended = true;
+    areas[1].source = env.project.record.AddSource(generated);
+    const QList<Record> records = env.Zone(0, kZoneNames + QStringList{"测位来源", "已修改"});
+    ASSERT_EQ(records.size(), 3);
+    const QStringList sources = {"仪器文件 墙A.kst", "随机生成 50-60", "未知"};
+    const QStringList amended = {"是", "", ""};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(records[k]["测位来源"], sources[k]) << k;
+        EXPECT_EQ(records[k]["已修改"], amended[k]) << k;
+    }
+}
+
 TEST(ReportBinding, UnitRecordsAreTheZonesWithTheProjectOnTheFirst)
 {
     Env env;

@@ -1,0 +1,87 @@
+#include "reports/binding/record_report.h"
+
+#include "reports/binding/report_binding.h"
+
+namespace rebound {
+
+namespace {
+
+enum Row : std::size_t {
+    kSerial,
+    kProjectName,
+    kState,
+    kNumber,
+    kKind,
+    kTime,
+    kPerson,
+    kZone,
+    kPosition,
+    kField,
+    kOldValue,
+    kNewValue,
+    kNote,
+    kPageHeader,
+    kPageFooter,
+};
+
+const std::array<const char *, kRecordFieldCount> kNames = {
+    "报告编号", "工程名称", "记录状态", "序号", "类别", "时间", "人员", "测区",
+    "测位",     "项目",     "原值",     "新值", "说明", "页眉", "页脚",
+};
+
+} // namespace
+
+const std::array<const char *, kRecordFieldCount> &RecordFieldNames()
+{
+    return kNames;
+}
+
+void RecordReportFetcher::Bind(const report::Report &report)
+{
+    for (std::size_t row = 0; row < kRecordFieldCount; ++row)
+        fields_[row] = report.FieldByName(QString::fromUtf8(kNames[row]));
+}
+
+void RecordReportFetcher::SetRows(ChangeRecordTable table, std::string report_serial, std::string project_name)
+{
+    table_ = std::move(table);
+    report_serial_ = std::move(report_serial);
+    project_name_ = std::move(project_name);
+    record_counter_ = 0;
+}
+
+void RecordReportFetcher::Fetch(bool &eof)
+{
+    const std::size_t k = record_counter_++;
+    eof = k >= table_.rows.size();
+    if (eof)
+        return;
+    const auto text = [this](std::size_t row, const std::string &value) {
+        if (const report::FieldHandle &field = fields_[row])
+            field->SetText(QString::fromStdString(value));
+    };
+    for (const auto &[row, value] :
+         {std::pair{kPageHeader, PageHeaderText(config_)}, std::pair{kPageFooter, PageFooterText(config_)}}) {
+        if (const report::FieldHandle &field = fields_[row])
+            field->SetText(value);
+    }
+    if (const report::FieldHandle &field = fields_[kNumber])
+        field->SetInteger(static_cast<qint64>(k) + 1);
+    const ChangeRecordRow &row = table_.rows[k];
+    text(kKind, row.kind);
+    text(kTime, row.time);
+    text(kPerson, row.person);
+    text(kZone, row.zone);
+    text(kPosition, row.position);
+    text(kField, row.field);
+    text(kOldValue, row.old_value);
+    text(kNewValue, row.new_value);
+    text(kNote, row.note);
+    if (k == 0) {
+        text(kSerial, report_serial_);
+        text(kProjectName, project_name_);
+        text(kState, table_.state);
+    }
+}
+
+} // namespace rebound

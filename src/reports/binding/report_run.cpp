@@ -34,8 +34,8 @@ TemplateLookup LookUpTemplate(const Rebound_Tester_Config &config, ReportKind ki
 TemplateLookup LookUpRecordTemplate(const std::string &base_dir, const std::string &shipped_base)
 {
     TemplateLookup lookup{"默认模版", RecordTemplatePath(base_dir), false};
-    lookup.found = IsFile(lookup.path);
-    if (!lookup.found && !shipped_base.empty() && IsFile(RecordTemplatePath(shipped_base))) {
+    lookup.found = IsRegularFile(lookup.path);
+    if (!lookup.found && !shipped_base.empty() && IsRegularFile(RecordTemplatePath(shipped_base))) {
         lookup.path = RecordTemplatePath(shipped_base);
         lookup.found = true;
     }

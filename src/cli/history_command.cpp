@@ -66,7 +66,15 @@ void WritePlainHistory(const ReboundFile &project, std::string &out)
     }
     out += "修改记录：\n";
     for (const RecordEntry &entry : record.entries) {
-        out += "  " + entry.time + " " + entry.person + " " + EntryKindText(entry.kind) + " " + Where(entry);
+        out += "  " + entry.time + " " + entry.person + " " + EntryKindText(entry.kind);
+        if (entry.kind == EntryKind::OutsideChange || entry.kind == EntryKind::RecordUnreadable) {
+            // What was found on opening the file, not a change of one field.
+            if (!entry.new_value.empty())
+                out += " " + entry.new_value;
+            out += "\n";
+            continue;
+        }
+        out += " " + Where(entry);
         if (!entry.field.empty())
             out += " " + entry.field;
         if (!entry.old_value.empty() || !entry.new_value.empty())

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // Writes one XML part as UTF-8, element by element. Names are written as
@@ -26,7 +27,10 @@ public:
     // An element with only attributes: Start(name), the pairs, End().
     XmlWriter &Empty(const char *name, std::initializer_list<std::pair<const char *, QString>> attributes = {});
 
-    // The part, every element closed.
+    // What was written since the last Take, the open elements left open:
+    // for a part that goes out piece by piece.
+    QByteArray Take() { return std::exchange(out_, {}); }
+    // The rest of the part, every element closed.
     QByteArray Finish();
 
     // `text` with what XML does not allow left out and & < > " escaped.

@@ -229,6 +229,25 @@ bool Report::GeneratePages(const PageSink &sink, QString *error)
     return false;
 }
 
+std::shared_ptr<const Document> Report::GenerateFrame(QString *error)
+{
+    QList<QStringList> records;
+    QList<bool> report_fields;
+    if (!Fetch(records, report_fields, error))
+        return nullptr;
+    QString refused;
+    auto frame = LayoutFrame(loaded_->tpl, records, report_fields, &refused);
+    if (!frame) {
+        if (error)
+            *error = QStringLiteral("报表模板“%1”：%2").arg(loaded_->path, refused);
+        return nullptr;
+    }
+    if (!document_name_.isEmpty())
+        frame->title = document_name_;
+    frame->source = std::make_shared<ReportSource>(ReportSource{loaded_->tpl, std::move(records)});
+    return frame;
+}
+
 std::shared_ptr<const Document> Report::GeneratedDocument() const
 {
     return document_;

@@ -75,6 +75,13 @@ public:
     // GeneratedDocument() is not changed.
     bool GeneratePages(const PageSink &sink, QString *error = nullptr);
 
+    // Fetches the records as Generate does but lays out only the first
+    // page's page header and footer (see LayoutFrame): a document with that
+    // one page and the records' source, for the Word document, which makes
+    // its own pages. Null (with a message) as Generate for those bands;
+    // GeneratedDocument() is not changed.
+    std::shared_ptr<const Document> GenerateFrame(QString *error = nullptr);
+
     // The pages of the last successful Generate (null before it, or after a
     // new template loaded).
     std::shared_ptr<const Document> GeneratedDocument() const;

@@ -274,6 +274,9 @@ struct DocxWriter::State {
             return ZipFailed();
         StartRoot(body.xml, "w:document");
         body.xml.Start("w:body");
+        // A report of many records (the unit report of a large project)
+        // goes out while it is written, too.
+        body.xml.SetDrain(1 << 20, [this](const QByteArray &xml) { Flush(xml); });
         return true;
     }
 
@@ -327,7 +330,7 @@ struct DocxWriter::State {
         } else {
             WriteSpacer(xml, 0, section); // the section ends with this paragraph
         }
-        return Flush(xml.Take());
+        return Flush(xml.Take()) && !failed;
     }
 
     bool Spool(Part &part)
@@ -369,7 +372,9 @@ struct DocxWriter::State {
             return Fail(QStringLiteral("没有可以写入 Word 文档的报表"));
         if (added != count)
             return Fail(QStringLiteral("无法生成 Word 文档：只写入了 %1 份报表，应有 %2 份").arg(added).arg(count));
-        if (!Flush(body.xml.Finish()) || !zip->End())
+        if (!Flush(body.xml.Finish()))
+            return false;
+        if (!zip->End())
             return ZipFailed();
         QList<Relationship> rels{
             {QStringLiteral("rStyles"), QStringLiteral("styles"), QStringLiteral("styles.xml")},

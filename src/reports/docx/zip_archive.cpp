@@ -88,6 +88,16 @@ struct ZipArchive::State {
     zipFile zip = nullptr;
     bool ok = true;
     bool in_entry = false;
+    bool zip_opened = false;
+    int failure = ZIP_OK; // minizip's answer to the call that failed first
+
+    // Keeps the first failure of a minizip call; true when it succeeded.
+    bool Check(int answer)
+    {
+        if (answer != ZIP_OK && failure == ZIP_OK)
+            failure = answer;
+        return answer == ZIP_OK;
+    }
 };
 
 ZipArchive::ZipArchive(int fd) : state_(std::make_unique<State>())
@@ -96,7 +106,7 @@ ZipArchive::ZipArchive(int fd) : state_(std::make_unique<State>())
     zlib_filefunc64_def functions{FileOpen, FileRead,  FileWrite, FileTell,
                                   FileSeek, FileClose, FileError, &state_->file};
     state_->zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-    state_->ok = state_->zip != nullptr;
+    state_->ok = state_->zip_opened = state_->zip != nullptr;
 }
 
 ZipArchive::~ZipArchive()
@@ -128,7 +138,7 @@ bool ZipArchive::Write(const char *data, qint64 size)
 {
     for (qint64 done = 0; state_->ok && done < size;) {
         const auto chunk = static_cast<unsigned>(std::min<qint64>(size - done, 1 << 20));
-        state_->ok = state_->in_entry && zipWriteInFileInZip(state_->zip, data + done, chunk) == ZIP_OK;
+        state_->ok = state_->in_entry && state_->Check(zipWriteInFileInZip(state_->zip, data + done, chunk));
         done += chunk;
     }
     return state_->ok;
@@ -139,7 +149,7 @@ bool ZipArchive::End()
     if (!state_->in_entry)
         return state_->ok = false;
     state_->in_entry = false;
-    state_->ok = zipCloseFileInZip(state_->zip) == ZIP_OK && state_->ok;
+    state_->ok = state_->Check(zipCloseFileInZip(state_->zip)) && state_->ok;
     return state_->ok;
 }
 
@@ -147,7 +157,7 @@ bool ZipArchive::Finish(QString *error)
 {
     // An entry left open is closed with the archive, and is a failure.
     const bool ok = state_->ok && !state_->in_entry;
-    const bool closed = state_->zip && zipClose(state_->zip, nullptr) == ZIP_OK;
+    const bool closed = state_->zip && state_->Check(zipClose(state_->zip, nullptr));
     state_->zip = nullptr;
     state_->ok = false;
     if (ok && closed && state_->file.error == 0)

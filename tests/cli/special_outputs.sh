@@ -37,6 +37,15 @@ same "export -o -" zone.xcmp -- "$cli" export p.prj --zone 1 -o -
 same "export-csv -o -" p.csv -- "$cli" export-csv p.prj -o -
 same "summary -o -" summary.csv -- "$cli" summary p.prj -o -
 same "import -o -" imported.prj -- "$cli" import "$data/zone_chinese_texts.xcmp" "$data/instrument_two_positions.kst" -o -
+"$cli" report p.prj --kind zone -o zones.docx || fail "report to a .docx file"
+same "report -o - --format docx" zones.docx -- "$cli" report p.prj --kind zone -o - --format docx
+# A FIFO named like a Word document gets the document, and stays a FIFO.
+mkfifo fifo.docx
+cat fifo.docx > from-fifo.docx &
+"$cli" report p.prj --kind zone -o fifo.docx || { fail "report -o FIFO"; : > fifo.docx; } # the reader must end
+wait
+[ -p fifo.docx ] || fail "the FIFO was replaced"
+cmp -s from-fifo.docx zones.docx || fail "report -o FIFO: its reader did not get the document"
 "$cli" export-xlsx p.prj -o - > piped.xlsx || fail "export-xlsx -o -"
 unzip -tq piped.xlsx > /dev/null || fail "export-xlsx -o - is no whole workbook"
 [ -e ./- ] && fail "a file named - was made"

@@ -94,6 +94,11 @@ public:
 private:
     struct Loaded;
     bool Fetch(QList<QStringList> &records, QList<bool> &report_fields, QString *error);
+    using Layout = std::shared_ptr<Document> (*)(const Template &, const QList<QStringList> &, const QList<bool> &,
+                                                 QString *);
+    // Fetches the records and lays them out with `layout`: the document,
+    // named and with its source, or null with the reason in `error`.
+    std::shared_ptr<Document> Lay(Layout layout, QString *error);
     std::shared_ptr<Loaded> loaded_;
     std::function<void(bool &)> handler_;
     std::shared_ptr<const Document> document_;

@@ -15,7 +15,7 @@
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_run.h"
-#include "reports/docx/docx_book.h"
+#include "reports/docx/docx_writer.h"
 #include "reports/engine/report.h"
 
 #include <QCoreApplication>
@@ -107,14 +107,26 @@ std::string OutputKind(const ParsedArgs &args, const std::string &output, CliCon
     return ext;
 }
 
-// The reports as one Word document at `path`, replaced only whole like every other output.
-IoResult WriteReportDocx(const report::docx::DocxBook &docx, const std::string &path)
+// The reports as one Word document at `path`. The word processor makes its
+// own pages, so each report's records are fetched without laying out its
+// pages, handed to the writer and dropped: memory stays that of one report
+// whatever the number of zones. The document is built in a file without a
+// name and replaces `path` only whole, like every other output.
+IoResult WriteReportsDocx(report::Report &report, ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
+                          const std::string &path, std::optional<std::size_t> only_zone)
 {
-    QByteArray bytes;
+    report::docx::DocxWriter docx(static_cast<int>(ReportCount(project, kind, only_zone)));
     QString error;
-    if (!docx.Render(bytes, &error))
+    const bool all = RunNamedReports(
+        report, fetcher, project, kind,
+        [&] {
+            const auto frame = report.GenerateFrame(&error);
+            return frame && docx.Add(*frame, &error);
+        },
+        only_zone);
+    if (!all || !docx.Finish(&error))
         return IoResult::Failure(error.toStdString());
-    return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return CopyFileAtomically(path, docx.File());
 }
 
 } // namespace
@@ -180,29 +192,11 @@ int RunReport(const ParsedArgs &args, CliContext &context)
 
     const std::optional<std::size_t> only_zone =
         zone_number ? std::optional<std::size_t>(zone_number - 1) : std::nullopt;
-    IoResult written = IoResult::Success();
-    if (output_kind == ".docx") {
-        // The word processor makes its own pages, so the document is built
-        // from the reports' bands, not from laid-out pages.
-        report::docx::DocxBook docx;
-        QString error;
-        const auto generate = [&]() {
-            report.SetDocumentName(
-                ReportDocumentName(project, kind == ReportKind::Unit ? nullptr : fetcher.current_component()));
-            if (!report.Generate(&error))
-                return false;
-            docx.Append(report.GeneratedDocument());
-            return true;
-        };
-        if (!RunReports(fetcher, project, kind, generate, only_zone))
-            return Fail(context, error.toStdString());
-        written = WriteReportDocx(docx, path);
-    } else {
-        // Laid out and written page by page: memory stays that of a few
-        // pages whatever the number of zones, and a refused report leaves
-        // nothing.
-        written = WriteReportsPdf(report, fetcher, project, kind, path, only_zone);
-    }
+    // Both written report by report: memory stays that of one report (a
+    // few pages of it for the PDF) whatever the number of zones, and a
+    // refused report leaves nothing.
+    const IoResult written = output_kind == ".docx" ? WriteReportsDocx(report, fetcher, project, kind, path, only_zone)
+                                                    : WriteReportsPdf(report, fetcher, project, kind, path, only_zone);
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

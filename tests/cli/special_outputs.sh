@@ -44,6 +44,15 @@ before_record() { head -c "$(grep -obUa 'RBND\.LOG' "$1" | head -1 | cut -d: -f1
 if ! cmp -s <(before_record piped) <(before_record imported.prj) || ! grep -qa 'RBND\.LOG' piped; then
     fail "import -o -: standard output differs from imported.prj"
 fi
+"$cli" report p.prj --kind zone -o zones.docx || fail "report to a .docx file"
+same "report -o - --format docx" zones.docx -- "$cli" report p.prj --kind zone -o - --format docx
+# A FIFO named like a Word document gets the document, and stays a FIFO.
+mkfifo fifo.docx
+cat fifo.docx > from-fifo.docx &
+"$cli" report p.prj --kind zone -o fifo.docx || { fail "report -o FIFO"; : > fifo.docx; } # the reader must end
+wait
+[ -p fifo.docx ] || fail "the FIFO was replaced"
+cmp -s from-fifo.docx zones.docx || fail "report -o FIFO: its reader did not get the document"
 "$cli" export-xlsx p.prj -o - > piped.xlsx || fail "export-xlsx -o -"
 unzip -tq piped.xlsx > /dev/null || fail "export-xlsx -o - is no whole workbook"
 [ -e ./- ] && fail "a file named - was made"

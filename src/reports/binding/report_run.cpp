@@ -78,6 +78,24 @@ bool RunReports(ReportFetcher &fetcher, const ReboundFile &project, ReportKind k
     return all;
 }
 
+bool RunNamedReports(report::Report &report, ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
+                     const std::function<bool()> &each, std::optional<std::size_t> only_zone)
+{
+    return RunReports(
+        fetcher, project, kind,
+        [&] {
+            report.SetDocumentName(
+                ReportDocumentName(project, kind == ReportKind::Unit ? nullptr : fetcher.current_component()));
+            return each();
+        },
+        only_zone);
+}
+
+std::size_t ReportCount(const ReboundFile &project, ReportKind kind, std::optional<std::size_t> only_zone)
+{
+    return kind == ReportKind::Unit || only_zone ? 1 : project.ComponentCount();
+}
+
 IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path)
 {
     QByteArray pdf;
@@ -101,14 +119,8 @@ IoResult WriteReportsPdf(report::Report &report, ReportFetcher &fetcher, const R
             return pdf.AddPage(doc, p);
         };
         QString error;
-        const bool all = RunReports(
-            fetcher, project, kind,
-            [&] {
-                report.SetDocumentName(
-                    ReportDocumentName(project, kind == ReportKind::Unit ? nullptr : fetcher.current_component()));
-                return report.GeneratePages(page, &error);
-            },
-            only_zone);
+        const bool all = RunNamedReports(
+            report, fetcher, project, kind, [&] { return report.GeneratePages(page, &error); }, only_zone);
         if (!all)
             return error.isEmpty() ? std::string("无法写入 PDF") : error.toStdString();
         if (!pdf.Finish(&error))

@@ -53,6 +53,14 @@ report::LoadResult LoadReport(report::Report &report, const std::string &path, R
 bool RunReports(ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind, const std::function<bool()> &each,
                 std::optional<std::size_t> only_zone = std::nullopt);
 
+// RunReports with the report named by ReportDocumentName before each call.
+bool RunNamedReports(report::Report &report, ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
+                     const std::function<bool()> &each, std::optional<std::size_t> only_zone = std::nullopt);
+
+// How many reports RunReports makes.
+std::size_t ReportCount(const ReboundFile &project, ReportKind kind,
+                        std::optional<std::size_t> only_zone = std::nullopt);
+
 // Writes the pages of `book` as one PDF file at `path` (UTF-8), replaced
 // only whole like every other output; the reason in Chinese on failure.
 IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path);

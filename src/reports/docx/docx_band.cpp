@@ -351,8 +351,8 @@ private:
         QSizeF mm(c.image.widthMm, c.image.heightMm);
         if (mm.width() > inner_mm)
             mm *= inner_mm / mm.width();
-        const ReportImage &image = *context_.tpl.images[c.image.index];
-        const QString relationship = part_.ImageRelationship(context_.media.Add(image, mm));
+        const QString relationship =
+            part_.ImageRelationship(context_.media.Add(context_.tpl.images[c.image.index], mm));
         const int id = ++context_.drawings;
         const QString cx = QString::number(std::llround(mm.width() * kEmuPerMm));
         const QString cy = QString::number(std::llround(mm.height() * kEmuPerMm));
@@ -388,8 +388,9 @@ long long Twips(double mm)
     return std::llround(MmToUnits(mm));
 }
 
-QString MediaStore::Add(const ReportImage &image, QSizeF size_mm)
+QString MediaStore::Add(const std::shared_ptr<const ReportImage> &shared, QSizeF size_mm)
 {
+    const ReportImage &image = *shared;
     QSize pixels(1, 1);
     if (image.IsVector()) {
         const double per_mm = kVectorDpi / 25.4;
@@ -412,6 +413,7 @@ QString MediaStore::Add(const ReportImage &image, QSizeF size_mm)
     const QString name = QStringLiteral("media/image%1.png").arg(files_.size() + 1);
     files_.append({name, png});
     names_.append({key, name});
+    drawn_.append(shared);
     return name;
 }
 

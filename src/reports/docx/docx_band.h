@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "reports/docx/xml_writer.h"
 #include "reports/engine/template_model.h"
@@ -23,12 +24,15 @@ public:
     // The name under word/ ("media/image1.png") of `image` for a box of
     // `size_mm`: a raster picture as lossless PNG at its own pixels, a vector
     // one drawn at 300 dpi.
-    QString Add(const ReportImage &image, QSizeF size_mm);
+    QString Add(const std::shared_ptr<const ReportImage> &image, QSizeF size_mm);
     const QList<QPair<QString, QByteArray>> &Files() const { return files_; }
 
 private:
     QList<QPair<QString, QByteArray>> files_;
     QList<QPair<QString, QString>> names_; // what was drawn → its name
+    // Kept so that a picture's address, in the keys above, stays its own
+    // after the reports that showed it are gone.
+    QList<std::shared_ptr<const ReportImage>> drawn_;
 };
 
 // One XML part of the package and the pictures it refers to.

@@ -108,7 +108,15 @@ XmlWriter &XmlWriter::End()
         out_ += '>';
     }
     open_.pop_back();
+    if (drain_ && out_.size() >= drain_threshold_)
+        drain_(Take());
     return *this;
+}
+
+void XmlWriter::SetDrain(qsizetype threshold, std::function<void(const QByteArray &)> drain)
+{
+    drain_threshold_ = threshold;
+    drain_ = std::move(drain);
 }
 
 XmlWriter &XmlWriter::Empty(const char *name, std::initializer_list<std::pair<const char *, QString>> attributes)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 // Writes one XML part as UTF-8, element by element. Names are written as
@@ -26,7 +28,14 @@ public:
     // An element with only attributes: Start(name), the pairs, End().
     XmlWriter &Empty(const char *name, std::initializer_list<std::pair<const char *, QString>> attributes = {});
 
-    // The part, every element closed.
+    // What was written since the last Take, the open elements left open:
+    // for a part that goes out piece by piece.
+    QByteArray Take() { return std::exchange(out_, {}); }
+    // Hands what was written to `drain` (as Take) whenever an element
+    // closes with at least `threshold` bytes held, so that a long part is
+    // never held whole.
+    void SetDrain(qsizetype threshold, std::function<void(const QByteArray &)> drain);
+    // The rest of the part, every element closed.
     QByteArray Finish();
 
     // `text` with what XML does not allow left out and & < > " escaped.
@@ -36,6 +45,8 @@ private:
     void CloseStartTag();
 
     QByteArray out_;
+    qsizetype drain_threshold_ = 0;
+    std::function<void(const QByteArray &)> drain_;
     std::vector<const char *> open_;
     bool in_start_tag_ = false;
 };

@@ -2,83 +2,111 @@
 
 #include <minizip/zip.h>
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
+
+#include "core/io/atomic_file.h"
 
 namespace rebound::report::docx {
 namespace {
 
-// The archive's bytes and where minizip writes next.
-struct MemoryFile {
-    QByteArray bytes;
+// The archive's file, where minizip writes next, and the first system error.
+struct OpenFile {
+    int fd = -1;
     qint64 position = 0;
+    qint64 size = 0;
+    int error = 0;
 };
 
-voidpf ZCALLBACK Open(voidpf opaque, const void *, int)
+voidpf ZCALLBACK FileOpen(voidpf opaque, const void *, int)
 {
     return opaque;
 }
 
-uLong ZCALLBACK Read(voidpf, voidpf, void *, uLong)
+uLong ZCALLBACK FileRead(voidpf, voidpf, void *, uLong)
 {
     return 0; // written only
 }
 
-uLong ZCALLBACK Write(voidpf, voidpf stream, const void *buffer, uLong size)
+uLong ZCALLBACK FileWrite(voidpf, voidpf stream, const void *buffer, uLong size)
 {
-    auto *file = static_cast<MemoryFile *>(stream);
-    const qint64 end = file->position + static_cast<qint64>(size);
-    if (end > file->bytes.size())
-        file->bytes.resize(end);
-    std::memcpy(file->bytes.data() + file->position, buffer, size);
-    file->position = end;
+    auto *file = static_cast<OpenFile *>(stream);
+    const char *data = static_cast<const char *>(buffer);
+    for (uLong done = 0; done < size;) {
+        const ssize_t n = ::pwrite(file->fd, data + done, size - done, file->position);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (file->error == 0)
+                file->error = n < 0 ? errno : EIO;
+            return static_cast<uLong>(done);
+        }
+        done += static_cast<uLong>(n);
+        file->position += n;
+        file->size = std::max(file->size, file->position);
+    }
     return size;
 }
 
-ZPOS64_T ZCALLBACK Tell(voidpf, voidpf stream)
+ZPOS64_T ZCALLBACK FileTell(voidpf, voidpf stream)
 {
-    return static_cast<ZPOS64_T>(static_cast<MemoryFile *>(stream)->position);
+    return static_cast<ZPOS64_T>(static_cast<OpenFile *>(stream)->position);
 }
 
-long ZCALLBACK Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+long ZCALLBACK FileSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
-    auto *file = static_cast<MemoryFile *>(stream);
+    auto *file = static_cast<OpenFile *>(stream);
     qint64 base = 0;
     if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
         base = file->position;
     } else if (origin == ZLIB_FILEFUNC_SEEK_END) {
-        base = file->bytes.size();
+        base = file->size;
     }
     const qint64 target = base + static_cast<qint64>(offset);
-    if (target < 0 || target > file->bytes.size())
+    if (target < 0 || target > file->size)
         return -1;
     file->position = target;
     return 0;
 }
 
-int ZCALLBACK Close(voidpf, voidpf)
+int ZCALLBACK FileClose(voidpf, voidpf)
 {
     return 0;
 }
 
-int ZCALLBACK Error(voidpf, voidpf)
+int ZCALLBACK FileError(voidpf, voidpf stream)
 {
-    return 0;
+    return static_cast<OpenFile *>(stream)->error;
 }
 
 } // namespace
 
 struct ZipArchive::State {
-    MemoryFile file;
+    OpenFile file;
     zipFile zip = nullptr;
     bool ok = true;
+    bool in_entry = false;
+    bool zip_opened = false;
+    int failure = ZIP_OK; // minizip's answer to the call that failed first
+
+    // Keeps the first failure of a minizip call; true when it succeeded.
+    bool Check(int answer)
+    {
+        if (answer != ZIP_OK && failure == ZIP_OK)
+            failure = answer;
+        return answer == ZIP_OK;
+    }
 };
 
-ZipArchive::ZipArchive() : state_(std::make_unique<State>())
+ZipArchive::ZipArchive(int fd) : state_(std::make_unique<State>())
 {
-    zlib_filefunc64_def functions{Open, Read, Write, Tell, Seek, Close, Error, &state_->file};
+    state_->file.fd = fd;
+    zlib_filefunc64_def functions{FileOpen, FileRead,  FileWrite, FileTell,
+                                  FileSeek, FileClose, FileError, &state_->file};
     state_->zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-    state_->ok = state_->zip != nullptr;
+    state_->ok = state_->zip_opened = state_->zip != nullptr;
 }
 
 ZipArchive::~ZipArchive()
@@ -89,35 +117,57 @@ ZipArchive::~ZipArchive()
 
 bool ZipArchive::Add(const QString &name, const QByteArray &data)
 {
-    if (!state_->ok)
-        return false;
+    return Begin(name) && Write(data.constData(), data.size()) && End();
+}
+
+bool ZipArchive::Begin(const QString &name)
+{
+    if (!state_->ok || state_->in_entry)
+        return state_->ok = false;
     zip_fileinfo info{};
     info.tmz_date.tm_year = 1980; // the earliest time a zip entry can carry
     info.tmz_date.tm_mday = 1;
     const QByteArray entry = name.toUtf8();
-    bool ok = zipOpenNewFileInZip(state_->zip, entry.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                  Z_DEFAULT_COMPRESSION) == ZIP_OK;
-    for (qsizetype done = 0; ok && done < data.size();) {
-        const auto chunk = static_cast<unsigned>(std::min<qsizetype>(data.size() - done, 1 << 20));
-        ok = zipWriteInFileInZip(state_->zip, data.constData() + done, chunk) == ZIP_OK;
-        done += chunk;
-    }
-    ok = zipCloseFileInZip(state_->zip) == ZIP_OK && ok;
-    state_->ok = ok;
-    return ok;
+    state_->ok = zipOpenNewFileInZip(state_->zip, entry.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                     Z_DEFAULT_COMPRESSION) == ZIP_OK;
+    state_->in_entry = state_->ok;
+    return state_->ok;
 }
 
-bool ZipArchive::Finish(QByteArray *archive, QString *error)
+bool ZipArchive::Write(const char *data, qint64 size)
 {
-    const bool closed = state_->zip && zipClose(state_->zip, nullptr) == ZIP_OK;
-    state_->zip = nullptr;
-    if (!state_->ok || !closed) {
-        if (error)
-            *error = QStringLiteral("无法生成 Word 文档：打包出错");
-        return false;
+    for (qint64 done = 0; state_->ok && done < size;) {
+        const auto chunk = static_cast<unsigned>(std::min<qint64>(size - done, 1 << 20));
+        state_->ok = state_->in_entry && state_->Check(zipWriteInFileInZip(state_->zip, data + done, chunk));
+        done += chunk;
     }
-    *archive = std::move(state_->file.bytes);
-    return true;
+    return state_->ok;
+}
+
+bool ZipArchive::End()
+{
+    if (!state_->in_entry)
+        return state_->ok = false;
+    state_->in_entry = false;
+    state_->ok = state_->Check(zipCloseFileInZip(state_->zip)) && state_->ok;
+    return state_->ok;
+}
+
+bool ZipArchive::Finish(QString *error)
+{
+    // An entry left open is closed with the archive, and is a failure.
+    const bool ok = state_->ok && !state_->in_entry;
+    const bool closed = state_->zip && state_->Check(zipClose(state_->zip, nullptr));
+    state_->zip = nullptr;
+    state_->ok = false;
+    if (ok && closed && state_->file.error == 0)
+        return true;
+    if (error) {
+        *error = state_->file.error != 0 ? QStringLiteral("无法生成 Word 文档：写入临时文件出错：") +
+                                               QString::fromStdString(SystemErrorText(state_->file.error))
+                                         : QStringLiteral("无法生成 Word 文档：打包出错");
+    }
+    return false;
 }
 
 } // namespace rebound::report::docx

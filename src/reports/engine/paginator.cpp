@@ -107,6 +107,16 @@ public:
         return doc;
     }
 
+    // The first page with only its page header and footer placed, as Run
+    // places them; refused as Run would be on that page.
+    Page Frame()
+    {
+        has_detail_ = tpl_.detail.present;
+        next_ = has_detail_ ? 0 : static_cast<int>(records_.size());
+        NewPage();
+        return page_;
+    }
+
     qsizetype PageCount() const { return page_count_; }
     // The name the pages carry instead of the template's report name.
     void SetTitle(const QString &title) { title_ = title; }
@@ -431,6 +441,18 @@ try {
     return false;
 } catch (const SinkStopped &) {
     return false;
+}
+
+std::shared_ptr<Document> LayoutFrame(const Template &tpl, const QList<QStringList> &records,
+                                      const QList<bool> &report_fields, QString *error)
+try {
+    auto doc = std::make_shared<Document>(Shell(tpl, static_cast<int>(records.size())));
+    doc->pages.append(Paginator(tpl, records, report_fields, 1).Frame());
+    return doc;
+} catch (const BodyTooSmall &refused) {
+    if (error)
+        *error = refused.reason;
+    return nullptr;
 }
 
 } // namespace rebound::report

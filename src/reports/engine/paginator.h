@@ -45,6 +45,15 @@ using PageSink = std::function<bool(const Document &shell, const Page &page)>;
 bool LayoutPages(const Template &tpl, const QList<QStringList> &records, const QList<bool> &report_fields,
                  const QString &title, const PageSink &sink, QString *error = nullptr);
 
+// A document whose one page holds only the page header and footer of the
+// first page, placed as LayoutDocument places them, page numbers measured
+// as one digit: where the body starts and ends, for a writer that leaves
+// the page breaks to another program. Nothing else is laid out. Null, with
+// the reason in `error`, as LayoutDocument when that page has too little
+// room for the body.
+std::shared_ptr<Document> LayoutFrame(const Template &tpl, const QList<QStringList> &records,
+                                      const QList<bool> &report_fields = {}, QString *error = nullptr);
+
 // A document with the paper, fonts and pictures of `tpl` and no pages.
 Document Shell(const Template &tpl, int record_count);
 

@@ -191,23 +191,31 @@ bool Report::Fetch(QList<QStringList> &records, QList<bool> &report_fields, QStr
     return true;
 }
 
-bool Report::Generate(QString *error)
+std::shared_ptr<Document> Report::Lay(Layout layout, QString *error)
 {
     QList<QStringList> records;
     QList<bool> report_fields;
     if (!Fetch(records, report_fields, error))
-        return false;
+        return nullptr;
     QString refused;
-    auto document = LayoutDocument(loaded_->tpl, records, report_fields, &refused);
+    auto document = layout(loaded_->tpl, records, report_fields, &refused);
     if (!document) {
         if (error)
             *error = QStringLiteral("报表模板“%1”：%2").arg(loaded_->path, refused);
-        return false;
+        return nullptr;
     }
     if (!document_name_.isEmpty())
         document->title = document_name_;
     // The Word export lays the bands out again from what these pages were made of.
     document->source = std::make_shared<ReportSource>(ReportSource{loaded_->tpl, std::move(records)});
+    return document;
+}
+
+bool Report::Generate(QString *error)
+{
+    auto document = Lay(LayoutDocument, error);
+    if (!document)
+        return false;
     document_ = std::move(document);
     return true;
 }
@@ -227,6 +235,11 @@ bool Report::GeneratePages(const PageSink &sink, QString *error)
     if (error && !refused.isEmpty())
         *error = QStringLiteral("报表模板“%1”：%2").arg(loaded->path, refused);
     return false;
+}
+
+std::shared_ptr<const Document> Report::GenerateFrame(QString *error)
+{
+    return Lay(LayoutFrame, error);
 }
 
 std::shared_ptr<const Document> Report::GeneratedDocument() const

@@ -75,6 +75,13 @@ public:
     // GeneratedDocument() is not changed.
     bool GeneratePages(const PageSink &sink, QString *error = nullptr);
 
+    // Fetches the records as Generate does but lays out only the first
+    // page's page header and footer (see LayoutFrame): a document with that
+    // one page and the records' source, for the Word document, which makes
+    // its own pages. Null (with a message) as Generate for those bands;
+    // GeneratedDocument() is not changed.
+    std::shared_ptr<const Document> GenerateFrame(QString *error = nullptr);
+
     // The pages of the last successful Generate (null before it, or after a
     // new template loaded).
     std::shared_ptr<const Document> GeneratedDocument() const;
@@ -87,6 +94,11 @@ public:
 private:
     struct Loaded;
     bool Fetch(QList<QStringList> &records, QList<bool> &report_fields, QString *error);
+    using Layout = std::shared_ptr<Document> (*)(const Template &, const QList<QStringList> &, const QList<bool> &,
+                                                 QString *);
+    // Fetches the records and lays them out with `layout`: the document,
+    // named and with its source, or null with the reason in `error`.
+    std::shared_ptr<Document> Lay(Layout layout, QString *error);
     std::shared_ptr<Loaded> loaded_;
     std::function<void(bool &)> handler_;
     std::shared_ptr<const Document> document_;

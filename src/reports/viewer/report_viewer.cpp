@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/io/atomic_file.h"
-#include "reports/docx/docx_book.h"
+#include "reports/docx/docx_writer.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/viewer/page_view.h"
 
@@ -235,20 +235,32 @@ void ReportViewer::Tell(const QString &message)
 
 bool ReportViewer::ExportPdf()
 {
-    return Export(QStringLiteral(".pdf"), [](const Document &doc, QByteArray &bytes, QString *error) {
-        return RenderDocumentPdf(doc, bytes, error);
+    return Export(QStringLiteral(".pdf"), [](const Document &doc, const std::string &path) {
+        QString error;
+        QByteArray bytes;
+        if (!RenderDocumentPdf(doc, bytes, &error))
+            return error;
+        // Replaced like every other output, with the reason in Chinese.
+        const IoResult written = WriteFileAtomically(path, std::string_view(bytes.constData(), bytes.size()));
+        return written.ok ? QString() : QString::fromStdString(written.message);
     });
 }
 
 bool ReportViewer::ExportWord()
 {
-    return Export(QStringLiteral(".docx"), [](const Document &doc, QByteArray &bytes, QString *error) {
-        return docx::RenderDocumentDocx(doc, bytes, error);
+    // The same writer as rebound-cli's, with the one report shown.
+    return Export(QStringLiteral(".docx"), [](const Document &doc, const std::string &path) {
+        docx::DocxWriter writer(1);
+        QString error;
+        if (!writer.Add(doc, &error) || !writer.Finish(&error))
+            return error;
+        const IoResult written = CopyFileAtomically(path, writer.File());
+        return written.ok ? QString() : QString::fromStdString(written.message);
     });
 }
 
 bool ReportViewer::Export(const QString &extension,
-                          const std::function<bool(const Document &, QByteArray &, QString *)> &render)
+                          const std::function<QString(const Document &, const std::string &path)> &write)
 {
     const auto doc = ShownDocument();
     if (!doc || doc->PageCount() == 0)
@@ -260,17 +272,9 @@ bool ReportViewer::Export(const QString &extension,
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += extension;
-    QString error;
-    QByteArray bytes;
-    if (!render(*doc, bytes, &error)) {
+    const QString error = write(*doc, QFile::encodeName(path).toStdString());
+    if (!error.isEmpty()) {
         Tell(error);
-        return false;
-    }
-    // Replaced like every other output, with the reason in Chinese.
-    const IoResult written =
-        WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()));
-    if (!written.ok) {
-        Tell(QString::fromStdString(written.message));
         return false;
     }
     return true;

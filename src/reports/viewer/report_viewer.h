@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "reports/engine/page_model.h"
 #include "reports/engine/report.h"
@@ -76,7 +77,9 @@ private:
     void UpdateControls();
     void OnZoomChosen(int index);
     void Tell(const QString &message);
-    bool Export(const QString &extension, const std::function<bool(const Document &, QByteArray &, QString *)> &render);
+    // `write` puts the document at the path (local 8-bit), or says why not.
+    bool Export(const QString &extension,
+                const std::function<QString(const Document &, const std::string &path)> &write);
 
     Report *report_ = nullptr;
     bool running_ = false;

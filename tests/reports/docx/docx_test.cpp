@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <minizip/unzip.h>
 
-#include "reports/docx/docx_book.h"
+#include "reports/docx/docx_writer.h"
 #include "reports/docx/xml_writer.h"
 #include "reports/engine/report.h"
 #include "reports/engine/units.h"
@@ -103,20 +105,34 @@ protected:
     }
 
     // The parts of the .docx of `records`, each once generated (a zone
-    // report per list).
-    QMap<QString, QByteArray> Render(const QList<QList<Record>> &reports)
+    // report per list) with its pages laid out, or only the frame of its
+    // first page as rebound-cli does.
+    QMap<QString, QByteArray> Render(const QList<QList<Record>> &reports, bool frames = false)
     {
-        docx::DocxBook book;
+        docx::DocxWriter writer(static_cast<int>(reports.size()));
+        QString error;
         for (const QList<Record> &records : reports) {
             Feeder feeder(report_, records);
-            QString error;
-            EXPECT_TRUE(report_.Generate(&error)) << error.toStdString();
-            book.Append(report_.GeneratedDocument());
+            std::shared_ptr<const Document> doc = frames ? report_.GenerateFrame(&error) : nullptr;
+            if (!frames && report_.Generate(&error))
+                doc = report_.GeneratedDocument();
+            EXPECT_TRUE(doc && writer.Add(*doc, &error)) << error.toStdString();
         }
+        EXPECT_TRUE(writer.Finish(&error)) << error.toStdString();
+        return Unzip(ReadAll(writer.File()), dir_.path());
+    }
+
+    static QByteArray ReadAll(int fd)
+    {
         QByteArray bytes;
-        QString error;
-        EXPECT_TRUE(book.Render(bytes, &error)) << error.toStdString();
-        return Unzip(bytes, dir_.path());
+        char buffer[65536];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+            if (n <= 0)
+                return bytes;
+            bytes.append(buffer, n);
+            at += n;
+        }
     }
 
     QTemporaryDir dir_;
@@ -234,16 +250,57 @@ TEST(DocxXml, EscapesAndLeavesOutWhatXmlCannotHold)
         EXPECT_EQ(docx::XmlWriter::Escape(c.text), c.xml) << c.text.toStdString();
 }
 
-TEST(DocxBook, RefusesADocumentNotGeneratedByAReport)
+TEST_F(DocxTest, FramesWithoutLaidOutPagesWriteTheSameDocument)
 {
-    docx::DocxBook book;
-    QByteArray bytes;
+    // rebound-cli hands the writer only each report's first page header
+    // and footer; the document must be the one the laid-out reports give.
+    QList<QList<Record>> reports;
+    for (int i = 1; i <= 5; ++i)
+        reports.append(Records(i * 30, QStringLiteral("JC-%1").arg(i)));
+    reports[2][0].insert("报告编号", QString(300, u'号')); // a taller page header
+    const QMap<QString, QByteArray> laid_out = Render(reports);
+    const QMap<QString, QByteArray> framed = Render(reports, true);
+    EXPECT_EQ(laid_out.keys(), framed.keys());
+    EXPECT_EQ(laid_out.size(), 7 + 5 * 3 + 1); // a page header with its logo's relationship, a footer; one picture
+    for (auto it = laid_out.begin(); it != laid_out.end(); ++it)
+        EXPECT_TRUE(framed.value(it.key()) == it.value()) << it.key().toStdString();
+}
+
+TEST_F(DocxTest, AFrameRefusesATallPageHeaderAsTheLayoutDoes)
+{
+    QList<Record> records = Records(2, QString(6000, u'号'));
+    Feeder feeder(report_, records);
+    QString laid_out;
+    QString framed;
+    EXPECT_FALSE(report_.Generate(&laid_out));
+    feeder.Rewind();
+    EXPECT_EQ(report_.GenerateFrame(&framed), nullptr);
+    EXPECT_TRUE(framed.contains(QStringLiteral("正文不到四分之一页"))) << framed.toStdString();
+    EXPECT_EQ(framed, laid_out);
+}
+
+TEST_F(DocxTest, TheWriterRefusesWhatItCannotWriteWhole)
+{
     QString error;
-    EXPECT_FALSE(book.Render(bytes, &error));
-    EXPECT_FALSE(error.isEmpty());
-    book.Append(std::make_shared<Document>());
-    EXPECT_FALSE(book.Render(bytes, &error));
+    docx::DocxWriter none(1);
+    EXPECT_FALSE(none.Finish(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("没有可以写入")));
+
+    docx::DocxWriter ungenerated(1);
+    EXPECT_FALSE(ungenerated.Add(Document(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("没有生成")));
+
+    // Fewer reports than announced would leave the page count fields and
+    // the list of parts wrong.
+    const auto frame = report_.GenerateFrame(&error);
+    ASSERT_TRUE(frame) << error.toStdString();
+    docx::DocxWriter short_of_one(2);
+    EXPECT_TRUE(short_of_one.Add(*frame, &error));
+    EXPECT_FALSE(short_of_one.Finish(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("应有 2 份")));
+    docx::DocxWriter one(1);
+    EXPECT_TRUE(one.Add(*frame, &error) && one.Finish(&error)) << error.toStdString();
+    EXPECT_FALSE(one.Add(*frame, &error));
 }
 
 } // namespace

@@ -223,8 +223,9 @@ TEST_F(PageBreaks, LongRecordIsCutUnderTheColumnHeaderOfEachPage)
     // Every piece is in the PDF's text (the record's number stands beside each).
     const QString flat = NoSpace(*text);
     for (const Page &page : doc->pages) {
-        if (const PageCell *piece = test::FindCell(page, BandKind::Detail, 0, 1, 1))
+        if (const PageCell *piece = test::FindCell(page, BandKind::Detail, 0, 1, 1)) {
             EXPECT_TRUE(flat.contains(NoSpace(piece->text))) << piece->text.left(20).toStdString();
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -291,6 +292,14 @@ private slots:
         QCOMPARE(Mark(f, 0), QStringLiteral("3"));
         f.window().SelectZoneRow(1);
         QCOMPARE(Mark(f, 0), QStringLiteral("1*"));
+
+        // An export after a save is unsaved work, shown at once.
+        f.prompter.save_answers << f.path("b.prj");
+        f.trigger("FileSave1");
+        QVERIFY(!f.window().HasUnsavedChanges());
+        f.prompter.save_answers << f.path("zone2.xcmp");
+        f.trigger("act_export_component");
+        QCOMPARE(f.window().findChild<QLabel *>(QStringLiteral("StatusUnsaved"))->text(), QStringLiteral("已修改"));
     }
 };
 

@@ -72,6 +72,9 @@ public:
     // The project as it is now starts an empty history without a saved
     // mark (New and Open mark it next).
     virtual void StartHistory() = 0;
+    // An entry was added to the change record outside any undo step (a
+    // zone's export): the unsaved mark and the recovery copy follow it.
+    virtual void RecordNoted() = 0;
 
 protected:
     ~CommandContext() = default;

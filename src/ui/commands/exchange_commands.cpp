@@ -63,6 +63,7 @@ void ExchangeCommands::act_export_componentExecute()
     // where its zone went.
     NoteZoneExport(context_.project(), static_cast<std::size_t>(context_.current_item()),
                    QFileInfo(path).fileName().toStdString(), context_.recordStamp());
+    context_.RecordNoted();
 }
 
 void ExchangeCommands::act_import_componentExecute()

@@ -90,6 +90,7 @@ public:
     void CommitProjectPanel() override;
     void CommitCellEditor() override;
     void MarkSaved() override;
+    void RecordNoted() override;
     bool HasUnsavedChanges() const override;
     // Whether the results the project holds are what its readings give,
     // as of the last projectChanged.

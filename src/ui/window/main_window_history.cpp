@@ -45,6 +45,11 @@ void MainWindow::MarkSaved()
     emit projectChanged();
 }
 
+void MainWindow::RecordNoted()
+{
+    emit projectChanged();
+}
+
 bool MainWindow::HasUnsavedChanges() const
 {
     // An entry the file does not hold yet (a zone's export, an outside

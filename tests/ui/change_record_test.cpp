@@ -60,6 +60,12 @@ QString Tip(Fixture &f, int row, int column = 1)
     return f.grid()->model()->index(row, column).data(Qt::ToolTipRole).toString();
 }
 
+// The status bar's unsaved mark as the user sees it.
+QString UnsavedMark(Fixture &f)
+{
+    return f.window().findChild<QLabel *>(QStringLiteral("StatusUnsaved"))->text();
+}
+
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
@@ -239,8 +245,9 @@ private slots:
         QVERIFY2(f.prompter.messages[0].contains(notice), qPrintable(f.prompter.messages[0]));
         QCOMPARE(int(LastEntry(f).kind), kind);
         QCOMPARE(f.project().record.tampered, reading);
-        // What was found is unsaved work until it is saved.
+        // What was found is unsaved work until it is saved, and shown so.
         QVERIFY(f.window().HasUnsavedChanges());
+        QCOMPARE(UnsavedMark(f), QStringLiteral("已修改"));
         if (reading)
             return;
         // An unreadable record is never dropped without asking, as for any
@@ -299,7 +306,7 @@ private slots:
         QVERIFY(!f.window().HasUnsavedChanges());
         f.prompter.save_answers << f.path("zone2.xcmp");
         f.trigger("act_export_component");
-        QCOMPARE(f.window().findChild<QLabel *>(QStringLiteral("StatusUnsaved"))->text(), QStringLiteral("已修改"));
+        QCOMPARE(UnsavedMark(f), QStringLiteral("已修改"));
     }
 };
 

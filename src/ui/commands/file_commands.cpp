@@ -178,6 +178,8 @@ bool FileCommands::load(const QString &path, const QString &bound_to, bool saved
         const std::size_t held = context_.project().record.saved_entries;
         context_.MarkSaved();
         context_.project().record.saved_entries = held;
+        if (context_.project().record.HasUnsavedEntries())
+            context_.RecordNoted();
     }
     if (!loaded.notice.empty())
         context_.prompter().inform(QString::fromStdString(loaded.notice));

@@ -32,6 +32,19 @@ int RefuseOutputOverInput(const std::string &output, const std::vector<std::stri
     return kExitOk;
 }
 
+std::optional<std::string> CheckedOutput(const ParsedArgs &args, const std::vector<std::string> &inputs,
+                                         CliContext &context, int &code)
+{
+    const std::string *output = RequiredOption(args, "-o", context, code);
+    if (!output)
+        return std::nullopt;
+    std::string path = OutputPath(*output);
+    code = RefuseOutputOverInput(path, inputs, context);
+    if (code != kExitOk)
+        return std::nullopt;
+    return path;
+}
+
 int CheckUnreadTail(const ReboundFile &project, const std::string &input, const std::string &output,
                     const ParsedArgs &args, CliContext &context)
 {

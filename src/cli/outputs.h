@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ bool SameFile(const std::string &a, const std::string &b);
 // kExitOk, or a usage error naming both when `output` is the same file as
 // one of `inputs` (directly, through a symbolic link or a hard link).
 int RefuseOutputOverInput(const std::string &output, const std::vector<std::string> &inputs, CliContext &context);
+
+// The path to write for the required `-o`, once it is known not to be one of
+// `inputs`; nothing when it is missing or refused, the exit status in `code`.
+std::optional<std::string> CheckedOutput(const ParsedArgs &args, const std::vector<std::string> &inputs,
+                                         CliContext &context, int &code);
 
 // A project read from `input` whose bytes after the last zone could not be
 // read would lose them when saved. Over its own file that is refused (exit

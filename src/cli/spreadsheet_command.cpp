@@ -19,17 +19,14 @@ int RunSpreadsheet(const ParsedArgs &args, CliContext &context, const char *name
                           args.operands.empty() ? "缺少输入工程文件" : std::string(name) + " 只接受一个输入工程文件");
     }
     int code = kExitOk;
-    const std::string *output = RequiredOption(args, "-o", context, code);
-    if (!output)
+    const std::optional<std::string> path = CheckedOutput(args, args.operands, context, code);
+    if (!path)
         return code;
-    const std::string path = OutputPath(*output);
-    if (const int refused = RefuseOutputOverInput(path, args.operands, context))
-        return refused;
     ReboundFile project(context.dates, kDatesFromFile);
     const IoResult read = LoadProject(project, args.operands.front(), context);
     if (!read)
         return Fail(context, read.message);
-    const IoResult written = write(project, path);
+    const IoResult written = write(project, *path);
     if (!written)
         return Fail(context, written.message);
     if (!written.notice.empty())

@@ -13,27 +13,24 @@ int RunSummary(const ParsedArgs &args, CliContext &context)
     if (args.operands.empty())
         return UsageError(context, "缺少要汇总的工程文件");
     int code = kExitOk;
-    const std::string *output = RequiredOption(args, "-o", context, code);
-    if (!output)
+    const std::optional<std::string> path = CheckedOutput(args, args.operands, context, code);
+    if (!path)
         return code;
-    const std::string path = OutputPath(*output);
-    if (const int refused = RefuseOutputOverInput(path, args.operands, context))
-        return refused;
     int failed = 0;
     const std::vector<exporting::Row> rows = SummaryRows(args.operands, context.dates, &failed);
     TableXlsxWriter write_xlsx = context.write_table_xlsx;
     if (!write_xlsx) {
         // The spreadsheet library is loaded only when a spreadsheet is asked for.
         write_xlsx = [](const std::string &sheet, const exporting::Row &header, const std::vector<exporting::Row> &rows,
-                        const std::string &path) {
+                        const std::string &file) {
             std::string error;
             auto write = reinterpret_cast<TableXlsxWriter>(BackendEntry(kXlsxBackend, kTableXlsxEntry, error));
-            return write ? write(sheet, header, rows, path) : IoResult::Failure(error);
+            return write ? write(sheet, header, rows, file) : IoResult::Failure(error);
         };
     }
     // Standard output has no extension to go by: it gets the CSV.
-    const IoResult written =
-        *output == "-" ? WriteFileAtomically(path, SummaryCsv(rows)) : ExportSummary(rows, path, write_xlsx);
+    const IoResult written = *path == OutputPath("-") ? WriteFileAtomically(*path, SummaryCsv(rows))
+                                                      : ExportSummary(rows, *path, write_xlsx);
     if (!written)
         return Fail(context, written.message);
     if (!written.notice.empty())

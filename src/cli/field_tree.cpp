@@ -92,7 +92,7 @@ void AddProvenance(std::vector<Field> &fields, const AreaData &area, const Chang
 {
     const PositionSource *source = record.SourceOf(area.source);
     const SourceKind kind = source ? source->kind : SourceKind::Unknown;
-    fields.push_back({"source", "来源", std::string(SourceKindKey(kind))});
+    fields.push_back({"source", "来源", std::string(SourceKindKey(kind)), SourceKindText(kind)});
     if (kind == SourceKind::InstrumentFile || kind == SourceKind::ZoneFile) {
         fields.push_back({"source_file", "来源文件", source->file_name});
         fields.push_back({"source_sha256", "来源文件SHA-256", Sha256Hex(source->sha256)});
@@ -265,7 +265,7 @@ void AppendPlain(Output &out, const Node &node, std::size_t indent)
         AppendIndent(out, indent);
         out += field.label;
         out += "：";
-        out += PlainValue(field.value);
+        out += field.plain ? std::string(field.plain) : PlainValue(field.value);
         out += '\n';
     }
     if (!node.children_key)

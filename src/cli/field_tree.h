@@ -20,6 +20,7 @@ struct Field {
     const char *key;   // the model's field name
     const char *label; // the label a person reads
     FieldValue value;
+    const char *plain = nullptr; // what the labelled lines show instead, when the value is a key for scripts
 };
 
 struct Node {

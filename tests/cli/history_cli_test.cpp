@@ -81,6 +81,9 @@ TEST(CliHistory, AnAuditorFollowsAReadingFromItsFileThroughEveryChange)
     EXPECT_EQ(area["source"].toString(), "instrument");
     EXPECT_EQ(area["source_file"].toString(), "instrument_two_positions.kst");
     EXPECT_FALSE(area["amended"].toBool());
+    // The labelled lines say it in words; the key is for scripts.
+    run = RunCliInProcess({"info", project});
+    EXPECT_NE(run.out.find("来源：仪器文件\n"), std::string::npos) << run.out;
 
     // One reading byte changed by another program.
     std::string bytes = ReadFileBytes(project);

@@ -77,7 +77,7 @@ _rebound_cli() {
       ;;
     --out-dir) _rebound_cli_dirs "" "$cur"; return ;;
     --into) _rebound_cli_files "prj" "$cur"; return ;;
-    --kind) mapfile -t COMPREPLY < <(compgen -W "unit zone" -- "$cur"); return ;;
+    --kind) mapfile -t COMPREPLY < <(compgen -W "unit zone record" -- "$cur"); return ;;
     --format) mapfile -t COMPREPLY < <(compgen -W "pdf docx" -- "$cur"); return ;;
     --zone | --person) return ;;
     --template)

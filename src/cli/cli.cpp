@@ -131,14 +131,17 @@ const std::vector<CliCommand> &Commands()
                           "其余照常汇总，退出状态为1"},
           {"-o 输出.xlsx|输出.csv", "写出的电子表格或CSV文件，按扩展名区分；-表示以CSV写到标准输出"}}},
         {"report",
-         "report 输入.prj... --kind unit|zone [--zone N] [--template 模版文件] (-o 输出.pdf|输出.docx | --out-dir 目录 "
-         "[--format pdf|docx])",
-         "把单元报告（unit）或测区报告（zone，不给--zone时每个测区一份，各自另起一页）写成PDF或Word文档",
+         "report 输入.prj... --kind unit|zone|record [--zone N] [--template 模版文件] (-o 输出.pdf|输出.docx | "
+         "--out-dir "
+         "目录 [--format pdf|docx])",
+         "把单元报告（unit）、测区报告（zone，不给--"
+         "zone时每个测区一份，各自另起一页）或修改记录（record）写成PDF或Word文档",
          {{"-o", "--kind", "--zone", "--template", "--out-dir", "--format"}, {}},
          RunReportCommand,
          {{"输入.prj...", "工程文件，可以有多个"},
-          {"--kind unit|zone", "单元报告或测区报告"},
-          {"--zone N", "只打印第N个测区的报告（从1数起，只用于--kind zone）"},
+          {"--kind unit|zone|record",
+           "单元报告、测区报告或修改记录（测位来源和每一处修改，用report/修改记录/默认模版）"},
+          {"--zone N", "只打印第N个测区的报告或修改记录（从1数起，只用于--kind zone或record）"},
           {"--template 模版文件", "用这个模版，不用Setting/Config.ini中设置的模版"},
           {"-o 输出.pdf|输出.docx", "写出的文件（只有一个输入时），按扩展名（不分大小写）写成PDF或Word文档；-"
                                     "表示标准输出（格式由--format给出）"},

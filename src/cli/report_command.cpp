@@ -1,11 +1,13 @@
-// rebound-cli report IN.prj --kind unit|zone [--zone N] [--template FILE] -o OUT.pdf|OUT.docx
+// rebound-cli report IN.prj --kind unit|zone|record [--zone N] [--template FILE] -o OUT.pdf|OUT.docx
 //
 // The output is a PDF or a Word document by the extension of -o.
 // The template: --template, else the name the settings file
 // "Setting/Config.ini" under the base directory gives (read, never created
 // or written), else "默认模版"; a name is looked up in "report/构件" or
 // "report/测区" under the base directory, and the shipped "默认模版" also
-// among the templates installed with the program.
+// among the templates installed with the program. The change record's
+// report (record) has one template, "report/修改记录/默认模版", looked up
+// the same way.
 
 #include "cli/commands.h"
 #include "cli/outputs.h"
@@ -14,6 +16,8 @@
 #include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
+#include "reports/binding/record_report.h"
+#include "reports/binding/record_rows.h"
 #include "reports/binding/report_run.h"
 #include "reports/docx/docx_writer.h"
 #include "reports/engine/report.h"
@@ -60,8 +64,9 @@ IoResult ReadSettingsIfPresent(Rebound_Tester_Config &config, const std::string 
     return config.ReadConfig();
 }
 
-// The template file to use, or an empty path after reporting why there is none.
-std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &config, ReportKind kind,
+// The template file to use: --template, else the one `found`; an empty path
+// after reporting why there is none (`missing` says which template it was).
+std::string FindTemplate(const ParsedArgs &args, const TemplateLookup &found, const std::string &missing,
                          CliContext &context, int &code)
 {
     if (const std::string *given = args.Value("--template")) {
@@ -74,10 +79,9 @@ std::string FindTemplate(const ParsedArgs &args, const Rebound_Tester_Config &co
             code = Fail(context, "模版文件[" + *given + "]不是普通文件");
         return *given;
     }
-    const TemplateLookup found = LookUpTemplate(config, kind, ShippedDataDirectory(context));
     if (found.found)
         return found.path;
-    code = Fail(context, MissingTemplateText(kind, found.name) + "：" + found.path + "；请用--template指定模版文件");
+    code = Fail(context, missing + "：" + found.path + "；请用--template指定模版文件");
     return {};
 }
 
@@ -112,21 +116,61 @@ std::string OutputKind(const ParsedArgs &args, const std::string &output, CliCon
 // pages, handed to the writer and dropped: memory stays that of one report
 // whatever the number of zones. The document is built in a file without a
 // name and replaces `path` only whole, like every other output.
-IoResult WriteReportsDocx(report::Report &report, ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
-                          const std::string &path, std::optional<std::size_t> only_zone)
+IoResult WriteReportsDocx(report::Report &report, std::size_t count, const ReportSeries &series,
+                          const std::string &path)
 {
-    report::docx::DocxWriter docx(static_cast<int>(ReportCount(project, kind, only_zone)));
+    report::docx::DocxWriter docx(static_cast<int>(count));
     QString error;
-    const bool all = RunNamedReports(
-        report, fetcher, project, kind,
-        [&] {
-            const auto frame = report.GenerateFrame(&error);
-            return frame && docx.Add(*frame, &error);
-        },
-        only_zone);
+    const bool all = series([&] {
+        const auto frame = report.GenerateFrame(&error);
+        return frame && docx.Add(*frame, &error);
+    });
     if (!all || !docx.Finish(&error))
         return IoResult::Failure(error.toStdString());
     return CopyFileAtomically(path, docx.File());
+}
+
+IoResult WriteSeries(report::Report &report, std::size_t count, const ReportSeries &series, const std::string &path,
+                     const std::string &output_kind)
+{
+    // Both written report by report: memory stays that of one report (a
+    // few pages of it for the PDF) whatever the number of zones, and a
+    // refused report leaves nothing.
+    return output_kind == ".docx" ? WriteReportsDocx(report, count, series, path)
+                                  : WriteReportsPdf(report, series, path);
+}
+
+// The change record's report: its rows (one zone's with --zone), the
+// record template, one report.
+int WriteRecordReport(const ParsedArgs &args, CliContext &context, const ReboundFile &project, const std::string &input,
+                      const std::string &output, const std::string &output_kind, std::optional<std::size_t> only_zone)
+{
+    ChangeRecordTable table = ChangeRecordRows(project, only_zone);
+    if (table.rows.empty())
+        return Fail(context, "工程文件[" + input + "]没有要打印的修改记录");
+    Rebound_Tester_Config config; // the page header and footer texts
+    const std::string base = BaseDirectory(context);
+    const IoResult settings = ReadSettingsIfPresent(config, base);
+    if (!settings)
+        return Fail(context, settings.message);
+    int code = kExitOk;
+    const std::string template_path = FindTemplate(args, LookUpRecordTemplate(base, ShippedDataDirectory(context)),
+                                                   "修改记录模版[默认模版]不存在", context, code);
+    if (template_path.empty() || code != kExitOk)
+        return code;
+    const std::string path = OutputPath(output);
+    if (const int refused = RefuseOutputOverInput(path, {input, template_path}, context))
+        return refused;
+
+    report::Report report;
+    RecordReportFetcher fetcher(config);
+    report.SetFetchRecordHandler([&fetcher](bool &eof) { fetcher.Fetch(eof); });
+    const report::LoadResult loaded = LoadRecordReport(report, fetcher, template_path, project, std::move(table));
+    if (!loaded.ok)
+        return Fail(context, loaded.message.toStdString());
+    const IoResult written = WriteSeries(
+        report, 1, [](const std::function<bool()> &each) { return each(); }, path, output_kind);
+    return written ? kExitOk : Fail(context, written.message);
 }
 
 } // namespace
@@ -139,8 +183,9 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     const std::string *kind_text = RequiredOption(args, "--kind", context, code);
     if (!kind_text)
         return code;
-    if (*kind_text != "unit" && *kind_text != "zone")
-        return UsageError(context, "--kind的值“" + *kind_text + "”应为unit或zone");
+    if (*kind_text != "unit" && *kind_text != "zone" && *kind_text != "record")
+        return UsageError(context, "--kind的值“" + *kind_text + "”应为unit、zone或record");
+    const bool record = *kind_text == "record";
     const ReportKind kind = *kind_text == "unit" ? ReportKind::Unit : ReportKind::Zone;
     const std::string *output = RequiredOption(args, "-o", context, code);
     if (!output)
@@ -151,7 +196,7 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     unsigned long zone_number = 0;
     if (const std::string *zone_text = args.Value("--zone")) {
         if (kind == ReportKind::Unit)
-            return UsageError(context, "--zone只用于--kind zone");
+            return UsageError(context, "--zone只用于--kind zone或record");
         if (!ParseZoneNumber(*zone_text, zone_number))
             return UsageError(context, "--zone的值“" + *zone_text + "”不是从1数起的测区序号");
     }
@@ -164,18 +209,24 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     const IoResult read = LoadProject(project, input, context);
     if (!read)
         return Fail(context, read.message);
-    if (project.ComponentCount() == 0)
-        return Fail(context, "没有要打印的数据！");
     if (zone_number > project.ComponentCount()) {
         return Fail(context, "--zone的值" + std::to_string(zone_number) + "超出范围：工程文件[" + input + "]只有" +
                                  std::to_string(project.ComponentCount()) + "个测区");
     }
+    const std::optional<std::size_t> only_zone =
+        zone_number ? std::optional<std::size_t>(zone_number - 1) : std::nullopt;
+    // A record can outlive every zone (they were deleted); the reports cannot.
+    if (record)
+        return WriteRecordReport(args, context, project, input, *output, output_kind, only_zone);
+    if (project.ComponentCount() == 0)
+        return Fail(context, "没有要打印的数据！");
 
     Rebound_Tester_Config config;
     const IoResult settings = ReadSettingsIfPresent(config, BaseDirectory(context));
     if (!settings)
         return Fail(context, settings.message);
-    const std::string template_path = FindTemplate(args, config, kind, context, code);
+    const TemplateLookup found = LookUpTemplate(config, kind, ShippedDataDirectory(context));
+    const std::string template_path = FindTemplate(args, found, MissingTemplateText(kind, found.name), context, code);
     if (template_path.empty() || code != kExitOk)
         return code;
     const std::string path = OutputPath(*output);
@@ -190,13 +241,12 @@ int RunReport(const ParsedArgs &args, CliContext &context)
     if (!loaded.ok)
         return Fail(context, loaded.message.toStdString());
 
-    const std::optional<std::size_t> only_zone =
-        zone_number ? std::optional<std::size_t>(zone_number - 1) : std::nullopt;
-    // Both written report by report: memory stays that of one report (a
-    // few pages of it for the PDF) whatever the number of zones, and a
-    // refused report leaves nothing.
-    const IoResult written = output_kind == ".docx" ? WriteReportsDocx(report, fetcher, project, kind, path, only_zone)
-                                                    : WriteReportsPdf(report, fetcher, project, kind, path, only_zone);
+    const IoResult written = WriteSeries(
+        report, ReportCount(project, kind, only_zone),
+        [&](const std::function<bool()> &each) {
+            return RunNamedReports(report, fetcher, project, kind, each, only_zone);
+        },
+        path, output_kind);
     if (!written)
         return Fail(context, written.message);
     return kExitOk;

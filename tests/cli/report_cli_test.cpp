@@ -199,6 +199,52 @@ TEST_F(ReportCli, ZoneReportsOfEveryZoneEachOnPagesOfTheirOwn)
     EXPECT_FALSE(second.contains("三层C轴墙"));
 }
 
+TEST_F(ReportCli, ChangeRecordPrintsItsEntriesOrOneZonesAsPdfOrWord)
+{
+    project.report_serial = Gbk("JC-2026-031");
+    const auto amend = [this](int zone, const char *field, const char *old_value, const char *new_value,
+                              const char *reason) {
+        RecordEntry entry;
+        entry.time = "2026-12-13T10:00:00+08:00";
+        entry.person = "张工";
+        entry.zone = zone;
+        entry.position = zone ? 1 : 0;
+        entry.field = field;
+        entry.old_value = old_value;
+        entry.new_value = new_value;
+        entry.reason = reason;
+        project.record.entries.push_back(entry);
+    };
+    amend(2, "回弹值3", "41", "44", "仪器误读");
+    amend(0, "工程名称", "一号楼", "二号楼", "");
+    ASSERT_TRUE(project.Save(dir / "r.prj"));
+
+    Outcome run = RunReport({dir / "r.prj", "--kind", "record", "-o", dir / "all.pdf"}, dir.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const QString all = PdfText(dir / "all.pdf");
+    for (const char *expected : {"报告编号：JC-2026-031", "回弹值3", "仪器误读", "二号楼", "张工"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
+    // Named for the report, as the window's print job and 导出PDF are.
+    const auto info = RunPopplerTool("pdfinfo", {QString::fromStdString(dir / "all.pdf")});
+    EXPECT_TRUE(info.value_or(QString()).contains("JC-2026-031-修改记录")) << info.value_or(QString()).toStdString();
+
+    // One zone's rows: its positions' source (unknown here) and its entries.
+    run = RunReport({dir / "r.prj", "--kind", "record", "--zone", "2", "-o", dir / "z2.pdf"}, dir.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const QString second = PdfText(dir / "z2.pdf");
+    EXPECT_TRUE(second.contains("仪器误读"));
+    EXPECT_FALSE(second.contains("二号楼"));
+    run = RunReport({dir / "r.prj", "--kind", "record", "--zone", "1", "-o", dir / "z1.pdf"}, dir.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const QString first = PdfText(dir / "z1.pdf");
+    EXPECT_TRUE(first.contains("未知")) << first.toStdString();
+    EXPECT_FALSE(first.contains("仪器误读"));
+
+    run = RunReport({dir / "r.prj", "--kind", "record", "-o", dir / "all.docx"}, dir.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir / "all.docx").substr(0, 4), std::string("PK\x03\x04", 4));
+}
+
 TEST_F(ReportCli, SeveralProjectsGiveOnePdfEachInTheOutputDirectory)
 {
     std::filesystem::create_directory(dir / "out");
@@ -290,7 +336,8 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
          "第 3 行"},
         {"configured name missing", {dir / "p.prj", "--kind", "zone", "-o", out}, 1, "测区打印模版[丢失.xml]不存在"},
         {"no kind", {dir / "p.prj", "-o", out}, 2, "缺少选项--kind"},
-        {"bad kind", {dir / "p.prj", "--kind", "all", "-o", out}, 2, "应为unit或zone"},
+        {"bad kind", {dir / "p.prj", "--kind", "all", "-o", out}, 2, "应为unit、zone或record"},
+        {"nothing recorded", {dir / "p.prj", "--kind", "record", "-o", out}, 1, "]没有要打印的修改记录"},
         {"zone with unit", {dir / "p.prj", "--kind", "unit", "--zone", "1", "-o", out}, 2, "--zone只用于--kind zone"},
         {"zone 0", {dir / "p.prj", "--kind", "zone", "--zone", "0", "-o", out}, 2, "不是从1数起的测区序号"},
         {"zone past the end", {dir / "p.prj", "--kind", "zone", "--zone", "4", "-o", out}, 1, "只有3个测区"},

@@ -31,6 +31,18 @@ const std::array<const char *, kRecordFieldCount> kNames = {
 
 } // namespace
 
+report::LoadResult LoadRecordReport(report::Report &report, RecordReportFetcher &fetcher, const std::string &path,
+                                    const ReboundFile &project, ChangeRecordTable table)
+{
+    const report::LoadResult loaded = report.LoadFromFile(QString::fromStdString(path));
+    if (!loaded.ok)
+        return loaded;
+    fetcher.Bind(report);
+    fetcher.SetRows(std::move(table), GbkToUtf8(project.report_serial), GbkToUtf8(project.project_name));
+    report.SetDocumentName(RecordDocumentName(project));
+    return loaded;
+}
+
 const std::array<const char *, kRecordFieldCount> &RecordFieldNames()
 {
     return kNames;

@@ -46,4 +46,11 @@ private:
     std::size_t record_counter_ = 0;
 };
 
+// Loads the template at `path` (UTF-8) into `report`, binds `fetcher` to
+// it with `table`'s rows and names the pages RecordDocumentName. A failed
+// load changes neither and says why. The report's record event is the
+// caller's to route to fetcher.Fetch.
+report::LoadResult LoadRecordReport(report::Report &report, RecordReportFetcher &fetcher, const std::string &path,
+                                    const ReboundFile &project, ChangeRecordTable table);
+
 } // namespace rebound

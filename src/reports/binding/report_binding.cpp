@@ -182,19 +182,35 @@ QString FileNamePart(const QString &text, qsizetype limit)
 
 } // namespace
 
-QString ReportDocumentName(const ReboundFile &project, const ComponentInfo *zone)
+namespace {
+
+// Names stay well inside the 255 bytes a file name may have (3 per character in UTF-8).
+constexpr qsizetype kPartLimit = 60;
+
+// "<报告编号 or 工程名称>-", or nothing when the project has neither.
+QString NamePrefix(const ReboundFile &project)
 {
-    // Names stay well inside the 255 bytes a file name may have (3 per character in UTF-8).
-    constexpr qsizetype kPartLimit = 60;
     QString base = FileNamePart(FromGbk(project.report_serial), kPartLimit);
     if (base.isEmpty())
         base = FileNamePart(FromGbk(project.project_name), kPartLimit);
-    QString name = base.isEmpty() ? QString() : base + u'-';
+    return base.isEmpty() ? QString() : base + u'-';
+}
+
+} // namespace
+
+QString ReportDocumentName(const ReboundFile &project, const ComponentInfo *zone)
+{
+    QString name = NamePrefix(project);
     if (!zone)
         return name + QStringLiteral("单元报告");
     name += QStringLiteral("测区报告");
     const QString number = FileNamePart(FromGbk(zone->component_name), kPartLimit);
     return number.isEmpty() ? name : name + u'-' + number;
+}
+
+QString RecordDocumentName(const ReboundFile &project)
+{
+    return NamePrefix(project) + QStringLiteral("修改记录");
 }
 
 // ---------------------------------------------------------------- fetching

@@ -117,6 +117,8 @@ void BindZoneReportFields(ReportFieldHandles &tagGridReportFieldPtr, const repor
 // (`zone` null), "…-测区报告-<测区编号>" for a zone's report. Characters a
 // file name cannot hold become "_", and an overlong number or name is cut.
 QString ReportDocumentName(const ReboundFile &project, const ComponentInfo *zone);
+// The same for the change record's report: "<报告编号 or 工程名称>-修改记录".
+QString RecordDocumentName(const ReboundFile &project);
 
 // The fetch state of the record event and the two record producers. The
 // project, the configuration and the handles are not owned; the project

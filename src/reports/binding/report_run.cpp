@@ -105,8 +105,7 @@ IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path)
     return WriteFileAtomically(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
-IoResult WriteReportsPdf(report::Report &report, ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
-                         const std::string &path, std::optional<std::size_t> only_zone)
+IoResult WriteReportsPdf(report::Report &report, const ReportSeries &series, const std::string &path)
 {
     return WriteFileAtomically(path, [&](const ByteWriter &write) -> std::string {
         // The PDF's title is the first report's name.
@@ -119,8 +118,7 @@ IoResult WriteReportsPdf(report::Report &report, ReportFetcher &fetcher, const R
             return pdf.AddPage(doc, p);
         };
         QString error;
-        const bool all = RunNamedReports(
-            report, fetcher, project, kind, [&] { return report.GeneratePages(page, &error); }, only_zone);
+        const bool all = series([&] { return report.GeneratePages(page, &error); });
         if (!all)
             return error.isEmpty() ? std::string("无法写入 PDF") : error.toStdString();
         if (!pdf.Finish(&error))

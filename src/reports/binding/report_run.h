@@ -65,12 +65,16 @@ std::size_t ReportCount(const ReboundFile &project, ReportKind kind,
 // only whole like every other output; the reason in Chinese on failure.
 IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path);
 
-// Runs the reports as RunReports does, each named by ReportDocumentName,
-// and writes their pages into one PDF file at `path` as they are laid out:
-// only a few pages are ever in memory and the file grows in its temporary
-// beside `path`, which replaces `path` only when every report is written.
-// A report that is refused (see Report::Generate) leaves nothing behind.
-IoResult WriteReportsPdf(report::Report &report, ReportFetcher &fetcher, const ReboundFile &project, ReportKind kind,
-                         const std::string &path, std::optional<std::size_t> only_zone = std::nullopt);
+// A run of reports: calls `each` once for every report, set up to be
+// generated (RunNamedReports bound to its project; the change record's
+// single report calls it once); false when `each` answered false.
+using ReportSeries = std::function<bool(const std::function<bool()> &each)>;
+
+// Runs the reports of `series` and writes their pages into one PDF file at
+// `path` as they are laid out: only a few pages are ever in memory and the
+// file grows in its temporary beside `path`, which replaces `path` only
+// when every report is written. A report that is refused (see
+// Report::Generate) leaves nothing behind.
+IoResult WriteReportsPdf(report::Report &report, const ReportSeries &series, const std::string &path);
 
 } // namespace rebound

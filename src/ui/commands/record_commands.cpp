@@ -80,14 +80,12 @@ void RecordCommands::PreviewReport(const ChangeRecordTable &table)
         context_.prompter().inform(QStringLiteral("修改记录模版[%1]不存在").arg(QString::fromStdString(found.path)));
         return;
     }
-    const report::LoadResult loaded = preview->Grid_Report().LoadFromFile(QString::fromStdString(found.path));
+    const report::LoadResult loaded =
+        LoadRecordReport(preview->Grid_Report(), fetcher_, found.path, context_.project(), table);
     if (!loaded.ok) {
         context_.prompter().inform(loaded.message);
         return;
     }
-    const ReboundFile &project = context_.project();
-    fetcher_.Bind(preview->Grid_Report());
-    fetcher_.SetRows(table, GbkToUtf8(project.report_serial), GbkToUtf8(project.project_name));
     // The preview fetches the record's rows while it shows them, then the
     // project's again for the other reports (which load their own template).
     preview->SetRecordSource([this](bool &eof) { fetcher_.Fetch(eof); }, [this] { fetcher_.Rewind(); });

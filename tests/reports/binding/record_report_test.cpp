@@ -120,13 +120,14 @@ TEST(RecordReport, ShippedTemplatePrintsEveryRowWithReportNumberAndPageNOfM)
     report.SetFetchRecordHandler([&fetcher](bool &eof) { fetcher.Fetch(eof); });
     const TemplateLookup found = LookUpRecordTemplate("/nonexistent", REBOUND_DOCS "/..");
     ASSERT_TRUE(found.found) << found.path;
-    const report::LoadResult loaded = report.LoadFromFile(QString::fromStdString(found.path));
+    project.project_name = test::Gbk("某工程");
+    const report::LoadResult loaded = LoadRecordReport(report, fetcher, found.path, project, table);
     ASSERT_TRUE(loaded.ok) << loaded.message.toStdString();
-    fetcher.Bind(report);
-    fetcher.SetRows(table, "JC-2026-017", "某工程");
     ASSERT_TRUE(report.Generate());
     const auto doc = report.GeneratedDocument();
     ASSERT_GE(doc->PageCount(), 2);
+    // Named for the report: the print job, the PDF's title, the file proposed.
+    EXPECT_EQ(doc->title, QStringLiteral("JC-2026-017-修改记录"));
     int records = 0;
     for (int p = 0; p < doc->PageCount(); ++p) {
         SCOPED_TRACE(p);

@@ -131,11 +131,10 @@ const std::vector<CliCommand> &Commands()
                           "其余照常汇总，退出状态为1"},
           {"-o 输出.xlsx|输出.csv", "写出的电子表格或CSV文件，按扩展名区分；-表示以CSV写到标准输出"}}},
         {"report",
-         "report 输入.prj... --kind unit|zone|record [--zone N] [--template 模版文件] (-o 输出.pdf|输出.docx | "
-         "--out-dir "
-         "目录 [--format pdf|docx])",
-         "把单元报告（unit）、测区报告（zone，不给--"
-         "zone时每个测区一份，各自另起一页）或修改记录（record）写成PDF或Word文档",
+         "report 输入.prj... --kind unit|zone|record [--zone N] [--template 模版文件] "
+         "(-o 输出.pdf|输出.docx | --out-dir 目录 [--format pdf|docx])",
+         "把单元报告（unit）、测区报告（zone，不给--zone时每个测区一份，各自另起一页）"
+         "或修改记录（record）写成PDF或Word文档",
          {{"-o", "--kind", "--zone", "--template", "--out-dir", "--format"}, {}},
          RunReportCommand,
          {{"输入.prj...", "工程文件，可以有多个"},

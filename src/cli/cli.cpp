@@ -254,7 +254,12 @@ IoResult LoadProject(ReboundFile &project, const std::string &path, const CliCon
         if (!error)
             PrepareHeapForRead(bytes);
     }
-    return project.Load(path, stamp);
+    const IoResult read = project.Load(path, stamp);
+    // Whatever the command, the user hears of bytes set aside or of data
+    // changed outside the program before anything is made from them.
+    if (read && !read.notice.empty())
+        context.err << "rebound-cli：注意：" << read.notice << "\n";
+    return read;
 }
 
 int Fail(CliContext &context, const std::string &message)

@@ -63,7 +63,9 @@ RecordStamp CommandStamp(const ParsedArgs &args);
 
 // Loads a project file. A large file read by a one-input run first prepares
 // the heap for it (cli/heap.h).
-// Entries the load adds (an outside change found) carry `stamp`.
+// Entries the load adds (an outside change found) carry `stamp`. What the
+// load noticed (bytes it could not read, data changed outside the program)
+// goes to stderr as a note; the command goes on.
 IoResult LoadProject(ReboundFile &project, const std::string &path, const CliContext &context,
                      const RecordStamp *stamp = nullptr);
 

@@ -172,8 +172,6 @@ int RunHistory(const ParsedArgs &args, CliContext &context)
     const IoResult read = LoadProject(project, path, context);
     if (!read)
         return Fail(context, read.message);
-    if (!read.notice.empty())
-        context.err << "rebound-cli：注意：" << read.notice << "\n";
     std::string out;
     if (args.Has("--json"))
         WriteJsonHistory(path, project, out);

@@ -26,8 +26,6 @@ std::string Describe(const std::string &path, bool json, bool lines, CliContext 
         const IoResult read = LoadProject(project, path, context);
         if (!read)
             return read.message;
-        if (!read.notice.empty())
-            context.err << "rebound-cli：注意：" << read.notice << "\n";
         write("project", ProjectNode(project));
         return {};
     }

@@ -91,10 +91,22 @@ TEST(CliHistory, AnAuditorFollowsAReadingFromItsFileThroughEveryChange)
     ASSERT_NE(block, std::string::npos);
     bytes[block - 2 * kPositionRecordSize] ^= 1; // the second zone's first position
     WriteFileBytes(project, bytes);
-    run = RunCliInProcess({"info", project});
-    EXPECT_EQ(run.code, 0);
-    EXPECT_NE(run.err.find(kTamperNotice), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("测区2测位1"), std::string::npos) << run.err;
+    // Every command that reads the project says so, once, and goes on.
+    const std::vector<std::vector<std::string>> readers = {
+        {"info", project},
+        {"calc", project, "-o", dir / "c.prj"},
+        {"export-csv", project, "-o", dir / "p.csv"},
+        {"export", project, "--zone", "1", "-o", dir / "z1.xcmp"},
+    };
+    for (const auto &args : readers) {
+        SCOPED_TRACE(args[0]);
+        run = RunCliInProcess(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        const std::size_t at = run.err.find(kTamperNotice);
+        EXPECT_NE(at, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(kTamperNotice, at + 1), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("测区2测位1"), std::string::npos) << run.err;
+    }
     run = RunCliInProcess({"history", project, "--json"});
     EXPECT_EQ(run.code, 0);
     history = Json(run.out, "history");

@@ -67,7 +67,7 @@ offers_exactly "export a.prj --zone 1 -o ''" c.xcmp folder/
 offers_exactly "export-xlsx a.prj -o ''" g.xlsx folder/
 offers_exactly "export-csv a.prj -o ''" h.csv folder/
 offers_exactly "summary a.prj -o ''" g.xlsx h.csv folder/
-offers_exactly "report a.prj --kind ''" unit zone
+offers_exactly "report a.prj --kind ''" record unit zone
 offers_exactly "report a.prj -o ''" i.pdf folder/
 offers_exactly "report a.prj --out-dir ''" folder/
 offers_exactly "calc a.prj --zone ''"

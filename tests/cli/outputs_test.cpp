@@ -175,8 +175,22 @@ Child Spawn(const std::vector<std::string> &args, const std::string &tmpdir)
     for (std::string &s : environment)
         envp.push_back(s.data());
     envp.push_back(nullptr);
+    // The three signals as a terminal's job has them, whatever this test
+    // inherited: a run started in the background ignores SIGINT, and the
+    // program keeps a signal its caller ignores ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, REBOUND_CLI, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = ::posix_spawn(&pid, REBOUND_CLI, &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_ends[1]);
     if (spawned != 0)
@@ -194,12 +208,15 @@ TEST(CliOutputs, AnInterruptedBatchLeavesNothingBehind)
     TempDir dir;
     const std::string tmpdir = dir / "tmp";
     fs::create_directories(tmpdir);
-    // Sizes that take a second or two in all on two cores.
+    // Batches that take several seconds on two cores, so that a test
+    // starved by other work still finds the batch running. The inputs are
+    // hard links to one file: cheap to make, and an interrupted run writes
+    // only a few outputs.
     const struct {
         const char *command;
         int inputs;
         int zones;
-    } runs[] = {{"calc", 100, 4000}, {"export-xlsx", 24, 500}};
+    } runs[] = {{"calc", 1000, 2000}, {"export-xlsx", 200, 500}};
     for (const auto &r : runs) {
         const std::string command = r.command;
         SCOPED_TRACE(command);
@@ -211,7 +228,8 @@ TEST(CliOutputs, AnInterruptedBatchLeavesNothingBehind)
         std::vector<std::string> run_args = {command};
         for (int i = 0; i < r.inputs; ++i) {
             const std::string input = in + "/p" + std::to_string(i) + ".prj";
-            WriteFileBytes(input, bytes);
+            if (i > 0)
+                fs::create_hard_link(in + "/p0.prj", input);
             run_args.push_back(input);
         }
         run_args.insert(run_args.end(), {"--out-dir", out});

@@ -140,6 +140,30 @@ IoResult WriteSeries(report::Report &report, std::size_t count, const ReportSeri
                                   : WriteReportsPdf(report, series, path);
 }
 
+// What every report starts from: the settings (the page header and footer,
+// the configured template) in `config`, the template file of `kind` (the
+// change record's without one), and the output's path, which must name
+// neither the input nor the template. kExitOk, or the exit status after
+// saying why.
+int PrepareReport(const ParsedArgs &args, CliContext &context, std::optional<ReportKind> kind, const std::string &input,
+                  const std::string &output, Rebound_Tester_Config &config, std::string &template_path,
+                  std::string &path)
+{
+    const IoResult settings = ReadSettingsIfPresent(config, BaseDirectory(context));
+    if (!settings)
+        return Fail(context, settings.message);
+    const std::string shipped = ShippedDataDirectory(context);
+    const TemplateLookup found =
+        kind ? LookUpTemplate(config, *kind, shipped) : LookUpRecordTemplate(config.GetBaseDir(), shipped);
+    int code = kExitOk;
+    template_path = FindTemplate(
+        args, found, kind ? MissingTemplateText(*kind, found.name) : "修改记录模版[默认模版]不存在", context, code);
+    if (template_path.empty() || code != kExitOk)
+        return code;
+    path = OutputPath(output);
+    return RefuseOutputOverInput(path, {input, template_path}, context);
+}
+
 // The change record's report: its rows (one zone's with --zone), the
 // record template, one report.
 int WriteRecordReport(const ParsedArgs &args, CliContext &context, const ReboundFile &project, const std::string &input,
@@ -148,19 +172,11 @@ int WriteRecordReport(const ParsedArgs &args, CliContext &context, const Rebound
     ChangeRecordTable table = ChangeRecordRows(project, only_zone);
     if (table.rows.empty())
         return Fail(context, "工程文件[" + input + "]没有要打印的修改记录");
-    Rebound_Tester_Config config; // the page header and footer texts
-    const std::string base = BaseDirectory(context);
-    const IoResult settings = ReadSettingsIfPresent(config, base);
-    if (!settings)
-        return Fail(context, settings.message);
-    int code = kExitOk;
-    const std::string template_path = FindTemplate(args, LookUpRecordTemplate(base, ShippedDataDirectory(context)),
-                                                   "修改记录模版[默认模版]不存在", context, code);
-    if (template_path.empty() || code != kExitOk)
+    Rebound_Tester_Config config;
+    std::string template_path;
+    std::string path;
+    if (const int code = PrepareReport(args, context, std::nullopt, input, output, config, template_path, path))
         return code;
-    const std::string path = OutputPath(output);
-    if (const int refused = RefuseOutputOverInput(path, {input, template_path}, context))
-        return refused;
 
     report::Report report;
     RecordReportFetcher fetcher(config);
@@ -222,16 +238,10 @@ int RunReport(const ParsedArgs &args, CliContext &context)
         return Fail(context, "没有要打印的数据！");
 
     Rebound_Tester_Config config;
-    const IoResult settings = ReadSettingsIfPresent(config, BaseDirectory(context));
-    if (!settings)
-        return Fail(context, settings.message);
-    const TemplateLookup found = LookUpTemplate(config, kind, ShippedDataDirectory(context));
-    const std::string template_path = FindTemplate(args, found, MissingTemplateText(kind, found.name), context, code);
-    if (template_path.empty() || code != kExitOk)
-        return code;
-    const std::string path = OutputPath(*output);
-    if (const int refused = RefuseOutputOverInput(path, {input, template_path}, context))
-        return refused;
+    std::string template_path;
+    std::string path;
+    if (const int prepared = PrepareReport(args, context, kind, input, *output, config, template_path, path))
+        return prepared;
 
     report::Report report;
     ReportFieldHandles fields{};

@@ -38,10 +38,8 @@ std::string Where(const RecordEntry &entry)
 void WritePlainHistory(const ReboundFile &project, std::string &out)
 {
     const ChangeRecord &record = project.record;
-    if (record.tampered) {
-        const std::string where = TamperedPositionsText(record.tampered_positions);
-        out += std::string(kTamperNotice) + (where.empty() ? "" : "（" + where + "）") + "\n";
-    }
+    if (record.tampered)
+        out += TamperNoticeText(TamperedPositionsText(record.tampered_positions)) + "\n";
     out += "来源：\n";
     for (std::size_t i = 0; i < record.sources.size(); ++i)
         out += "  " + std::to_string(i + 1) + ". " + SourceText(record.sources[i]) + "\n";

@@ -440,8 +440,7 @@ IoResult ReboundFile::Load(const std::string &path, const RecordStamp *stamp)
         if (record.tampered) {
             std::string where = TamperedPositionsText(record.tampered_positions);
             entry.new_value = where;
-            notice +=
-                (notice.empty() ? "" : "；") + std::string(kTamperNotice) + (where.empty() ? "" : "（" + where + "）");
+            notice += (notice.empty() ? "" : "；") + TamperNoticeText(where);
         } else {
             entry.old_value = read.notice;
         }

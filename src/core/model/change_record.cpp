@@ -87,6 +87,11 @@ std::string TamperedPositionsText(const std::vector<ZonePosition> &positions)
     return text;
 }
 
+std::string TamperNoticeText(const std::string &where)
+{
+    return std::string(kTamperNotice) + (where.empty() ? "" : "（" + where + "）");
+}
+
 namespace {
 
 bool IsUtf8(std::string_view text)

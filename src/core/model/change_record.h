@@ -108,6 +108,8 @@ struct ChangeRecord {
 inline constexpr const char *kTamperNotice = "此文件的测试数据在本程序之外被修改过";
 // "测区1测位2、测区3测位1" (the first 20, then "等N个测位"); empty for none.
 std::string TamperedPositionsText(const std::vector<ZonePosition> &positions);
+// kTamperNotice, then `where` (TamperedPositionsText) in brackets unless empty.
+std::string TamperNoticeText(const std::string &where);
 
 // Texts for people (UTF-8).
 const char *SourceKindText(SourceKind kind); // "仪器文件", "测区文件", "手工输入", "随机生成", "未知"

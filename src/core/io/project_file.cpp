@@ -8,6 +8,7 @@
 #include "core/io/record_stamp.h"
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
+#include "core/model/zone_texts.h"
 
 #include <algorithm>
 #include <array>
@@ -181,23 +182,11 @@ IoResult AreaData::ReadRecord(BinaryReader &in)
 
 // ----------------------------------------------------------- ComponentInfo
 
-namespace {
-
-// The zone record's texts, in the record's order: the calibration number
-// comes fifth, before the dates.
-std::array<const std::string *, 9> RecordTexts(const ComponentInfo &zone)
-{
-    return {&zone.component_name, &zone.device_version, &zone.device_type, &zone.device_serial,      &zone.check_num,
-            &zone.examine_date,   &zone.extra_date,     &zone.extra_text,  &zone.component_condition};
-}
-
-} // namespace
-
 std::size_t ComponentInfo::StoredSize() const
 {
     std::size_t size = kMinZoneRecordSize + areas.size() * kPositionRecordSize;
-    for (const std::string *text : RecordTexts(*this))
-        size += StoredTextLength(*text);
+    for (const ZoneText &text : kZoneTexts)
+        size += StoredTextLength(this->*text.member);
     return size;
 }
 
@@ -206,8 +195,8 @@ void ComponentInfo::WriteRecord(BinaryWriter &out) const
     // Sized first and filled in place: a large project has tens of thousands
     // of zones.
     unsigned char *at = out.Extend(StoredSize());
-    for (const std::string *text : RecordTexts(*this))
-        at = PutText(at, *text);
+    for (const ZoneText &text : kZoneTexts)
+        at = PutText(at, this->*text.member);
     *at++ = stored_tick;
     *at++ = carbonation_code;
     at = PutF32(at, strength_std_dev);
@@ -235,15 +224,8 @@ IoResult ComponentInfo::ReadRecord(BinaryReader &in)
         return result;
     };
     IoResult result = [&]() -> IoResult {
-        REBOUND_TRY(text(component_name, "测区编号"));
-        REBOUND_TRY(text(device_version, "版本号"));
-        REBOUND_TRY(text(device_type, "仪器型号"));
-        REBOUND_TRY(text(device_serial, "仪器编号"));
-        REBOUND_TRY(text(check_num, "标定号"));
-        REBOUND_TRY(text(examine_date, "检测日期"));
-        REBOUND_TRY(text(extra_date, "第二日期"));
-        REBOUND_TRY(text(extra_text, "备用文字"));
-        REBOUND_TRY(text(component_condition, "测区状况"));
+        for (const ZoneText &field : kZoneTexts)
+            REBOUND_TRY(text(this->*field.member, field.label));
         REBOUND_TRY(in.ReadU8(stored_tick, "勾选标记"));
         REBOUND_TRY(in.ReadU8(carbonation_code, "碳化深度"));
         REBOUND_TRY(in.ReadF32(strength_std_dev, "强度标准差"));

@@ -3,6 +3,7 @@
 #include "core/evaluation/strength.h"
 #include "core/io/binary_io.h"
 #include "core/model/header_fields.h"
+#include "core/model/zone_texts.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,7 @@ constexpr std::size_t kReadingCount = 12;
 
 // A zone as the history keeps it, seen in place.
 struct ZoneView {
-    std::array<std::string_view, 9> texts; // in the record's order
+    std::array<std::string_view, kZoneTexts.size()> texts; // in the record's order
     std::uint8_t carbonation_code = 0;
     std::uint32_t count = 0;
     const unsigned char *positions = nullptr; // count position records
@@ -58,10 +59,6 @@ bool ReadView(std::string_view bytes, ZoneView &view)
     view.marks = in.remaining() >= view.count * kMarkSize && view.count > 0 ? in.Take(0) : nullptr;
     return true;
 }
-
-// The zone texts' labels, in the record's order, and their placeholders.
-constexpr std::array<const char *, 9> kZoneTextLabels = {"测区编号", "版本号",   "仪器型号", "仪器编号", "标定号",
-                                                         "检测日期", "第二日期", "备用文字", "测区状况"};
 
 class Finder {
 public:
@@ -138,10 +135,10 @@ void Finder::ZoneDeleted(const ZoneView &before, std::size_t zone)
 
 bool Finder::Position(const ZoneView &before, std::size_t k, const ZoneView &after, std::size_t j, std::size_t zone)
 {
+    if (before.SameObservations(k, after, j))
+        return false;
     const unsigned char *old_record = before.Position(k);
     const unsigned char *new_record = after.Position(j);
-    if (std::memcmp(old_record, new_record, kReadingCount + 1) == 0)
-        return false;
     // A fresh position holds the defaults; typing over them is the first
     // observation, unless the position came from a file.
     const bool from_file = FromFile(before.Source(k));
@@ -198,11 +195,10 @@ void Finder::Positions(const ZoneView &before, const ZoneView &after, std::size_
 
 void Finder::Zone(const ZoneView &before, const ZoneView &after, std::size_t zone)
 {
-    for (std::size_t t = 0; t < before.texts.size(); ++t) {
+    for (std::size_t t = 0; t < kZoneTexts.size(); ++t) {
         const std::string_view old_text = before.texts[t];
-        const bool is_date = t == 5 || t == 6;
-        if (old_text != after.texts[t] && !IsBlank(old_text, is_date))
-            Add(EntryKind::Amended, zone + 1, 0, kZoneTextLabels[t], GbkToUtf8(old_text), GbkToUtf8(after.texts[t]));
+        if (old_text != after.texts[t] && !IsBlank(old_text, kZoneTexts[t].is_date))
+            Add(EntryKind::Amended, zone + 1, 0, kZoneTexts[t].label, GbkToUtf8(old_text), GbkToUtf8(after.texts[t]));
     }
     if (before.carbonation_code != after.carbonation_code && before.carbonation_code != 0) {
         Add(EntryKind::Amended, zone + 1, 0, "测区碳化深度", CarbonationText(before.carbonation_code),

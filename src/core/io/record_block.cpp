@@ -6,9 +6,9 @@
 
 #include "core/io/sha256.h"
 #include "core/model/header_fields.h"
+#include "core/model/zone_texts.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace rebound {
@@ -22,13 +22,6 @@ constexpr std::uint8_t kFlagAmended = 1;
 constexpr std::size_t kMinSourceSize = 1 + 4 + 32 + 4 + 8 + 4;
 constexpr std::size_t kMinEntrySize = 1 + 4 + 4 + 4 + 4 + 4 * 4;
 constexpr std::size_t kDigestSize = 32;
-
-std::array<const std::string *, 9> ZoneTexts(const ComponentInfo &zone)
-{
-    // The zone record's order: the calibration number comes fifth.
-    return {&zone.component_name, &zone.device_version, &zone.device_type, &zone.device_serial,      &zone.check_num,
-            &zone.examine_date,   &zone.extra_date,     &zone.extra_text,  &zone.component_condition};
-}
 
 std::size_t TextSize(const std::string &text)
 {
@@ -53,8 +46,8 @@ Sha256 ObservationsHash(const ReboundFile &project)
     hash.AddU32(static_cast<std::uint32_t>(project.ComponentCount()));
     for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
         const ComponentInfo &zone = *project.GetComponent(i);
-        for (const std::string *text : ZoneTexts(zone))
-            hash.AddText(*text);
+        for (const ZoneText &text : kZoneTexts)
+            hash.AddText(zone.*text.member);
         hash.Add(std::string_view(reinterpret_cast<const char *>(&zone.carbonation_code), 1));
         hash.AddU32(static_cast<std::uint32_t>(zone.areas.size()));
         for (const AreaData &area : zone.areas) {

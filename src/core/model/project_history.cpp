@@ -339,7 +339,6 @@ void ProjectHistory::MoveEntries(ReboundFile &project, Step &step, bool forward)
         } else if (!step.parked.empty()) {
             BringBackEntries(project, step);
         }
-        step.moved_at = saves_;
         return;
     }
     // Away from what the file holds: an amendment of its own (the same one

@@ -79,16 +79,11 @@ void RecordReportFetcher::Fetch(bool &eof)
     }
     if (const report::FieldHandle &field = fields_[kNumber])
         field->SetInteger(static_cast<qint64>(k) + 1);
-    const ChangeRecordRow &row = table_.rows[k];
-    text(kKind, row.kind);
-    text(kTime, row.time);
-    text(kPerson, row.person);
-    text(kZone, row.zone);
-    text(kPosition, row.position);
-    text(kField, row.field);
-    text(kOldValue, row.old_value);
-    text(kNewValue, row.new_value);
-    text(kNote, row.note);
+    // The row's cells in the dialog's and the CSV's column order, which the
+    // fields from 类别 to 说明 follow.
+    const std::vector<std::string> cells = ChangeRecordCells(table_.rows[k]);
+    for (std::size_t i = 0; i < cells.size() && kKind + i <= kNote; ++i)
+        text(kKind + i, cells[i]);
     if (k == 0) {
         text(kSerial, report_serial_);
         text(kProjectName, project_name_);

@@ -55,7 +55,7 @@ bool MainWindow::HasUnsavedChanges() const
     // An entry the file does not hold yet (a zone's export, an outside
     // change found on open) is unsaved work too.
     return history_.IsModified() || project_panel_->hasUncommittedChanges(project_) ||
-           project_.record.entries.size() > project_.record.saved_entries;
+           project_.record.HasUnsavedEntries();
 }
 
 RecordStamp MainWindow::recordStamp() const

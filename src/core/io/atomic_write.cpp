@@ -230,6 +230,19 @@ IoResult ReplaceRegularFile(const std::string &path, const std::string &target, 
     if (ops.Sync(fd) != 0)
         return fail(errno);
 
+    if (anonymous && !old_info && LinkAnonymous(fd, target) == 0) {
+        // A new file takes its name in one step: no named temporary that an
+        // interrupt between link and rename could leave behind. (Should
+        // another process have made the file meanwhile, the link fails and
+        // the rename below replaces it, as for any existing file.)
+        if (ops.Close(guard.release()) != 0) {
+            const int error = errno;
+            ::unlink(target.c_str());
+            return WriteFailure(path, SystemErrorText(error));
+        }
+        SyncDirectory(directory);
+        return IoResult::Success();
+    }
     if (anonymous) {
         int error = EEXIST;
         for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {

@@ -1,10 +1,14 @@
 #include "cli/interrupts.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,9 +22,33 @@ std::atomic<std::size_t> batch_finished{0};
 // Standard error as the process started: the spreadsheet writer points
 // descriptor 2 elsewhere for a while to silence its library.
 int saved_stderr = STDERR_FILENO;
+// The spreadsheet library's work folder, when this run has one.
+std::string work_folder;
+
+// Empties and removes the work folder. A file the library names in it
+// while this runs keeps rmdir from succeeding and is removed on the next
+// round; once the folder is gone, no file can be made in it.
+void RemoveWorkFolder()
+{
+    if (work_folder.empty())
+        return;
+    for (int round = 0; round < 1000; ++round) {
+        if (DIR *folder = ::opendir(work_folder.c_str())) {
+            while (const dirent *entry = ::readdir(folder)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    ::unlink((work_folder + "/" + name).c_str());
+            }
+            ::closedir(folder);
+        }
+        if (::rmdir(work_folder.c_str()) == 0 || errno != ENOTEMPTY)
+            return;
+    }
+}
 
 [[noreturn]] void EndOn(int signal)
 {
+    RemoveWorkFolder();
     std::string line = "rebound-cli：已中断（信号" + std::to_string(signal) + "）";
     if (const std::size_t files = batch_files.load())
         line += "，已完成" + std::to_string(batch_finished.load()) + "/" + std::to_string(files) + "个文件";
@@ -52,6 +80,18 @@ void HandleInterrupts()
         }
         EndOn(signal);
     }).detach();
+}
+
+void UsePrivateWorkFolder()
+{
+    std::error_code ignored;
+    std::string base = std::filesystem::temp_directory_path(ignored).string();
+    std::string pattern = (base.empty() ? std::string("/tmp") : base) + "/rebound-xlsx-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return; // the library works in the temporary directory itself
+    work_folder = pattern;
+    ::setenv("TMPDIR", work_folder.c_str(), 1);
+    std::atexit(RemoveWorkFolder);
 }
 
 void NoteBatchStarted(std::size_t files)

@@ -15,8 +15,10 @@ int main(int argc, char **argv)
     using namespace rebound;
     // Large outputs (info of a large project) go out in big writes.
     std::ios::sync_with_stdio(false);
-    cli::HandleInterrupts();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args.front() == "export-xlsx" || args.front() == "summary"))
+        cli::UsePrivateWorkFolder();
+    cli::HandleInterrupts();
     const cli::OnDemandDates dates(std::cerr);
     cli::CliContext context{std::cout, std::cerr, dates,
                             [&dates](const std::string &path) { return dates.FileDate(path); }};

@@ -183,7 +183,8 @@ TEST(ChangeRecord, SavedEntriesStayAndAReversalAfterASaveIsAnEntry)
     project.GetComponent(0)->areas[0].readings[0] = 40;
     ASSERT_TRUE(history.Record(project, "reading", {}));
     ASSERT_TRUE(project.Save(path));
-    history.MarkSaved(project);
+    project.record.saved_entries = project.record.entries.size();
+    history.MarkSaved();
     const RecordEntry saved = project.record.entries.at(0);
 
     history.Undo(project);
@@ -196,7 +197,8 @@ TEST(ChangeRecord, SavedEntriesStayAndAReversalAfterASaveIsAnEntry)
     EXPECT_EQ(project.record.entries.size(), 1u);
     history.Undo(project);
     ASSERT_TRUE(project.Save(path));
-    history.MarkSaved(project);
+    project.record.saved_entries = project.record.entries.size();
+    history.MarkSaved();
 
     ReboundFile loaded(kToday);
     ASSERT_TRUE(loaded.Load(path, &kStamp));

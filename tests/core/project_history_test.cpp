@@ -2,6 +2,7 @@
 #include "core/io/binary_io.h"
 #include "core/model/header_fields.h"
 #include "core/model/project_history.h"
+#include "core/model/record_ledger.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -313,5 +314,83 @@ TEST(ProjectHistory, TheSavedMarkMovesWithTheOldestStepsGoingAndGoesWithThem)
     while (history.CanUndo()) {
         history.Undo(project);
         EXPECT_TRUE(history.IsModified());
+    }
+}
+
+TEST(ProjectHistory, TheSavedMarkLeavesTheRecordsSavedEntriesToTheSave)
+{
+    // The mark says which state the file holds; which entries it holds is
+    // counted where the file is written (or read), so an entry the file
+    // lacks stays unsaved work whatever the mark.
+    ReboundFile project(kToday);
+    Fill(project);
+    ProjectHistory history;
+    history.Start(project);
+    project.GetComponent(2)->areas[1].readings[4] = 55;
+    ASSERT_TRUE(history.Record(project, "reading", {}));
+    ASSERT_EQ(project.record.entries.size(), 1u);
+    history.MarkSaved();
+    EXPECT_FALSE(history.IsModified());
+    EXPECT_EQ(project.record.saved_entries, 0u);
+    EXPECT_TRUE(project.record.HasUnsavedEntries());
+}
+
+TEST(RecordLedger, EntriesTheRecordCountsAsSavedAreNeverTakenBack)
+{
+    // The ledger has not been told of a save (its saves and the record's
+    // count are apart): the record's count alone keeps the entry, however
+    // the step that made it moves.
+    const std::string no_header;
+    const std::vector<std::string> no_zones;
+    const RecordsChange nothing{.header_before = no_header, .header_after = no_header, .zones_before = no_zones};
+    RecordEntry later;
+    later.zone = 1;
+    later.position = 1;
+    later.field = "回弹值2";
+    struct Case {
+        const char *name;
+        std::function<void(RecordLedger &, ReboundFile &, LedgerStep &, std::vector<std::string> &)> move;
+        std::size_t entries; // the saved one first
+    };
+    const Case cases[] = {
+        {"undone and redone",
+         [&](RecordLedger &ledger, ReboundFile &project, LedgerStep &step, std::vector<std::string> &zones) {
+             ledger.Undo(project, step, nothing, zones);
+             ledger.Redo(project, step, nothing, zones);
+             ledger.Undo(project, step, nothing, zones);
+         },
+         1},
+        {"joined by the next change",
+         [&](RecordLedger &ledger, ReboundFile &project, LedgerStep &step, std::vector<std::string> &) {
+             ledger.Rejoin(project, step, {later});
+         },
+         2},
+        {"typed back to nothing",
+         [&](RecordLedger &ledger, ReboundFile &project, LedgerStep &step, std::vector<std::string> &) {
+             ledger.Withdraw(project, step);
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReboundFile project(kToday);
+        Fill(project);
+        RecordLedger ledger;
+        ledger.Start(project);
+        RecordEntry saved;
+        saved.zone = 1;
+        saved.position = 1;
+        saved.field = "回弹值1";
+        saved.old_value = "30";
+        saved.new_value = "50";
+        LedgerStep step;
+        ledger.Begin(project, step, {saved});
+        project.record.saved_entries = project.record.entries.size();
+        std::vector<std::string> zones = CaptureRecords(project).zones;
+
+        c.move(ledger, project, step, zones);
+        EXPECT_EQ(project.record.entries.size(), c.entries);
+        EXPECT_TRUE(!project.record.entries.empty() && project.record.entries[0] == saved);
+        EXPECT_TRUE(step.parked.empty());
     }
 }

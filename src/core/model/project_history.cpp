@@ -5,7 +5,7 @@
 #include "core/model/header_fields.h"
 
 #include <algorithm>
-#include <iterator>
+#include <span>
 
 namespace rebound {
 
@@ -103,7 +103,7 @@ void ProjectHistory::Start(const ReboundFile &project)
     mergeable_ = false;
     current_ = CaptureRecords(project);
     current_bytes_ = RecordsBytes(current_);
-    known_sources_ = project.record.sources.size();
+    ledger_.Start(project);
 }
 
 ProjectHistory::Step ProjectHistory::Difference(const ReboundFile &project) const
@@ -158,20 +158,47 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
     Step step = Difference(project);
     if (step.header_before.empty() && step.zones_before.empty() && step.zones_after.empty())
         return false;
+    DropRedoSteps();
+    const Step *top = steps_.empty() ? nullptr : &steps_.back();
+    const bool joins = mergeable_ && top && !merge_key.empty() && top->merge_key == merge_key &&
+                       top->first == step.first && top->zones_after == step.zones_before;
+    // The record's entries: a joined step's from the state before it began.
+    std::vector<RecordEntry> entries = ledger_.Amend(
+        project, {.header_before = joins && !top->header_before.empty() ? top->header_before : step.header_before,
+                  .header_after = step.header_after.empty() && joins ? top->header_after : step.header_after,
+                  .first = step.first,
+                  .zones_before = joins ? top->zones_before : step.zones_before,
+                  .zones_after = step.zones_after});
+    MoveCurrent(step);
+    if (joins) {
+        JoinTop(project, std::move(step), place, std::move(entries));
+    } else {
+        step.label = label;
+        step.merge_key = merge_key;
+        step.place = place;
+        ledger_.Begin(project, step.ledger, std::move(entries));
+        step.bytes = CountBytes(step);
+        steps_bytes_ += step.bytes;
+        steps_.push_back(std::move(step));
+        ++done_;
+    }
+    mergeable_ = true;
+    Trim();
+    return true;
+}
+
+void ProjectHistory::DropRedoSteps()
+{
     while (steps_.size() > done_) {
         steps_bytes_ -= steps_.back().bytes;
         steps_.pop_back();
     }
     if (saved_ > done_)
         saved_ = kNoMark;
-    Step *top = steps_.empty() ? nullptr : &steps_.back();
-    const bool joins = mergeable_ && top && !merge_key.empty() && top->merge_key == merge_key &&
-                       top->first == step.first && top->zones_after == step.zones_before;
-    // The record's entries: a joined step's from the state before it began.
-    const std::string &header_before = joins && !top->header_before.empty() ? top->header_before : step.header_before;
-    const std::string &header_after = step.header_after.empty() && joins ? top->header_after : step.header_after;
-    std::vector<RecordEntry> entries = AmendAndFind(project, header_before, header_after, step.first,
-                                                    joins ? top->zones_before : step.zones_before, step.zones_after);
+}
+
+void ProjectHistory::MoveCurrent(const Step &step)
+{
     // The copy of the current state moves on to the project as it is now.
     if (!step.header_after.empty())
         current_.header = step.header_after;
@@ -180,181 +207,46 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
     current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first), step.zones_after.begin(),
                           step.zones_after.end());
     current_bytes_ = RecordsBytes(current_);
-    if (joins) {
-        // One step from the state before the previous one to now, with the
-        // entries of both parts replaced by those of the whole.
-        TakeBackEntries(project, *top, &entries);
-        top->parked.clear();
-        steps_bytes_ -= top->bytes;
-        if (!step.header_before.empty()) {
-            if (top->header_before.empty())
-                top->header_before = std::move(step.header_before);
-            top->header_after = std::move(step.header_after);
-        }
-        top->zones_after = std::move(step.zones_after);
-        top->place = place;
-        if (top->header_before == top->header_after) {
-            top->header_before.clear();
-            top->header_after.clear();
-        }
-        if (top->header_before.empty() && top->zones_before == top->zones_after) {
-            // Typed back to what it was: no step at all.
-            steps_.pop_back();
-            --done_;
-            last_first_ = project.record.entries.size();
-            last_count_ = 0;
-        } else {
-            AppendEntries(project, *top, std::move(entries));
-            top->sources_count = project.record.sources.size() - top->sources_first;
-            top->bytes = CountBytes(*top);
-            steps_bytes_ += top->bytes;
-        }
-    } else {
-        step.label = label;
-        step.merge_key = merge_key;
-        step.place = place;
-        step.sources_first = std::min(known_sources_, project.record.sources.size());
-        step.sources_count = project.record.sources.size() - step.sources_first;
-        AppendEntries(project, step, std::move(entries));
-        step.bytes = CountBytes(step);
-        steps_bytes_ += step.bytes;
-        steps_.push_back(std::move(step));
-        ++done_;
-    }
-    known_sources_ = project.record.sources.size();
-    mergeable_ = true;
-    Trim();
-    return true;
 }
 
-std::vector<RecordEntry> ProjectHistory::AmendAndFind(ReboundFile &project, const std::string &header_before,
-                                                      const std::string &header_after, std::size_t first,
-                                                      const std::vector<std::string> &zones_before,
-                                                      std::span<std::string> zones_after)
+void ProjectHistory::JoinTop(ReboundFile &project, Step step, const HistoryPlace &place,
+                             std::vector<RecordEntry> entries)
 {
-    Amendments found = FindAmendments(project, header_before, header_after, first, zones_before, zones_after);
-    // The marks go into the project and into the records of its zones.
-    std::size_t recaptured = static_cast<std::size_t>(-1);
-    for (std::size_t i = 0; i < found.marks.size(); ++i) {
-        const PositionMark &mark = found.marks[i];
-        ComponentInfo *zone = project.GetComponent(mark.zone);
-        if (!zone || mark.position >= zone->areas.size() || mark.zone < first)
-            continue;
-        zone->areas[mark.position].amended = mark.amended;
-        const bool last_of_zone = i + 1 == found.marks.size() || found.marks[i + 1].zone != mark.zone;
-        if (last_of_zone && mark.zone != recaptured && mark.zone - first < zones_after.size()) {
-            zones_after[mark.zone - first] = CaptureZone(*zone);
-            recaptured = mark.zone;
-        }
+    // One step from the state before the previous one to now, with the
+    // entries of both parts replaced by those of the whole.
+    Step &top = steps_.back();
+    steps_bytes_ -= top.bytes;
+    if (!step.header_before.empty()) {
+        if (top.header_before.empty())
+            top.header_before = std::move(step.header_before);
+        top.header_after = std::move(step.header_after);
     }
-    if (!found.entries.empty()) {
-        const RecordStamp stamp = stamper_ ? stamper_() : RecordStamp{};
-        for (RecordEntry &entry : found.entries) {
-            entry.time = stamp.time;
-            entry.person = stamp.person;
-        }
+    top.zones_after = std::move(step.zones_after);
+    top.place = place;
+    if (top.header_before == top.header_after) {
+        top.header_before.clear();
+        top.header_after.clear();
     }
-    return std::move(found.entries);
-}
-
-void ProjectHistory::TakeBackEntries(ReboundFile &project, Step &step, std::vector<RecordEntry> *keep_reasons)
-{
-    std::vector<RecordEntry> &entries = project.record.entries;
-    const bool live = step.entry_count > 0 && step.entry_first >= project.record.saved_entries &&
-                      step.entry_first + step.entry_count <= entries.size();
-    if (!live) {
-        step.entry_count = 0;
+    if (top.header_before.empty() && top.zones_before == top.zones_after) {
+        // Typed back to what it was: no step at all.
+        ledger_.Withdraw(project, top.ledger);
+        steps_.pop_back();
+        --done_;
         return;
     }
-    const auto from = entries.begin() + static_cast<std::ptrdiff_t>(step.entry_first);
-    const auto to = from + static_cast<std::ptrdiff_t>(step.entry_count);
-    if (keep_reasons) {
-        // A reason given for a part of a joined step stays with its field.
-        for (RecordEntry &entry : *keep_reasons) {
-            for (auto old = from; old != to; ++old) {
-                if (old->zone == entry.zone && old->position == entry.position && old->field == entry.field)
-                    entry.reason = old->reason;
-            }
-        }
-    } else {
-        step.parked.assign(std::make_move_iterator(from), std::make_move_iterator(to));
-    }
-    entries.erase(from, to);
-    step.entry_count = 0;
+    ledger_.Rejoin(project, top.ledger, std::move(entries));
+    top.bytes = CountBytes(top);
+    steps_bytes_ += top.bytes;
 }
 
-void ProjectHistory::AppendEntries(ReboundFile &project, Step &step, std::vector<RecordEntry> entries)
+RecordsChange ProjectHistory::MoveChange(const Step &step, bool forward)
 {
-    std::vector<RecordEntry> &record = project.record.entries;
-    step.entry_first = record.size();
-    step.entry_count = entries.size();
-    step.moved_at = saves_;
-    record.insert(record.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
-    last_first_ = step.entry_first;
-    last_count_ = step.entry_count;
-}
-
-void ProjectHistory::BringBackEntries(ReboundFile &project, Step &step)
-{
-    // The positions they amended are marked again, as when they were made.
-    for (const RecordEntry &entry : step.parked) {
-        ComponentInfo *zone = entry.zone > 0 ? project.GetComponent(static_cast<std::size_t>(entry.zone - 1)) : nullptr;
-        if (entry.kind != EntryKind::Amended || !zone || entry.position < 1 ||
-            static_cast<std::size_t>(entry.position) > zone->areas.size())
-            continue;
-        AreaData &area = zone->areas[static_cast<std::size_t>(entry.position - 1)];
-        if (area.amended)
-            continue;
-        area.amended = true;
-        current_.zones[static_cast<std::size_t>(entry.zone - 1)] = CaptureZone(*zone);
-    }
-    current_bytes_ = RecordsBytes(current_);
-    AppendEntries(project, step, std::move(step.parked));
-    step.parked.clear();
-}
-
-void ProjectHistory::MoveSources(ReboundFile &project, Step &step, bool forward)
-{
-    std::vector<PositionSource> &sources = project.record.sources;
-    if (!forward && step.moved_at == saves_ && step.sources_count > 0 &&
-        sources.size() == step.sources_first + step.sources_count) {
-        const auto from = sources.begin() + static_cast<std::ptrdiff_t>(step.sources_first);
-        step.parked_sources.assign(std::make_move_iterator(from), std::make_move_iterator(sources.end()));
-        sources.erase(from, sources.end());
-    } else if (forward && !step.parked_sources.empty() && sources.size() == step.sources_first) {
-        sources.insert(sources.end(), std::make_move_iterator(step.parked_sources.begin()),
-                       std::make_move_iterator(step.parked_sources.end()));
-        step.parked_sources.clear();
-    }
-    known_sources_ = sources.size();
-}
-
-void ProjectHistory::MoveEntries(ReboundFile &project, Step &step, bool forward)
-{
-    if (step.moved_at == saves_) {
-        // The file never held the side the step leaves: the move takes back
-        // the last one's entries, or brings back those it took.
-        if (step.entry_count > 0) {
-            TakeBackEntries(project, step, nullptr);
-        } else if (!step.parked.empty()) {
-            BringBackEntries(project, step);
-        }
-        return;
-    }
-    // Away from what the file holds: an amendment of its own (the same one
-    // again when a move before a save had taken it back).
-    if (!step.parked.empty()) {
-        BringBackEntries(project, step);
-        return;
-    }
-    const auto &before = forward ? step.zones_before : step.zones_after;
-    const auto &header_before = forward ? step.header_before : step.header_after;
-    const auto &header_after = forward ? step.header_after : step.header_before;
     const std::size_t count = forward ? step.zones_after.size() : step.zones_before.size();
-    std::vector<RecordEntry> entries = AmendAndFind(project, header_before, header_after, step.first, before,
-                                                    std::span(current_.zones).subspan(step.first, count));
-    current_bytes_ = RecordsBytes(current_);
-    AppendEntries(project, step, std::move(entries));
+    return {.header_before = forward ? step.header_before : step.header_after,
+            .header_after = forward ? step.header_after : step.header_before,
+            .first = step.first,
+            .zones_before = forward ? step.zones_before : step.zones_after,
+            .zones_after = std::span(current_.zones).subspan(step.first, count)};
 }
 
 void ProjectHistory::Trim()
@@ -413,8 +305,8 @@ HistoryPlace ProjectHistory::Undo(ReboundFile &project)
         return {};
     Step &step = steps_[--done_];
     Splice(project, step.first, step.zones_after.size(), step.zones_before, step.header_before);
-    MoveSources(project, step, false);
-    MoveEntries(project, step, false);
+    ledger_.Undo(project, step.ledger, MoveChange(step, false), current_.zones);
+    current_bytes_ = RecordsBytes(current_);
     return step.place;
 }
 
@@ -424,8 +316,8 @@ HistoryPlace ProjectHistory::Redo(ReboundFile &project)
         return {};
     Step &step = steps_[done_++];
     Splice(project, step.first, step.zones_before.size(), step.zones_after, step.header_after);
-    MoveSources(project, step, true);
-    MoveEntries(project, step, true);
+    ledger_.Redo(project, step.ledger, MoveChange(step, true), current_.zones);
+    current_bytes_ = RecordsBytes(current_);
     return step.place;
 }
 

@@ -14,21 +14,18 @@
 // saved mark), so whether there is unsaved work is a comparison of two step
 // counts, whatever the project's size.
 //
-// The history also keeps the change record (ReboundFile::record): a step
-// that changes a value that had one (a reading, a carbonation code, a header
-// or zone text, a date) or deletes a position or a zone appends entries,
-// stamped by the stamper, and marks the amended positions. A first value in
-// an empty field is no entry. A joined step replaces its own entries.
-// Undoing a step whose entries are not saved yet takes them out (Redo brings
-// them back); undoing or redoing a step whose entries the file holds appends
-// the reversal as entries of its own. Saved entries are never removed.
+// The change record (ReboundFile::record) moves with the steps through the
+// history's RecordLedger (core/model/record_ledger.h): the entries a step
+// makes, what undoing and redoing it does with them, and the sources it
+// added. Which entries the file holds is the record's own count, set when
+// the file is read or written; the saved mark leaves it alone.
 
 #include "core/model/rebound_file.h"
+#include "core/model/record_ledger.h"
 
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -73,11 +70,11 @@ public:
 
     // Who and when for the entries the history adds; asked only when a
     // step adds entries. Without one, entries carry an empty stamp.
-    void SetStamper(std::function<RecordStamp()> stamper) { stamper_ = std::move(stamper); }
+    void SetStamper(std::function<RecordStamp()> stamper) { ledger_.SetStamper(std::move(stamper)); }
     // The entries of project.record.entries the last Record added or
     // replaced: [first, first + count). The window fills their reasons.
-    std::size_t LastEntriesFirst() const { return last_first_; }
-    std::size_t LastEntriesCount() const { return last_count_; }
+    std::size_t LastEntriesFirst() const { return ledger_.LastEntriesFirst(); }
+    std::size_t LastEntriesCount() const { return ledger_.LastEntriesCount(); }
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
@@ -92,18 +89,13 @@ public:
 
     // The state the history stands at (recorded first) is what the file
     // holds. The next change is a step of its own, never joined to the one
-    // the mark stands on, so undoing it comes back to the mark.
-    // With the project: its record's entries count as saved from now on.
-    void MarkSaved(ReboundFile &project)
-    {
-        project.record.saved_entries = project.record.entries.size();
-        MarkSaved();
-    }
+    // the mark stands on, so undoing it comes back to the mark. The
+    // record's saved entries are the save's to count, not the mark's.
     void MarkSaved()
     {
         saved_ = done_;
         mergeable_ = false;
-        ++saves_;
+        ledger_.MarkSaved();
     }
     // False only at the saved mark: undoing back to it clears, redoing past
     // it sets. A mark on steps dropped (a new change after undoing past it,
@@ -126,17 +118,7 @@ private:
         std::vector<std::string> zones_before;
         std::vector<std::string> zones_after;
         std::size_t bytes = 0;
-        // The entries the step's last move (Record, Undo or Redo) appended to
-        // the record, and those a move took back, for the next to restore.
-        std::size_t entry_first = 0;
-        std::size_t entry_count = 0;
-        std::vector<RecordEntry> parked;
-        std::size_t moved_at = 0; // saves_ at the step's last move
-        // The sources the step added to the record (an import), and those an
-        // undo before a save took out again.
-        std::size_t sources_first = 0;
-        std::size_t sources_count = 0;
-        std::vector<PositionSource> parked_sources;
+        LedgerStep ledger; // what the step put into the change record
     };
 
     // What `project` holds that the copy of the current state does not.
@@ -147,24 +129,18 @@ private:
     void Splice(ReboundFile &project, std::size_t first, std::size_t remove, const std::vector<std::string> &insert,
                 const std::string &header);
     void Trim();
-    // The entries of the change from the `before` records to the `after`
-    // ones (zones at `first`), stamped; the amended marks it sets or clears
-    // go into the project and into `zones_after`.
-    std::vector<RecordEntry> AmendAndFind(ReboundFile &project, const std::string &header_before,
-                                          const std::string &header_after, std::size_t first,
-                                          const std::vector<std::string> &zones_before,
-                                          std::span<std::string> zones_after);
-    // Takes the entries of the step's last move out of the record: parked,
-    // or their reasons handed to `keep_reasons`.
-    void TakeBackEntries(ReboundFile &project, Step &step, std::vector<RecordEntry> *keep_reasons);
-    void AppendEntries(ReboundFile &project, Step &step, std::vector<RecordEntry> entries);
-    // Appends the parked entries again and marks the positions they amended.
-    void BringBackEntries(ReboundFile &project, Step &step);
-    // The record's side of an Undo (`forward` false) or Redo of `step`.
-    void MoveEntries(ReboundFile &project, Step &step, bool forward);
-    // An undo before a save takes out the sources the step added, the redo
-    // puts them back: the project returns to the bytes its file holds.
-    void MoveSources(ReboundFile &project, Step &step, bool forward);
+    // Drops the steps that could be redone, and the saved mark with them
+    // when it stood on one.
+    void DropRedoSteps();
+    // The copy of the current state moves on by `step`.
+    void MoveCurrent(const Step &step);
+    // Joins the change `step` to the step on top, which may come back to
+    // where it began and go.
+    void JoinTop(ReboundFile &project, Step step, const HistoryPlace &place, std::vector<RecordEntry> entries);
+    // The change undoing `step` (`forward` false) or redoing it made, for
+    // the record: its zones after are the copy's, so it is asked after the
+    // move.
+    RecordsChange MoveChange(const Step &step, bool forward);
 
     std::size_t byte_limit_;
     ProjectRecords current_;
@@ -175,11 +151,7 @@ private:
     std::size_t saved_ = kNoMark; // the `done_` the file holds
     std::size_t steps_bytes_ = 0;
     bool mergeable_ = false;
-    std::function<RecordStamp()> stamper_;
-    std::size_t saves_ = 0;         // how many times MarkSaved was called
-    std::size_t known_sources_ = 0; // the record's sources when the history last looked
-    std::size_t last_first_ = 0;
-    std::size_t last_count_ = 0;
+    RecordLedger ledger_;
 };
 
 } // namespace rebound

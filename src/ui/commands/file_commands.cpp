@@ -70,8 +70,11 @@ FileCommands::SaveOutcome FileCommands::writeTo(QString &failure)
         failure = QString::fromStdString(written.message);
         return SaveOutcome::Failed;
     }
-    // The file now holds what the project holds, and nothing more.
-    context_.project().unread_tail_bytes = 0;
+    // The file now holds what the project holds, and nothing more: no
+    // bytes left unread, every entry of the record.
+    ReboundFile &project = context_.project();
+    project.unread_tail_bytes = 0;
+    project.record.saved_entries = project.record.entries.size();
     context_.MarkSaved();
     return SaveOutcome::Saved;
 }
@@ -175,9 +178,7 @@ bool FileCommands::load(const QString &path, const QString &bound_to, bool saved
     if (saved) {
         // What the load added to the record (an outside change found) is
         // not in the file yet: it stays unsaved work.
-        const std::size_t held = context_.project().record.saved_entries;
         context_.MarkSaved();
-        context_.project().record.saved_entries = held;
         if (context_.project().record.HasUnsavedEntries())
             context_.RecordNoted();
     }

@@ -27,7 +27,6 @@ public:
     // The rows shown now (the filter applied).
     const ChangeRecordTable &table() const { return table_; }
     QTableWidget *view() const { return view_; }
-    QComboBox *zoneFilter() const { return filter_; }
 
 signals:
     void exportRequested();

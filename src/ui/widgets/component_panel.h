@@ -26,7 +26,6 @@ public:
     void clearAndDisable();
     void showPositionCount(std::size_t count);
 
-    GbkLineEdit *nameEdit() const { return txt_component_name_; }
     DatePicker *datePicker() const { return dt_examine_date_; }
 
 signals:

@@ -135,7 +135,6 @@ public:
     StrengthChart *strengthChart() const { return strength_chart_; }
     FileCommands &fileCommands() { return *file_commands_; }
     ExchangeCommands &exchangeCommands() { return *exchange_; }
-    StatusIndicators &statusIndicators() { return *status_; }
 
     // Runs a command so that no failure escapes into the event loop.
     template <typename Command>

@@ -40,7 +40,7 @@ void MainWindow::MarkSaved()
     // at the state the file holds (typed text was a step before the
     // command began).
     recordNow(QStringLiteral("编辑工程信息"), change_depth_ > 0 ? change_place_ : currentPlace());
-    history_.MarkSaved(project_);
+    history_.MarkSaved();
     emit markedSaved();
     emit projectChanged();
 }

@@ -33,7 +33,6 @@ public:
     IoResult remove(const QString &path);
 
     const QStringList &paths() const { return paths_; }
-    const QString &listPath() const { return list_path_; }
 
 private:
     IoResult save() const;

@@ -26,9 +26,8 @@ struct Setup {
     QTemporaryDir dir;
     Rebound_Tester_Config config;
     ReboundFile project{kToday};
-    ReportFieldHandles fields;
     report::Report report;
-    ReportFetcher fetcher{project, config, fields};
+    ReportFetcher fetcher{project, config};
 
     ReportKind kind;
     int pages = 0;
@@ -38,7 +37,7 @@ struct Setup {
         config.SetBaseDir(dir.path().toStdString());
         bench::FillLargeProject(project, zones, 10);
         report.SetFetchRecordHandler([this](bool &eof) { fetcher.Grid_ReportFetchRecord(eof); });
-        if (!LoadReport(report, Template(kind), kind, fields, fetcher).ok)
+        if (!LoadReport(report, Template(kind), kind, fetcher).ok)
             std::abort();
     }
 

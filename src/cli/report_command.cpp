@@ -12,14 +12,12 @@
 #include "cli/commands.h"
 #include "cli/outputs.h"
 #include "core/config/report_config.h"
-#include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/record_report.h"
 #include "reports/binding/record_rows.h"
 #include "reports/binding/report_run.h"
-#include "reports/docx/docx_writer.h"
 #include "reports/engine/report.h"
 
 #include <QCoreApplication>
@@ -109,25 +107,6 @@ std::string OutputKind(const ParsedArgs &args, const std::string &output, CliCon
         return {};
     }
     return ext;
-}
-
-// The reports as one Word document at `path`. The word processor makes its
-// own pages, so each report's records are fetched without laying out its
-// pages, handed to the writer and dropped: memory stays that of one report
-// whatever the number of zones. The document is built in a file without a
-// name and replaces `path` only whole, like every other output.
-IoResult WriteReportsDocx(report::Report &report, std::size_t count, const ReportSeries &series,
-                          const std::string &path)
-{
-    report::docx::DocxWriter docx(static_cast<int>(count));
-    QString error;
-    const bool all = series([&] {
-        const auto frame = report.GenerateFrame(&error);
-        return frame && docx.Add(*frame, &error);
-    });
-    if (!all || !docx.Finish(&error))
-        return IoResult::Failure(error.toStdString());
-    return CopyFileAtomically(path, docx.File());
 }
 
 IoResult WriteSeries(report::Report &report, std::size_t count, const ReportSeries &series, const std::string &path,
@@ -244,10 +223,9 @@ int RunReport(const ParsedArgs &args, CliContext &context)
         return prepared;
 
     report::Report report;
-    ReportFieldHandles fields{};
-    ReportFetcher fetcher(project, config, fields);
+    ReportFetcher fetcher(project, config);
     report.SetFetchRecordHandler([&fetcher](bool &eof) { fetcher.Grid_ReportFetchRecord(eof); });
-    const report::LoadResult loaded = LoadReport(report, template_path, kind, fields, fetcher);
+    const report::LoadResult loaded = LoadReport(report, template_path, kind, fetcher);
     if (!loaded.ok)
         return Fail(context, loaded.message.toStdString());
 

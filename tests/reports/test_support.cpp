@@ -7,7 +7,8 @@ QString DataPath(const QString &name)
     return QStringLiteral(REBOUND_TEST_DATA "/reports/") + name;
 }
 
-Feeder::Feeder(Report &report, QList<Record> records) : report_(report), records_(std::move(records))
+Feeder::Feeder(Report &report, QList<Record> records, QStringList report_wide)
+    : report_(report), records_(std::move(records)), report_wide_(std::move(report_wide))
 {
     report_.SetFetchRecordHandler([this](bool &eof) {
         ++calls_;
@@ -33,6 +34,10 @@ void Feeder::Bind()
             if (!handles_.contains(it.key()))
                 handles_.insert(it.key(), report_.FieldByName(it.key()));
         }
+    }
+    for (const QString &name : report_wide_) {
+        if (const FieldHandle &h = handles_.value(name))
+            h->MarkReportWide();
     }
 }
 

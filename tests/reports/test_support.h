@@ -18,10 +18,11 @@ QString DataPath(const QString &name); // under tests/data/reports
 using Record = QMap<QString, QString>;
 
 // Feeds records the way the data binding does: binds the handles after a
-// load, and on each call fills the next record or answers eof.
+// load (the fields named in `report_wide` marked as the report's own), and
+// on each call fills the next record or answers eof.
 class Feeder {
 public:
-    Feeder(Report &report, QList<Record> records);
+    Feeder(Report &report, QList<Record> records, QStringList report_wide = {});
     void Bind(); // FieldByName for every name used in the records
     void Rewind() { next_ = 0; }
     int Calls() const { return calls_; }
@@ -29,6 +30,7 @@ public:
 private:
     Report &report_;
     QList<Record> records_;
+    QStringList report_wide_;
     QMap<QString, FieldHandle> handles_;
     int next_ = 0;
     int calls_ = 0;

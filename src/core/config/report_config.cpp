@@ -87,7 +87,7 @@ bool Rebound_Tester_Config::CheckSettingFiles()
 {
     std::error_code error;
     if (std::filesystem::is_directory(setting_dir, error))
-        return std::filesystem::exists(ini_path, error) && !std::filesystem::is_directory(ini_path, error);
+        return IsRegularFile(ini_path);
     MakeSettingDir();
     return false;
 }

@@ -55,8 +55,8 @@ public:
     void MakeSettingDir() const;
     // Both template names "默认模版", report_kind 0; header and footer untouched.
     void SetDefaults();
-    // Whether the settings file exists; creates a missing settings directory
-    // (and then answers false).
+    // Whether the settings file is there (a regular file, or a link to one);
+    // creates a missing settings directory (and then answers false).
     bool CheckSettingFiles();
     // Reads the seven keys that exist in the file; a missing key keeps its
     // value. When the directory or the file is missing: the defaults, written

@@ -43,15 +43,14 @@ report::LoadResult LoadRecordReport(report::Report &report, RecordReportFetcher 
     return loaded;
 }
 
-const std::array<const char *, kRecordFieldCount> &RecordFieldNames()
-{
-    return kNames;
-}
-
 void RecordReportFetcher::Bind(const report::Report &report)
 {
     for (std::size_t row = 0; row < kRecordFieldCount; ++row)
         fields_[row] = report.FieldByName(QString::fromUtf8(kNames[row]));
+    for (const Row row : {kSerial, kProjectName, kState}) {
+        if (fields_[row])
+            fields_[row]->MarkReportWide();
+    }
 }
 
 void RecordReportFetcher::SetRows(ChangeRecordTable table, std::string report_serial, std::string project_name)

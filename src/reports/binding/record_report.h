@@ -15,12 +15,11 @@
 
 namespace rebound {
 
+// The report's fields, as templates spell them: "报告编号", "工程名称",
+// "记录状态" (first record, the report's own values), "序号", "类别",
+// "时间", "人员", "测区", "测位", "项目", "原值", "新值", "说明" (every
+// record), "页眉", "页脚".
 inline constexpr std::size_t kRecordFieldCount = 15;
-
-// The fields by name, as templates spell them: "报告编号", "工程名称",
-// "记录状态" (first record), "序号", "类别", "时间", "人员", "测区",
-// "测位", "项目", "原值", "新值", "说明" (every record), "页眉", "页脚".
-const std::array<const char *, kRecordFieldCount> &RecordFieldNames();
 
 // The fetch state of the record report. The configuration is not owned
 // (the page header and footer are read at each record).
@@ -28,7 +27,8 @@ class RecordReportFetcher {
 public:
     explicit RecordReportFetcher(const Rebound_Tester_Config &config) : config_(config) {}
 
-    // Looks the fields up in `report`, just loaded.
+    // Looks the fields up in `report`, just loaded, the first record's
+    // marked as the report's own values (Field::MarkReportWide).
     void Bind(const report::Report &report);
     // The rows to print, with the first record's texts; starts again at
     // the first record.

@@ -110,14 +110,13 @@ QString ReadingsText(const AreaData &area)
     return text;
 }
 
-// Binds the rows of `first`..`last` and the two page rows.
-void BindRows(ReportFieldHandles &table, const report::Report &report, std::size_t first, std::size_t last)
+// Binds one row; a summary field is the report's own value, which the
+// layout shows on every page.
+void BindRow(ReportFieldHandles &table, const report::Report &report, std::size_t row)
 {
-    const auto bind = [&](std::size_t row) { table[row] = report.FieldByName(QString::fromUtf8(kTable[row].name)); };
-    for (std::size_t row = first; row <= last; ++row)
-        bind(row);
-    bind(field_row::kPageHeader);
-    bind(field_row::kPageFooter);
+    table[row] = report.FieldByName(QString::fromUtf8(kTable[row].name));
+    if (table[row] && kTable[row].level == Level::Summary)
+        table[row]->MarkReportWide();
 }
 
 } // namespace
@@ -144,19 +143,6 @@ QString PageHeaderText(const Rebound_Tester_Config &config)
 QString PageFooterText(const Rebound_Tester_Config &config)
 {
     return config.PrintsFooter() ? FromGbk(config.page_footer.value) : QString();
-}
-
-void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report)
-{
-    BindRows(tagGridReportFieldPtr, report, field_row::kUnitFirst, field_row::kUnitLast);
-}
-
-void BindZoneReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report)
-{
-    BindRows(tagGridReportFieldPtr, report, field_row::kZoneFirst, field_row::kZoneLast);
-    for (const std::size_t row :
-         {field_row::kZoneReportSerial, field_row::kPositionSource, field_row::kPositionAmended})
-        tagGridReportFieldPtr[row] = report.FieldByName(QString::fromUtf8(kTable[row].name));
 }
 
 namespace {
@@ -241,10 +227,26 @@ private:
 
 } // namespace
 
-ReportFetcher::ReportFetcher(const ReboundFile &project, const Rebound_Tester_Config &config,
-                             const ReportFieldHandles &fields)
-    : project_(project), config_(config), fields_(fields)
+ReportFetcher::ReportFetcher(const ReboundFile &project, const Rebound_Tester_Config &config)
+    : project_(project), config_(config)
 {}
+
+void ReportFetcher::Bind(const report::Report &report, ReportKind kind)
+{
+    const bool unit = kind == ReportKind::Unit;
+    const std::size_t first = unit ? field_row::kUnitFirst : field_row::kZoneFirst;
+    const std::size_t last = unit ? field_row::kUnitLast : field_row::kZoneLast;
+    for (std::size_t row = first; row <= last; ++row)
+        BindRow(tagGridReportFieldPtr_, report, row);
+    BindRow(tagGridReportFieldPtr_, report, field_row::kPageHeader);
+    BindRow(tagGridReportFieldPtr_, report, field_row::kPageFooter);
+    if (!unit) {
+        for (const std::size_t row :
+             {field_row::kZoneReportSerial, field_row::kPositionSource, field_row::kPositionAmended})
+            BindRow(tagGridReportFieldPtr_, report, row);
+    }
+    SetFetchMode(kind);
+}
 
 void ReportFetcher::SetFetchMode(ReportKind kind)
 {
@@ -271,7 +273,7 @@ void ReportFetcher::DeliverPageTexts()
 {
     // Read afresh on every record; a switch other than exactly "1" clears the
     // field rather than leaving the text of an earlier record.
-    const Delivery out(fields_);
+    const Delivery out(tagGridReportFieldPtr_);
     out.Text(field_row::kPageHeader, PageHeaderText(config_));
     out.Text(field_row::kPageFooter, PageFooterText(config_));
 }
@@ -292,7 +294,7 @@ void ReportFetcher::FetchUnitRecord(bool &eof)
     eof = !k;
     if (!k)
         return;
-    const Delivery out(fields_);
+    const Delivery out(tagGridReportFieldPtr_);
     const ComponentInfo &zone = *project_.GetComponent(*k);
     out.Integer(field_row::kUnitRecordNumber, static_cast<qint64>(*k) + 1);
     out.Text(field_row::kUnitZoneName, FromGbk(zone.component_name));
@@ -323,7 +325,7 @@ void ReportFetcher::FetchZoneRecord(bool &eof)
     eof = !k;
     if (!k)
         return;
-    const Delivery out(fields_);
+    const Delivery out(tagGridReportFieldPtr_);
     const AreaData &area = zone.areas[*k];
     out.Integer(field_row::kPositionNumber, static_cast<qint64>(*k) + 1);
     out.Text(field_row::kReadings, ReadingsText(area));

@@ -105,13 +105,6 @@ QString PageFooterText(const Rebound_Tester_Config &config);
 // last for that row has no field of the name.
 using ReportFieldHandles = std::array<report::FieldHandle, kReportFieldCount>;
 
-// Looks up rows 0-32, 54 and 55 in `report` (just loaded with a unit
-// template) and stores the handles, empty ones included; rows 33-53 keep
-// what they hold.
-void BindUnitReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report);
-// The same for rows 33-55; rows 0-32 keep what they hold.
-void BindZoneReportFields(ReportFieldHandles &tagGridReportFieldPtr, const report::Report &report);
-
 // The name of one report, for the print job, the PDF's title and the file
 // the preview proposes: "<报告编号 or 工程名称>-单元报告" for the unit report
 // (`zone` null), "…-测区报告-<测区编号>" for a zone's report. Characters a
@@ -120,12 +113,21 @@ QString ReportDocumentName(const ReboundFile &project, const ComponentInfo *zone
 // The same for the change record's report: "<报告编号 or 工程名称>-修改记录".
 QString RecordDocumentName(const ReboundFile &project);
 
-// The fetch state of the record event and the two record producers. The
-// project, the configuration and the handles are not owned; the project
-// must not change while a report fetches.
+// The fields of the unit and zone reports, the fetch state of the record
+// event and the two record producers. The project and the configuration are
+// not owned; the project must not change while a report fetches.
 class ReportFetcher {
 public:
-    ReportFetcher(const ReboundFile &project, const Rebound_Tester_Config &config, const ReportFieldHandles &fields);
+    ReportFetcher(const ReboundFile &project, const Rebound_Tester_Config &config);
+
+    // Looks up the fields of `kind` in `report`, just loaded: rows 0-32 for
+    // the unit report, 33-53 and 56-58 for the zone report, and the page
+    // rows 54 and 55; the other rows keep what they hold. The summary rows
+    // found are marked as the report's own values (Field::MarkReportWide).
+    // Then the fetch mode is `kind`, from the first record.
+    void Bind(const report::Report &report, ReportKind kind);
+    // The report fields as bound last, one handle per row of ReportFieldTable().
+    const ReportFieldHandles &tagGridReportFieldPtr() const { return tagGridReportFieldPtr_; }
 
     std::int64_t record_counter() const { return record_counter_; }
     const ComponentInfo *current_component() const { return current_component_; }
@@ -152,7 +154,7 @@ private:
 
     const ReboundFile &project_;
     const Rebound_Tester_Config &config_;
-    const ReportFieldHandles &fields_;
+    ReportFieldHandles tagGridReportFieldPtr_{};
     ReportKind fetch_mode_ = ReportKind::Unit;
     std::int64_t record_counter_ = 0;
     const ComponentInfo *current_component_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/io/file_names.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
+#include "reports/docx/docx_writer.h"
 #include "reports/engine/paginator.h"
 #include "reports/engine/pdf_stream.h"
 
@@ -47,17 +48,11 @@ std::string MissingTemplateText(ReportKind kind, const std::string &name)
     return std::string(kind == ReportKind::Unit ? "构件打印模版[" : "测区打印模版[") + name + "]不存在";
 }
 
-report::LoadResult LoadReport(report::Report &report, const std::string &path, ReportKind kind,
-                              ReportFieldHandles &fields, ReportFetcher &fetcher)
+report::LoadResult LoadReport(report::Report &report, const std::string &path, ReportKind kind, ReportFetcher &fetcher)
 {
     const report::LoadResult loaded = report.LoadFromFile(QString::fromStdString(path));
-    if (!loaded.ok)
-        return loaded;
-    if (kind == ReportKind::Unit)
-        BindUnitReportFields(fields, report);
-    else
-        BindZoneReportFields(fields, report);
-    fetcher.SetFetchMode(kind);
+    if (loaded.ok)
+        fetcher.Bind(report, kind);
     return loaded;
 }
 
@@ -96,16 +91,15 @@ std::size_t ReportCount(const ReboundFile &project, ReportKind kind, std::option
     return kind == ReportKind::Unit || only_zone ? 1 : project.ComponentCount();
 }
 
-IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path)
-{
-    QByteArray pdf;
-    QString error;
-    if (!book.Render(pdf, &error))
-        return IoResult::Failure(error.toStdString());
-    return WriteFileAtomically(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-}
+namespace {
 
-IoResult WriteReportsPdf(report::Report &report, const ReportSeries &series, const std::string &path)
+// Hands pages to the sink until it stops; false when it did, or with the
+// reason in `error` when the pages could not be made.
+using PageRun = std::function<bool(const report::PageSink &sink, QString *error)>;
+
+// The one PDF writer: the pages go into the file as they come, through the
+// piece-by-piece form of the atomic writer.
+IoResult WritePagesPdf(const PageRun &pages, const std::string &path)
 {
     return WriteFileAtomically(path, [&](const ByteWriter &write) -> std::string {
         // The PDF's title is the first report's name.
@@ -118,13 +112,40 @@ IoResult WriteReportsPdf(report::Report &report, const ReportSeries &series, con
             return pdf.AddPage(doc, p);
         };
         QString error;
-        const bool all = series([&] { return report.GeneratePages(page, &error); });
-        if (!all)
+        if (!pages(page, &error))
             return error.isEmpty() ? std::string("无法写入 PDF") : error.toStdString();
         if (!pdf.Finish(&error))
             return error.toStdString();
         return {};
     });
+}
+
+} // namespace
+
+IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path)
+{
+    return WritePagesPdf([&book](const report::PageSink &sink, QString *) { return book.EachPage(sink); }, path);
+}
+
+IoResult WriteReportsPdf(report::Report &report, const ReportSeries &series, const std::string &path)
+{
+    return WritePagesPdf([&](const report::PageSink &sink,
+                             QString *error) { return series([&] { return report.GeneratePages(sink, error); }); },
+                         path);
+}
+
+IoResult WriteReportsDocx(report::Report &report, std::size_t count, const ReportSeries &series,
+                          const std::string &path)
+{
+    report::docx::DocxWriter docx(static_cast<int>(count));
+    QString error;
+    const bool all = series([&] {
+        const auto frame = report.GenerateFrame(&error);
+        return frame && docx.Add(*frame, &error);
+    });
+    if (!all || !docx.Finish(&error))
+        return IoResult::Failure(error.toStdString());
+    return CopyFileAtomically(path, docx.File());
 }
 
 } // namespace rebound

@@ -3,7 +3,8 @@
 // report make it: the template the configuration names for the report
 // kind, its load into the report object with the kind's fields bound and
 // the fetcher set to the kind's records, then one generation for the unit
-// report or one per test zone, and the PDF file they make.
+// report or one per test zone, each named for itself, and the PDF or Word
+// file they make.
 
 #include "core/io/io_result.h"
 #include "reports/binding/report_binding.h"
@@ -39,12 +40,11 @@ TemplateLookup LookUpRecordTemplate(const std::string &base_dir, const std::stri
 // about a missing template starts; each caller adds what to do instead.
 std::string MissingTemplateText(ReportKind kind, const std::string &name);
 
-// Loads the template at `path` (UTF-8) into `report`. When it loads, the
-// fields of `kind` are bound into `fields` and `fetcher` is set to the
-// records of `kind` from the first; a failed load binds nothing, leaves the
-// fetcher as it was and says why.
-report::LoadResult LoadReport(report::Report &report, const std::string &path, ReportKind kind,
-                              ReportFieldHandles &fields, ReportFetcher &fetcher);
+// Loads the template at `path` (UTF-8) into `report`. When it loads,
+// `fetcher` binds the fields of `kind` and is set to the records of `kind`
+// from the first (ReportFetcher::Bind); a failed load binds nothing, leaves
+// the fetcher as it was and says why.
+report::LoadResult LoadReport(report::Report &report, const std::string &path, ReportKind kind, ReportFetcher &fetcher);
 
 // Calls `each` once for the unit report, or once per zone of `project` in
 // project order (only the zone of index `only_zone` when given) with the
@@ -61,8 +61,9 @@ bool RunNamedReports(report::Report &report, ReportFetcher &fetcher, const Rebou
 std::size_t ReportCount(const ReboundFile &project, ReportKind kind,
                         std::optional<std::size_t> only_zone = std::nullopt);
 
-// Writes the pages of `book` as one PDF file at `path` (UTF-8), replaced
-// only whole like every other output; the reason in Chinese on failure.
+// Writes the pages of `book` as one PDF file at `path` (UTF-8) through the
+// same writer as WriteReportsPdf: the preview's export of the pages shown,
+// and the tests.
 IoResult WriteReportPdf(const report::PdfBook &book, const std::string &path);
 
 // A run of reports: calls `each` once for every report, set up to be
@@ -76,5 +77,14 @@ using ReportSeries = std::function<bool(const std::function<bool()> &each)>;
 // when every report is written. A report that is refused (see
 // Report::Generate) leaves nothing behind.
 IoResult WriteReportsPdf(report::Report &report, const ReportSeries &series, const std::string &path);
+
+// The `count` reports of `series` as one Word document at `path`. The word
+// processor makes its own pages, so each report's records are fetched
+// without laying out its pages (Report::GenerateFrame), handed to the
+// writer and dropped: memory stays that of one report whatever the number
+// of zones. The document is built in a file without a name and replaces
+// `path` only whole, like every other output.
+IoResult WriteReportsDocx(report::Report &report, std::size_t count, const ReportSeries &series,
+                          const std::string &path);
 
 } // namespace rebound

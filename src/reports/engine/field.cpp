@@ -19,4 +19,10 @@ void Field::SetInteger(qint64 value)
     SetText(QString::number(value));
 }
 
+void Field::MarkReportWide()
+{
+    if (auto sink = sink_.lock())
+        sink->MarkReportWide(index_);
+}
+
 } // namespace rebound::report

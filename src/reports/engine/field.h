@@ -20,6 +20,10 @@ public:
     const QString &Name() const { return name_; }
     void SetText(const QString &text);
     void SetInteger(qint64 value); // stored as its decimal text
+    // The field holds a value of the whole report, given on the first
+    // record only: every band but the records' rows shows the first
+    // record's value, on every page. Holds until another template loads.
+    void MarkReportWide();
 
 private:
     std::weak_ptr<RecordSink> sink_;

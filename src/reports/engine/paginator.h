@@ -24,8 +24,9 @@ namespace rebound::report {
 // - anything taller than the room left moves to the next page, anything
 //   taller than a page is cut between lines and carried on (band_split.h);
 //   nothing is drawn below the body into the page footer;
-// - fields marked in `report_fields` (given on the first record only, see
-//   RecordSink) show their value in every band but the records' rows;
+// - fields marked in `report_fields` (the report's own values, given on the
+//   first record only, see Field::MarkReportWide) show the first record's
+//   value in every band but the records' rows;
 // - a report without records still gets one page with all its headers.
 // Texts containing {#page} and {#pages} get their final numbers.
 // Null, with the reason in `error`, when a page header and footer leave

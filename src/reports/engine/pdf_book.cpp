@@ -1,15 +1,6 @@
 #include "reports/engine/pdf_book.h"
 
 namespace rebound::report {
-namespace {
-
-// Keeps shared ownership out of the way for a document the caller owns.
-std::shared_ptr<const Document> Borrow(const Document &doc)
-{
-    return std::shared_ptr<const Document>(&doc, [](const Document *) {});
-}
-
-} // namespace
 
 void PdfBook::Append(std::shared_ptr<const Document> doc)
 {
@@ -25,30 +16,15 @@ int PdfBook::PageCount() const
     return n;
 }
 
-bool PdfBook::Render(QByteArray &pdf, QString *error) const
+bool PdfBook::EachPage(const PageSink &sink) const
 {
-    pdf.clear();
-    PdfStream stream(
-        [&pdf](const char *data, qint64 size) {
-            pdf.append(data, size);
-            return true;
-        },
-        QString()); // the PDF's title: the first report's
-
     for (const auto &doc : docs_) {
         for (const Page &page : doc->pages) {
-            if (!stream.AddPage(*doc, page))
-                break;
+            if (!sink(*doc, page))
+                return false;
         }
     }
-    return stream.Finish(error);
-}
-
-bool RenderDocumentPdf(const Document &doc, QByteArray &pdf, QString *error)
-{
-    PdfBook book;
-    book.Append(Borrow(doc));
-    return book.Render(pdf, error);
+    return true;
 }
 
 } // namespace rebound::report

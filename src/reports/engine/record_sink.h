@@ -19,27 +19,25 @@ public:
         current_ = QStringList();
         current_.resize(field_count_);
         open_ = true;
-        if (set_first_.size() != field_count_) {
-            set_first_.fill(false, field_count_);
-            set_later_.fill(false, field_count_);
-        }
     }
     void Set(int field, const QString &value)
     {
-        if (open_ && field >= 0 && field < field_count_) {
+        if (open_ && field >= 0 && field < field_count_)
             current_[field] = value;
-            (records_.isEmpty() ? set_first_ : set_later_)[field] = true;
-        }
     }
-    // The report's own values: fields set on the first record and on no
-    // other (the summary the data binding gives once per report).
-    QList<bool> ReportFields() const
+    // Marks a field as the report's own: its value is given on the first
+    // record (the summary the data binding gives once per report). Kept for
+    // as long as the template stays loaded.
+    void MarkReportWide(int field)
     {
-        QList<bool> fields(field_count_, false);
-        for (int f = 0; f < field_count_ && f < set_first_.size(); ++f)
-            fields[f] = set_first_[f] && !set_later_[f];
-        return fields;
+        if (field < 0 || field >= field_count_)
+            return;
+        if (report_wide_.size() != field_count_)
+            report_wide_.fill(false, field_count_);
+        report_wide_[field] = true;
     }
+    // Per field: whether it is the report's own; empty when none is.
+    const QList<bool> &ReportFields() const { return report_wide_; }
     void Keep()
     {
         if (open_)
@@ -51,8 +49,6 @@ public:
     {
         records_.clear();
         open_ = false;
-        set_first_.clear();
-        set_later_.clear();
     }
     qsizetype Count() const { return records_.size(); }
     QList<QStringList> Take() { return std::exchange(records_, {}); }
@@ -62,8 +58,7 @@ private:
     bool open_ = false;
     QStringList current_;
     QList<QStringList> records_;
-    QList<bool> set_first_; // per field: set while the first record was open
-    QList<bool> set_later_; // set while a later record was open
+    QList<bool> report_wide_;
 };
 
 } // namespace rebound::report

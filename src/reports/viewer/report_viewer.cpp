@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/io/atomic_file.h"
+#include "reports/binding/report_run.h"
 #include "reports/docx/docx_writer.h"
 #include "reports/engine/pdf_book.h"
 #include "reports/viewer/page_view.h"
@@ -143,13 +144,6 @@ void ReportViewer::Stop()
     emit stopped();
 }
 
-void ReportViewer::ShowDocument(std::shared_ptr<const Document> doc)
-{
-    running_ = doc != nullptr;
-    view_->SetDocument(std::move(doc));
-    UpdateControls();
-}
-
 std::shared_ptr<const Document> ReportViewer::ShownDocument() const
 {
     return view_->GetDocument();
@@ -235,13 +229,11 @@ void ReportViewer::Tell(const QString &message)
 
 bool ReportViewer::ExportPdf()
 {
-    return Export(QStringLiteral(".pdf"), [](const Document &doc, const std::string &path) {
-        QString error;
-        QByteArray bytes;
-        if (!RenderDocumentPdf(doc, bytes, &error))
-            return error;
-        // Replaced like every other output, with the reason in Chinese.
-        const IoResult written = WriteFileAtomically(path, std::string_view(bytes.constData(), bytes.size()));
+    // The same writer as rebound-cli's, with the pages shown.
+    return Export(QStringLiteral(".pdf"), [](const std::shared_ptr<const Document> &doc, const std::string &path) {
+        PdfBook book;
+        book.Append(doc);
+        const IoResult written = WriteReportPdf(book, path);
         return written.ok ? QString() : QString::fromStdString(written.message);
     });
 }
@@ -249,18 +241,19 @@ bool ReportViewer::ExportPdf()
 bool ReportViewer::ExportWord()
 {
     // The same writer as rebound-cli's, with the one report shown.
-    return Export(QStringLiteral(".docx"), [](const Document &doc, const std::string &path) {
+    return Export(QStringLiteral(".docx"), [](const std::shared_ptr<const Document> &doc, const std::string &path) {
         docx::DocxWriter writer(1);
         QString error;
-        if (!writer.Add(doc, &error) || !writer.Finish(&error))
+        if (!writer.Add(*doc, &error) || !writer.Finish(&error))
             return error;
         const IoResult written = CopyFileAtomically(path, writer.File());
         return written.ok ? QString() : QString::fromStdString(written.message);
     });
 }
 
-bool ReportViewer::Export(const QString &extension,
-                          const std::function<QString(const Document &, const std::string &path)> &write)
+bool ReportViewer::Export(
+    const QString &extension,
+    const std::function<QString(const std::shared_ptr<const Document> &, const std::string &path)> &write)
 {
     const auto doc = ShownDocument();
     if (!doc || doc->PageCount() == 0)
@@ -272,7 +265,7 @@ bool ReportViewer::Export(const QString &extension,
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += extension;
-    const QString error = write(*doc, QFile::encodeName(path).toStdString());
+    const QString error = write(doc, QFile::encodeName(path).toStdString());
     if (!error.isEmpty()) {
         Tell(error);
         return false;

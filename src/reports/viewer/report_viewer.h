@@ -45,8 +45,6 @@ public:
     void Stop();
     bool IsRunning() const { return running_; }
 
-    // Shows pages generated elsewhere (no report needed).
-    void ShowDocument(std::shared_ptr<const Document> doc);
     std::shared_ptr<const Document> ShownDocument() const;
 
     void SetSaveFileFunction(SaveFileFunction f) { save_file_ = std::move(f); }
@@ -79,7 +77,7 @@ private:
     void Tell(const QString &message);
     // `write` puts the document at the path (local 8-bit), or says why not.
     bool Export(const QString &extension,
-                const std::function<QString(const Document &, const std::string &path)> &write);
+                const std::function<QString(const std::shared_ptr<const Document> &, const std::string &path)> &write);
 
     Report *report_ = nullptr;
     bool running_ = false;

@@ -14,10 +14,10 @@
 
 namespace rebound {
 
-ReportCommands::ReportCommands(CommandContext &context, Rebound_Tester_Config &config, ReportFieldHandles &fields,
-                               QWidget &dialog_parent, std::function<bool()> calculate)
-    : context_(context), config_(config), fields_(fields), dialog_parent_(dialog_parent),
-      calculate_(std::move(calculate)), printer_(std::make_unique<QtReportPrinter>())
+ReportCommands::ReportCommands(CommandContext &context, Rebound_Tester_Config &config, QWidget &dialog_parent,
+                               std::function<bool()> calculate)
+    : context_(context), config_(config), dialog_parent_(dialog_parent), calculate_(std::move(calculate)),
+      printer_(std::make_unique<QtReportPrinter>())
 {}
 
 ReportCommands::~ReportCommands() = default;
@@ -46,7 +46,7 @@ bool ReportCommands::Prepare(ReportKind kind)
     }
     // A template that does not load would leave the previous template and
     // its bindings in place and print the wrong report: say why and stop.
-    const report::LoadResult loaded = LoadReport(preview->Grid_Report(), found.path, kind, fields_, preview->fetcher());
+    const report::LoadResult loaded = LoadReport(preview->Grid_Report(), found.path, kind, preview->fetcher());
     if (!loaded.ok) {
         context_.prompter().inform(loaded.message);
         return false;
@@ -54,29 +54,13 @@ bool ReportCommands::Prepare(ReportKind kind)
     return true;
 }
 
-bool ReportCommands::PrepareUnitReport()
-{
-    return Prepare(ReportKind::Unit);
-}
-
-bool ReportCommands::PrepareZoneReport()
-{
-    return Prepare(ReportKind::Zone);
-}
-
 bool ReportCommands::ForEachReport(const std::function<bool()> &each)
 {
     const ReportKind kind = config_.GetReportKind();
     if (!Prepare(kind))
         return false;
-    ReportFetcher &fetcher = preview_->fetcher();
-    const ReboundFile &project = context_.project();
-    return RunReports(fetcher, project, kind, [&] {
-        // Each report named for itself: its print job, the PDF the preview proposes.
-        const ComponentInfo *zone = kind == ReportKind::Unit ? nullptr : fetcher.current_component();
-        preview_->Grid_Report().SetDocumentName(ReportDocumentName(project, zone));
-        return each();
-    });
+    // Each report named for itself: its print job, the PDF the preview proposes.
+    return RunNamedReports(preview_->Grid_Report(), preview_->fetcher(), context_.project(), kind, each);
 }
 
 bool ReportCommands::ResultsReady()

@@ -15,8 +15,8 @@
 namespace rebound {
 
 TReport_Print_Preview::TReport_Print_Preview(const ReboundFile &project, const Rebound_Tester_Config &config,
-                                             const ReportFieldHandles &fields, Prompter &prompter, QWidget *parent)
-    : QDialog(parent), prompter_(prompter), fetcher_(project, config, fields)
+                                             Prompter &prompter, QWidget *parent)
+    : QDialog(parent), prompter_(prompter), fetcher_(project, config)
 {
     setObjectName(QStringLiteral("Report_Print_Preview"));
     setWindowTitle(QStringLiteral("Osprey 数显回弹仪 - 打印预览"));

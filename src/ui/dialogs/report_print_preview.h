@@ -26,12 +26,13 @@ class ReportViewer;
 class TReport_Print_Preview final : public QDialog {
     Q_OBJECT
 public:
-    TReport_Print_Preview(const ReboundFile &project, const Rebound_Tester_Config &config,
-                          const ReportFieldHandles &fields, Prompter &prompter, QWidget *parent = nullptr);
+    TReport_Print_Preview(const ReboundFile &project, const Rebound_Tester_Config &config, Prompter &prompter,
+                          QWidget *parent = nullptr);
     ~TReport_Print_Preview() override;
 
     report::Report &Grid_Report() { return Grid_Report_; }
     report::ReportViewer *Gr_Print_Preview() const { return Gr_Print_Preview_; }
+    // The unit and zone reports' fields and records.
     ReportFetcher &fetcher() { return fetcher_; }
     // Records from `fetch` instead of the project's (the change record's
     // report), started again from the first by `rewind` before every

@@ -69,7 +69,7 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     position_commands_ = std::make_unique<PositionCommands>(*this);
     calculation_ = std::make_unique<CalculationCommand>(*this);
     exchange_ = std::make_unique<ExchangeCommands>(*this, dates_);
-    reports_ = std::make_unique<ReportCommands>(*this, config_, tagGridReportFieldPtr_, *this, [this] {
+    reports_ = std::make_unique<ReportCommands>(*this, config_, *this, [this] {
         // Asked inside the report's change: the calculation becomes a step
         // of its own named as F9's, and the report goes on in a new change.
         const bool done = calculation_->Calculate();

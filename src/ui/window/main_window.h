@@ -8,7 +8,6 @@
 #include "core/evaluation/assessment.h"
 #include "core/model/project_history.h"
 #include "core/model/rebound_file.h"
-#include "reports/binding/report_binding.h"
 #include "ui/base/record_options.h"
 #include "ui/commands/command_context.h"
 #include "ui/window/main_actions.h"
@@ -118,8 +117,6 @@ public:
     // ---- the rest of the window's state
     void RefreshProjectPanel();
     bool closing() const { return closing_; }
-    // The report field handles the last template loads bound; empty at start.
-    ReportFieldHandles &tagGridReportFieldPtr() { return tagGridReportFieldPtr_; }
 
     // ---- parts, for the command handlers and the tests
     // The printer the print command uses; the tests record the jobs.
@@ -215,7 +212,6 @@ private:
     TReport_Print_Preview *preview_ = nullptr;
     TReport_Setting_Form *settings_ = nullptr;
     bool shown_ = false;
-    ReportFieldHandles tagGridReportFieldPtr_{};
 
     std::unique_ptr<MainActions> actions_;
     ProjectPanel *project_panel_ = nullptr;

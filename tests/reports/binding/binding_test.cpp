@@ -80,9 +80,8 @@ using test::Gbk;
 struct Env {
     ReboundFile project{kToday};
     Rebound_Tester_Config config;
-    ReportFieldHandles fields{};
     Report report;
-    ReportFetcher fetcher{project, config, fields};
+    ReportFetcher fetcher{project, config};
 
     Env()
     {
@@ -134,8 +133,7 @@ struct Env {
     QList<Record> Unit(const QStringList &names = kUnitNames)
     {
         EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "单元").ok);
-        BindUnitReportFields(fields, report);
-        fetcher.SetFetchMode(ReportKind::Unit);
+        fetcher.Bind(report, ReportKind::Unit);
         EXPECT_TRUE(report.Generate());
         return Delivered(report, names);
     }
@@ -143,8 +141,7 @@ struct Env {
     QList<Record> Zone(std::size_t index = 0, const QStringList &names = kZoneNames)
     {
         EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "测区").ok);
-        BindZoneReportFields(fields, report);
-        fetcher.SetFetchMode(ReportKind::Zone);
+        fetcher.Bind(report, ReportKind::Zone);
         fetcher.SetComponent(project.GetComponent(index));
         EXPECT_TRUE(report.Generate());
         return Delivered(report, names);
@@ -273,7 +270,7 @@ TEST(ReportBinding, UnitRecordsAreTheZonesWithTheProjectOnTheFirst)
     EXPECT_EQ(records[1]["测区平均强度值"], "6.00");
     // Rows 29-32 are looked up but never given a value.
     for (std::size_t row = 29; row <= 32; ++row) {
-        EXPECT_TRUE(env.fields[row]) << row;
+        EXPECT_TRUE(env.fetcher.tagGridReportFieldPtr()[row]) << row;
         for (const Record &record : records)
             EXPECT_EQ(record[ReportFieldTable()[row].name], "") << row;
     }
@@ -364,8 +361,8 @@ TEST(ReportBinding, TemplateWithoutPageFieldsStillGetsEveryRecord)
     env.config.print_header.value = "1";
     env.config.page_header.value = Gbk("页眉文字");
     EXPECT_EQ(env.Zone(0, Names(33, 53)).size(), 3);
-    EXPECT_FALSE(env.fields[54]);
-    EXPECT_FALSE(env.fields[55]);
+    EXPECT_FALSE(env.fetcher.tagGridReportFieldPtr()[54]);
+    EXPECT_FALSE(env.fetcher.tagGridReportFieldPtr()[55]);
     // A template with a single field of the report.
     EXPECT_EQ(env.Unit({"测区编号"}).size(), 2);
 }
@@ -392,17 +389,17 @@ TEST(ReportBinding, BindingOneKindKeepsTheOthersHandles)
 {
     Env env;
     env.Unit();
-    const ReportFieldHandles unit = env.fields;
+    const ReportFieldHandles unit = env.fetcher.tagGridReportFieldPtr();
     env.Zone();
     for (std::size_t row = 0; row <= 32; ++row)
-        EXPECT_EQ(env.fields[row], unit[row]) << row;
+        EXPECT_EQ(env.fetcher.tagGridReportFieldPtr()[row], unit[row]) << row;
     for (std::size_t row = 33; row <= 55; ++row)
-        EXPECT_TRUE(env.fields[row]) << row;
-    EXPECT_NE(env.fields[54], unit[54]);
-    const ReportFieldHandles zone = env.fields;
+        EXPECT_TRUE(env.fetcher.tagGridReportFieldPtr()[row]) << row;
+    EXPECT_NE(env.fetcher.tagGridReportFieldPtr()[54], unit[54]);
+    const ReportFieldHandles zone = env.fetcher.tagGridReportFieldPtr();
     EXPECT_EQ(env.Unit().size(), 2);
     for (std::size_t row = 33; row <= 53; ++row)
-        EXPECT_EQ(env.fields[row], zone[row]) << row;
+        EXPECT_EQ(env.fetcher.tagGridReportFieldPtr()[row], zone[row]) << row;
 }
 
 TEST(ReportBinding, EveryHeaderTextPrintsInTheUnitReportUnderItsOwnName)

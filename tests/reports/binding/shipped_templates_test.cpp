@@ -41,9 +41,8 @@ const char *const kTemplates[] = {"默认模版", "带徽标模版"};
 struct Env {
     ReboundFile project{kToday};
     Rebound_Tester_Config config;
-    ReportFieldHandles fields{};
     Report report;
-    ReportFetcher fetcher{project, config, fields};
+    ReportFetcher fetcher{project, config};
 
     explicit Env(int zones, int positions = 1)
     {
@@ -66,8 +65,7 @@ struct Env {
 
     std::shared_ptr<const Document> Unit(const char *name)
     {
-        const report::LoadResult r =
-            LoadReport(report, Shipped("构件", name).toStdString(), ReportKind::Unit, fields, fetcher);
+        const report::LoadResult r = LoadReport(report, Shipped("构件", name).toStdString(), ReportKind::Unit, fetcher);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_TRUE(report.Generate());
         return report.GeneratedDocument();
@@ -75,8 +73,7 @@ struct Env {
 
     std::shared_ptr<const Document> Zone(const char *name)
     {
-        const report::LoadResult r =
-            LoadReport(report, Shipped("测区", name).toStdString(), ReportKind::Zone, fields, fetcher);
+        const report::LoadResult r = LoadReport(report, Shipped("测区", name).toStdString(), ReportKind::Zone, fetcher);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         fetcher.SetComponent(project.GetComponent(0));
         EXPECT_TRUE(report.Generate());

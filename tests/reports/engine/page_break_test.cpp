@@ -63,6 +63,9 @@ QString LongText(int chars)
     return text.left(chars);
 }
 
+// The fields Records gives on the first record only: the report's own.
+const QStringList kReportWide = {"报告编号", "工程名称", "检测依据", "结论"};
+
 QList<Record> Records(int n, const QString &basis, const QString &longName = QString(), int longAt = -1)
 {
     QList<Record> out;
@@ -126,7 +129,7 @@ protected:
     {
         const LoadResult r = report_.LoadFromData(xml, "分页.xml");
         EXPECT_TRUE(r.ok) << r.message.toStdString();
-        feeder_ = std::make_unique<Feeder>(report_, std::move(records));
+        feeder_ = std::make_unique<Feeder>(report_, std::move(records), kReportWide);
         EXPECT_TRUE(report_.Generate());
         return report_.GeneratedDocument();
     }
@@ -284,7 +287,7 @@ TEST_F(PageBreaks, PageHeaderLeavingNoRoomForTheBodyIsRefused)
         QList<Record> records = Records(3, QStringLiteral("标准"));
         records[0]["报告编号"] = c.number;
         records[0]["结论"] = c.footer;
-        Feeder feeder(report_, records);
+        Feeder feeder(report_, records, kReportWide);
         QString error;
         EXPECT_FALSE(report_.Generate(&error));
         EXPECT_TRUE(error.contains(QStringLiteral("分页.xml"))) << error.toStdString();
@@ -295,7 +298,7 @@ TEST_F(PageBreaks, PageHeaderLeavingNoRoomForTheBodyIsRefused)
     ASSERT_TRUE(report_.LoadFromData(Template(), "分页.xml").ok);
     QList<Record> records = Records(3, QStringLiteral("标准"));
     records[0]["报告编号"] = LongText(300);
-    Feeder feeder(report_, records);
+    Feeder feeder(report_, records, kReportWide);
     EXPECT_TRUE(report_.Generate());
 }
 
@@ -331,6 +334,32 @@ TEST_F(PageBreaks, ReportValuesShowOnEveryPageRecordsKeepTheirOwn)
     }
     // A value set on every record (here 序号) is never taken for the report's.
     EXPECT_EQ(Gathered(*doc, BandKind::Detail, 0, 0, 89), QStringLiteral("90"));
+}
+
+// Which values are the report's is the binding's word, not a guess from
+// which fields the first record alone sets: unmarked, the report number
+// shows on the first page only. A mark holds for every generation of the
+// template and goes with it when another template loads.
+TEST_F(PageBreaks, OnlyMarkedFieldsAreTheReports)
+{
+    const auto number_on = [](const Document &doc, int page) {
+        return test::FindCell(doc.pages[page], BandKind::PageHeader, 0, 0)->text;
+    };
+    ASSERT_TRUE(report_.LoadFromData(Template(), "分页.xml").ok);
+    Feeder marked(report_, Records(90, QStringLiteral("标准")), {"报告编号"});
+    ASSERT_TRUE(report_.Generate());
+    ASSERT_GE(report_.PageCount(), 3);
+    marked.Rewind();
+    ASSERT_TRUE(report_.Generate());
+    EXPECT_EQ(number_on(*report_.GeneratedDocument(), 2), QStringLiteral("报告编号：JC-2026-0815"));
+
+    ASSERT_TRUE(report_.LoadFromData(Template(), "分页.xml").ok);
+    Feeder unmarked(report_, Records(90, QStringLiteral("标准")));
+    ASSERT_TRUE(report_.Generate());
+    const auto doc = report_.GeneratedDocument();
+    EXPECT_EQ(number_on(*doc, 0), QStringLiteral("报告编号：JC-2026-0815"));
+    for (int p = 1; p < doc->PageCount(); ++p)
+        EXPECT_EQ(number_on(*doc, p), QStringLiteral("报告编号：")) << "page " << p + 1;
 }
 
 } // namespace

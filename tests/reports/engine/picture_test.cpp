@@ -16,6 +16,7 @@
 
 #include "reports/engine/page_painter.h"
 #include "reports/engine/pdf_book.h"
+#include "reports/engine/pdf_stream.h"
 #include "reports/engine/report.h"
 #include "reports/engine/report_image.h"
 #include "reports/engine/units.h"

@@ -102,9 +102,9 @@ TEST(CliHistory, AnAuditorFollowsAReadingFromItsFileThroughEveryChange)
         SCOPED_TRACE(args[0]);
         run = RunCliInProcess(args);
         EXPECT_EQ(run.code, 0) << run.err;
-        const std::size_t at = run.err.find(kTamperNotice);
+        const std::size_t at = run.err.find(kOutsideChangeNotice);
         EXPECT_NE(at, std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find(kTamperNotice, at + 1), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(kOutsideChangeNotice, at + 1), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("测区2测位1"), std::string::npos) << run.err;
     }
     run = RunCliInProcess({"history", project, "--json"});

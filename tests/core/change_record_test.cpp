@@ -202,7 +202,7 @@ TEST(ChangeRecord, SavedEntriesStayAndAReversalAfterASaveIsAnEntry)
     ASSERT_TRUE(loaded.Load(path, &kStamp));
     EXPECT_EQ(loaded.record.entries, project.record.entries);
     EXPECT_EQ(loaded.record.saved_entries, 2u);
-    EXPECT_FALSE(loaded.record.tampered);
+    EXPECT_FALSE(loaded.record.outside_change);
     EXPECT_TRUE(loaded.GetComponent(0)->areas[0].amended);
     EXPECT_EQ(loaded.record.sources, project.record.sources);
     EXPECT_EQ(loaded.GetComponent(2)->areas[0].source, 2u);
@@ -258,11 +258,11 @@ TEST(ChangeRecord, OneReadingChangedOutsideIsFoundAndNamed)
     ReboundFile loaded(kToday);
     const IoResult read = loaded.Load(path, &kStamp);
     ASSERT_TRUE(read) << read.message;
-    EXPECT_NE(read.notice.find(kTamperNotice), std::string::npos) << read.notice;
+    EXPECT_NE(read.notice.find(kOutsideChangeNotice), std::string::npos) << read.notice;
     EXPECT_NE(read.notice.find("测区3测位2"), std::string::npos) << read.notice;
     EXPECT_NE(read.notice.find(path), std::string::npos);
-    EXPECT_TRUE(loaded.record.tampered);
-    EXPECT_EQ(loaded.record.tampered_positions, (std::vector<ZonePosition>{{3, 2}}));
+    EXPECT_TRUE(loaded.record.outside_change);
+    EXPECT_EQ(loaded.record.outside_change_positions, (std::vector<ZonePosition>{{3, 2}}));
     ASSERT_FALSE(loaded.record.entries.empty());
     EXPECT_EQ(loaded.record.entries.back().kind, EntryKind::OutsideChange);
     EXPECT_EQ(loaded.record.entries.back().person, kStamp.person);
@@ -274,7 +274,7 @@ TEST(ChangeRecord, OneReadingChangedOutsideIsFoundAndNamed)
     bytes[4] = static_cast<char>(bytes[4] ^ 1);
     WriteFileBytes(path, bytes);
     ReboundFile header(kToday);
-    EXPECT_NE(header.Load(path, &kStamp).notice.find(kTamperNotice), std::string::npos);
+    EXPECT_NE(header.Load(path, &kStamp).notice.find(kOutsideChangeNotice), std::string::npos);
 }
 
 TEST(ChangeRecord, ADamagedBlockOpensWithANoticeAndCountsAsUnreadTail)

@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY2(f.prompter.messages[0].contains(notice), qPrintable(f.prompter.messages[0]));
         QCOMPARE(int(LastEntry(f).kind), kind);
-        QCOMPARE(f.project().record.tampered, reading);
+        QCOMPARE(f.project().record.outside_change, reading);
         // What was found is unsaved work until it is saved, and shown so.
         QVERIFY(f.window().HasUnsavedChanges());
         QCOMPARE(UnsavedMark(f), QStringLiteral("已修改"));

@@ -413,16 +413,17 @@ IoResult ReboundFile::Load(const std::string &path, const RecordStamp *stamp)
     unread_tail_bytes = fresh.unread_tail_bytes;
     SetZoneStrengthSummary(*this);
     std::string notice = read.notice;
-    if (record.tampered || record.unreadable) {
+    if (record.outside_change || record.unreadable) {
         const RecordStamp now = stamp ? *stamp : StampNow();
         RecordEntry entry;
-        entry.kind = record.tampered ? EntryKind::OutsideChange : EntryKind::RecordUnreadable;
+        entry.kind = record.outside_change ? EntryKind::OutsideChange : EntryKind::RecordUnreadable;
         entry.time = now.time;
         entry.person = now.person;
-        if (record.tampered) {
-            std::string where = TamperedPositionsText(record.tampered_positions);
+        entry.target = FieldOfEntry(entry);
+        if (record.outside_change) {
+            std::string where = OutsideChangePositionsText(record.outside_change_positions);
             entry.new_value = where;
-            notice += (notice.empty() ? "" : "；") + TamperNoticeText(where);
+            notice += (notice.empty() ? "" : "；") + OutsideChangeNoticeText(where);
         } else {
             entry.old_value = read.notice;
         }

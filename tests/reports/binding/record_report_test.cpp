@@ -99,11 +99,11 @@ TEST(ChangeRecordRows, SourcesPerZoneThenEntriesAndTheZoneFilter)
 TEST(ChangeRecordRows, StateSaysWhenThereIsNoRecordOrAnOutsideChange)
 {
     EXPECT_EQ(ChangeRecordRows(ReboundFile(kToday)).state, "此文件没有修改记录");
-    ReboundFile tampered(kToday);
-    FillSample(tampered);
-    tampered.record.tampered = true;
-    tampered.record.tampered_positions = {{1, 2}, {2, 5}};
-    EXPECT_EQ(ChangeRecordRows(tampered).state, "此文件的测试数据在本程序之外被修改过：测区1测位2、测区2测位5");
+    ReboundFile changed(kToday);
+    FillSample(changed);
+    changed.record.outside_change = true;
+    changed.record.outside_change_positions = {{1, 2}, {2, 5}};
+    EXPECT_EQ(ChangeRecordRows(changed).state, "此文件的测试数据在本程序之外被修改过：测区1测位2、测区2测位5");
 }
 
 TEST(RecordReport, ShippedTemplatePrintsEveryRowWithReportNumberAndPageNOfM)

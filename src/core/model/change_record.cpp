@@ -3,8 +3,8 @@
 #include "core/io/sha256.h"
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
-#include "core/model/zone_texts.h"
 #include "core/model/tansy_string.h"
+#include "core/model/zone_texts.h"
 
 #include <algorithm>
 

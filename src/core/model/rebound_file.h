@@ -57,8 +57,8 @@ inline constexpr std::size_t kMaxDevicePositions = 50;
 // (texts in GBK, like every model text). The change record counts a change
 // from one of them as a first observation, not an amendment.
 inline constexpr std::uint8_t kNewReading = 10;
-inline constexpr std::string_view kNewZoneName = "\xD0\xC2\xB2\xE2\xC7\xF8"; // 新测区
-inline constexpr std::string_view kNewDeviceText = "xxx";                     // version, type, serial, calibration
+inline constexpr std::string_view kNewZoneName = "\xD0\xC2\xB2\xE2\xC7\xF8";    // 新测区
+inline constexpr std::string_view kNewDeviceText = "xxx";                       // version, type, serial, calibration
 inline constexpr std::string_view kNewProjectName = "\xD0\xC2\xB9\xA4\xB3\xCC"; // 新工程
 // Whether `text` is one of the placeholder texts above.
 inline bool IsPlaceholderText(std::string_view text)

@@ -5,8 +5,8 @@
 
 #include "core/config/report_config.h"
 #include "core/model/rebound_file.h"
+#include "export/record_rows.h"
 #include "reports/binding/record_report.h"
-#include "reports/binding/record_rows.h"
 #include "reports/binding/report_run.h"
 #include "reports/engine/report.h"
 #include "tests/reports/test_support.h"

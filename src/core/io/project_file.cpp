@@ -150,7 +150,7 @@ namespace {
 void PutPosition(unsigned char *record, const AreaData &area)
 {
     std::copy(area.readings.begin(), area.readings.end(), record);
-    record[12] = area.carbonation_code;
+    record[kCarbonationCodeOffset] = area.carbonation_code;
     PutF32(record + 13, area.avg_rebound);
     record[17] = area.reserved_a;
     record[18] = area.reserved_b;
@@ -170,8 +170,8 @@ IoResult AreaData::ReadRecord(BinaryReader &in)
     if (in.remaining() < kPositionRecordSize)
         return in.ShortRead("测位记录", kPositionRecordSize);
     const unsigned char *record = in.Take(kPositionRecordSize);
-    std::copy(record, record + 12, readings.begin());
-    carbonation_code = record[12];
+    std::copy(record, record + kReadingCount, readings.begin());
+    carbonation_code = record[kCarbonationCodeOffset];
     avg_rebound = std::bit_cast<float>(GetU32(record + 13));
     reserved_a = record[17];
     reserved_b = record[18];

@@ -103,7 +103,12 @@ TEST(ChangeRecordRows, StateSaysWhenThereIsNoRecordOrAnOutsideChange)
     FillSample(changed);
     changed.record.outside_change = true;
     changed.record.outside_change_positions = {{1, 2}, {2, 5}};
-    EXPECT_EQ(ChangeRecordRows(changed).state, "此文件的测试数据在本程序之外被修改过：测区1测位2、测区2测位5");
+    // Worded as the notice on opening the file.
+    const std::string notice = "此文件的测试数据在本程序之外被修改过（测区1测位2、测区2测位5）";
+    EXPECT_EQ(ChangeRecordRows(changed).state, notice);
+    EXPECT_EQ(OutsideChangeText(changed.record), notice);
+    changed.record.unreadable = true;
+    EXPECT_EQ(ChangeRecordRows(changed).state, notice + "；此文件的修改记录无法读取，以下只有本次打开以后的记录");
 }
 
 TEST(RecordReport, ShippedTemplatePrintsEveryRowWithReportNumberAndPageNOfM)

@@ -126,13 +126,13 @@ private slots:
         QCOMPARE(LastEntry(f).old_value, std::string("30"));
         QCOMPARE(LastEntry(f).new_value, std::string("33"));
         QCOMPARE(LastEntry(f).reason, std::string("仪器误读"));
-        QVERIFY(LastEntry(f).target == (EntryField{FieldKind::Reading, 1}));
+        QVERIFY(LastEntry(f).target == (rebound::EntryField{rebound::FieldKind::Reading, 1}));
 
         // Its carbonation code too; cancelled, the change stays without a reason.
         f.pickCarbonation(1, 3);
         QCOMPARE(f.prompter.text_questions.size(), 2);
         QCOMPARE(LastEntry(f).field, std::string("碳化深度"));
-        QVERIFY(LastEntry(f).target.kind == FieldKind::CarbonationCode);
+        QVERIFY(LastEntry(f).target.kind == rebound::FieldKind::CarbonationCode);
         QCOMPARE(LastEntry(f).reason, std::string());
 
         // A typed position's reading changed again: recorded, not asked.

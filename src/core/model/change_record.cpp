@@ -162,8 +162,10 @@ EntryField FieldOfEntry(const RecordEntry &entry)
     case EntryKind::Amended:
         break;
     }
-    // Each label is matched against the one the field gets today, so a
-    // renamed label keeps the old one here for the files written before.
+    // The stored label is compared with the label each field is written
+    // with (EntryFieldLabel), so writing and reading share one table. Should
+    // a label ever be renamed, its old spelling must be matched here too, or
+    // the entries of older files lose their field.
     const EntryField code{FieldKind::CarbonationCode, 0};
     if (entry.field == EntryFieldLabel(entry, code))
         return code;

@@ -126,7 +126,7 @@ void BM_ProjectParseSerialiseWithRecord(benchmark::State &state)
     for (auto _ : state) {
         ReboundFile project(kToday);
         BinaryReader in(bytes);
-        if (!project.ReadFrom(in) || project.record.tampered || project.record.entries.empty())
+        if (!project.ReadFrom(in) || project.record.outside_change || project.record.entries.empty())
             state.SkipWithError("parse failed");
         BinaryWriter out;
         project.WriteTo(out);

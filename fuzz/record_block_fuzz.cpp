@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string saved = SaveOf(first);
     rebound::ReboundFile second(today);
     rebound::BinaryReader again(saved);
-    if (!second.ReadFrom(again).ok || second.unread_tail_bytes != 0 || second.record.tampered)
+    if (!second.ReadFrom(again).ok || second.unread_tail_bytes != 0 || second.record.outside_change)
         std::abort(); // what we wrote must read back whole
     if (SaveOf(second) != saved)
         std::abort();

@@ -93,7 +93,7 @@ const std::vector<CliCommand> &Commands()
          RunHistory,
          {{"工程文件", "工程文件（.prj）；没有修改记录的文件说明没有，退出状态为0"},
           {"--json", "以JSON输出：来源表（sources）、各测位的来源与是否修改过（positions）、修改记录（entries）、"
-                     "是否在本程序之外被修改过（tampered）"}}},
+                     "是否在本程序之外被修改过（outside_change；旧名tampered照旧给出）"}}},
         {"export",
          "export 输入.prj --zone N -o 输出.xcmp",
          "把第N个测区（从1数起）写成测区文件",

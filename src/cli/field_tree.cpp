@@ -3,6 +3,7 @@
 #include "core/evaluation/assessment.h"
 #include "core/model/header_fields.h"
 #include "core/model/number_text.h"
+#include "export/record_rows.h"
 
 #include <charconv>
 #include <cmath>
@@ -91,18 +92,14 @@ Field Float(const char *key, const char *label, float value)
 void AddProvenance(std::vector<Field> &fields, const AreaData &area, const ChangeRecord &record)
 {
     const PositionSource *source = record.SourceOf(area.source);
-    const SourceKind kind = source ? source->kind : SourceKind::Unknown;
-    fields.push_back({"source", "来源", std::string(SourceKindKey(kind)), SourceKindText(kind)});
-    if (kind == SourceKind::InstrumentFile || kind == SourceKind::ZoneFile) {
-        fields.push_back({"source_file", "来源文件", source->file_name});
-        fields.push_back({"source_sha256", "来源文件SHA-256", Sha256Hex(source->sha256)});
+    for (KeyedValue &value : SourceValues(source ? *source : PositionSource{})) {
+        if (!value.of_kind)
+            continue;
+        if (value.number)
+            fields.push_back(Integer(value.key, value.label, *value.number));
+        else
+            fields.push_back({value.key, value.label, std::move(value.text), value.plain});
     }
-    if (kind == SourceKind::Generated) {
-        fields.push_back(Integer("source_seed", "随机种子", source->seed));
-        fields.push_back({"source_range", "随机范围", source->range});
-    }
-    if (source && !source->time.empty())
-        fields.push_back({"source_time", "来源时间", source->time});
     fields.push_back({"amended", "修改过", area.amended});
 }
 

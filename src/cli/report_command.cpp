@@ -15,8 +15,8 @@
 #include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
+#include "export/record_rows.h"
 #include "reports/binding/record_report.h"
-#include "reports/binding/record_rows.h"
 #include "reports/binding/report_run.h"
 #include "reports/engine/report.h"
 

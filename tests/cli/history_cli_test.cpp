@@ -69,6 +69,7 @@ TEST(CliHistory, AnAuditorFollowsAReadingFromItsFileThroughEveryChange)
     EXPECT_EQ(entry["field"].toString(), "工程名称");
     EXPECT_EQ(entry["old"].toString(), "一号楼");
     EXPECT_EQ(entry["new"].toString(), "二号楼");
+    EXPECT_EQ(entry["key"].toString(), "project_name"); // as info --json and set name the field
 
     run = RunCliInProcess({"history", project});
     EXPECT_NE(run.out.find("仪器文件 instrument_two_positions.kst"), std::string::npos) << run.out;
@@ -81,6 +82,20 @@ TEST(CliHistory, AnAuditorFollowsAReadingFromItsFileThroughEveryChange)
     EXPECT_EQ(area["source"].toString(), "instrument");
     EXPECT_EQ(area["source_file"].toString(), "instrument_two_positions.kst");
     EXPECT_FALSE(area["amended"].toBool());
+    // info and history name a source's values alike; history keeps its
+    // earlier keys beside them.
+    const QStringList shared = {"source", "source_file", "source_sha256", "source_time"};
+    for (const QString &key : shared) {
+        EXPECT_TRUE(area.contains(key)) << key.toStdString();
+        EXPECT_EQ(source[key], area[key]) << key.toStdString();
+    }
+    const QStringList old_keys = {"kind", "file", "sha256", "time", "seed", "range"};
+    const QStringList new_keys = {"source",      "source_file", "source_sha256",
+                                  "source_time", "source_seed", "source_range"};
+    for (qsizetype i = 0; i < old_keys.size(); ++i) {
+        EXPECT_TRUE(source.contains(old_keys[i]) && source.contains(new_keys[i])) << new_keys[i].toStdString();
+        EXPECT_EQ(source[old_keys[i]], source[new_keys[i]]) << new_keys[i].toStdString();
+    }
     // The labelled lines say it in words; the key is for scripts.
     run = RunCliInProcess({"info", project});
     EXPECT_NE(run.out.find("来源：仪器文件\n"), std::string::npos) << run.out;
@@ -102,16 +117,40 @@ TEST(CliHistory, AnAuditorFollowsAReadingFromItsFileThroughEveryChange)
         SCOPED_TRACE(args[0]);
         run = RunCliInProcess(args);
         EXPECT_EQ(run.code, 0) << run.err;
-        const std::size_t at = run.err.find(kTamperNotice);
+        const std::size_t at = run.err.find(kOutsideChangeNotice);
         EXPECT_NE(at, std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find(kTamperNotice, at + 1), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(kOutsideChangeNotice, at + 1), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("测区2测位1"), std::string::npos) << run.err;
     }
     run = RunCliInProcess({"history", project, "--json"});
     EXPECT_EQ(run.code, 0);
     history = Json(run.out, "history");
-    EXPECT_TRUE(history["tampered"].toBool());
-    EXPECT_EQ(history["tampered_positions"].toArray().at(0).toObject()["zone"].toInt(), 2);
+    EXPECT_TRUE(history["outside_change"].toBool());
+    EXPECT_EQ(history["outside_change_positions"].toArray().at(0).toObject()["zone"].toInt(), 2);
+    // The earlier names stay for the scripts that read them.
+    EXPECT_EQ(history["tampered"], history["outside_change"]);
+    EXPECT_EQ(history["tampered_positions"], history["outside_change_positions"]);
+    const QJsonArray found = history["entries"].toArray();
+    EXPECT_EQ(found.last().toObject()["kind"].toString(), "outside_change");
+    EXPECT_EQ(found.last().toObject()["key"].toString(), "");
+}
+
+TEST(CliHistory, AnUnreadableRecordIsListedWithItsReason)
+{
+    TempDir dir;
+    const std::string project = dir / "p.prj";
+    ASSERT_EQ(RunCliInProcess({"import", kData + "/instrument_two_positions.kst", "-o", project}).code, 0);
+    std::string bytes = ReadFileBytes(project);
+    bytes.back() ^= 1; // the block's own SHA-256
+    WriteFileBytes(project, bytes);
+    const std::string reason = "修改记录无法读取（修改记录块的校验值不符），已忽略";
+    Outcome run = RunCliInProcess({"history", project});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(" 记录无法读取 " + reason + "\n"), std::string::npos) << run.out;
+    run = RunCliInProcess({"history", project, "--json"});
+    const QJsonObject entry = Json(run.out, "history")["entries"].toArray().last().toObject();
+    EXPECT_EQ(entry["kind"].toString(), "record_unreadable");
+    EXPECT_EQ(entry["old"].toString().toStdString(), reason);
 }
 
 TEST(CliHistory, AFileWithoutARecordSaysSo)

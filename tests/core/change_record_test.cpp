@@ -152,6 +152,111 @@ TEST(ChangeRecord, EachChangeGivesTheEntriesAnAuditorExpects)
     }
 }
 
+// What an entry is about is kept as its kind, not its label: the file holds
+// the label alone, so the kind must come back from it on every load.
+TEST(ChangeRecord, AnEntryKnowsItsFieldAndKeyThroughASaveAndLoad)
+{
+    TempDir dir;
+    const std::string path = dir / "p.prj";
+    ReboundFile project(kToday);
+    FillRecorded(project);
+    ProjectHistory history = StampedHistory(project);
+    const struct {
+        const char *name;
+        std::function<void(ReboundFile &)> apply;
+        EntryField target;
+        const char *key;
+    } cases[] = {
+        {"reading",
+         [](ReboundFile &p) { p.GetComponent(0)->areas[1].readings[2] = 44; },
+         {FieldKind::Reading, 3},
+         "readings[2]"},
+        {"position's code",
+         [](ReboundFile &p) { p.GetComponent(0)->areas[1].carbonation_code = 4; },
+         {FieldKind::CarbonationCode, 0},
+         "carbonation_code"},
+        {"zone's code",
+         [](ReboundFile &p) { p.GetComponent(1)->carbonation_code = 6; },
+         {FieldKind::CarbonationCode, 0},
+         "carbonation_code"},
+        {"header text",
+         [](ReboundFile &p) { p.examine_basis = Gbk("新依据"); },
+         {FieldKind::HeaderText, 13},
+         "examine_basis"},
+        {"header date", [](ReboundFile &p) { p.agent_date = Gbk("2026/01/02"); }, {FieldKind::Date, 9}, "agent_date"},
+        {"zone text",
+         [](ReboundFile &p) { p.GetComponent(2)->component_condition = Gbk("潮湿"); },
+         {FieldKind::ZoneText, 8},
+         "component_condition"},
+        {"zone date",
+         [](ReboundFile &p) { p.GetComponent(2)->extra_date = Gbk("2009/04/01"); },
+         {FieldKind::Date, 6},
+         "extra_date"},
+        {"position deleted",
+         [](ReboundFile &p) { p.GetComponent(2)->RemoveArea(2); },
+         {FieldKind::Position, 0},
+         "areas"},
+        {"zone deleted", [](ReboundFile &p) { p.RemoveComponent(1); }, {FieldKind::Zone, 0}, "components"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.apply(project);
+        ASSERT_TRUE(history.Record(project, c.name, {}));
+        ASSERT_FALSE(project.record.entries.empty());
+        const RecordEntry &entry = project.record.entries.back();
+        EXPECT_EQ(entry.target, c.target) << entry.field;
+        EXPECT_EQ(EntryFieldKey(entry), c.key);
+        // The stored label alone gives the same kind back.
+        EXPECT_EQ(FieldOfEntry(entry), c.target);
+    }
+    NoteZoneExport(project, 0, "z.xcmp", kStamp);
+    EXPECT_EQ(project.record.entries.back().target, (EntryField{FieldKind::Zone, 0}));
+    // A label this program never wrote names no field, and no key.
+    RecordEntry foreign = project.record.entries.front();
+    foreign.field = "回弹值13";
+    project.record.entries.push_back(foreign);
+    EXPECT_EQ(FieldOfEntry(foreign), EntryField{});
+
+    ASSERT_TRUE(project.Save(path));
+    ReboundFile loaded(kToday);
+    ASSERT_TRUE(loaded.Load(path, &kStamp));
+    ASSERT_EQ(loaded.record.entries.size(), project.record.entries.size());
+    project.record.entries.back().target = {};
+    EXPECT_EQ(loaded.record.entries, project.record.entries);
+    EXPECT_EQ(EntryFieldKey(loaded.record.entries.back()), "");
+}
+
+// The reason question asks about a change to a position's observations: the
+// entry's field kind decides, whatever its label says.
+TEST(ChangeRecord, AnObservationChangeIsKnownByItsFieldKindNotItsLabel)
+{
+    const struct {
+        const char *name;
+        EntryKind kind;
+        int position;
+        EntryField target;
+        const char *label;
+        bool asks;
+    } cases[] = {
+        {"reading", EntryKind::Amended, 2, {FieldKind::Reading, 3}, "回弹值3", true},
+        {"reading under another label", EntryKind::Amended, 2, {FieldKind::Reading, 3}, "读数3", true},
+        {"position's code", EntryKind::Amended, 2, {FieldKind::CarbonationCode, 0}, "碳化深度", true},
+        {"zone's code", EntryKind::Amended, 0, {FieldKind::CarbonationCode, 0}, "测区碳化深度", false},
+        {"label alone", EntryKind::Amended, 2, {}, "回弹值3", false},
+        {"deleted position", EntryKind::PositionDeleted, 2, {FieldKind::Position, 0}, "测位", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordEntry entry;
+        entry.kind = c.kind;
+        entry.zone = 1;
+        entry.position = c.position;
+        entry.field = c.label;
+        entry.target = c.target;
+        EXPECT_EQ(IsObservationChange(entry), c.asks);
+    }
+}
+
 TEST(ChangeRecord, AJoinedStepKeepsOneEntryFromTheFirstValueAndItsReason)
 {
     ReboundFile project(kToday);
@@ -204,7 +309,7 @@ TEST(ChangeRecord, SavedEntriesStayAndAReversalAfterASaveIsAnEntry)
     ASSERT_TRUE(loaded.Load(path, &kStamp));
     EXPECT_EQ(loaded.record.entries, project.record.entries);
     EXPECT_EQ(loaded.record.saved_entries, 2u);
-    EXPECT_FALSE(loaded.record.tampered);
+    EXPECT_FALSE(loaded.record.outside_change);
     EXPECT_TRUE(loaded.GetComponent(0)->areas[0].amended);
     EXPECT_EQ(loaded.record.sources, project.record.sources);
     EXPECT_EQ(loaded.GetComponent(2)->areas[0].source, 2u);
@@ -260,13 +365,14 @@ TEST(ChangeRecord, OneReadingChangedOutsideIsFoundAndNamed)
     ReboundFile loaded(kToday);
     const IoResult read = loaded.Load(path, &kStamp);
     ASSERT_TRUE(read) << read.message;
-    EXPECT_NE(read.notice.find(kTamperNotice), std::string::npos) << read.notice;
+    EXPECT_NE(read.notice.find(kOutsideChangeNotice), std::string::npos) << read.notice;
     EXPECT_NE(read.notice.find("测区3测位2"), std::string::npos) << read.notice;
     EXPECT_NE(read.notice.find(path), std::string::npos);
-    EXPECT_TRUE(loaded.record.tampered);
-    EXPECT_EQ(loaded.record.tampered_positions, (std::vector<ZonePosition>{{3, 2}}));
+    EXPECT_TRUE(loaded.record.outside_change);
+    EXPECT_EQ(loaded.record.outside_change_positions, (std::vector<ZonePosition>{{3, 2}}));
     ASSERT_FALSE(loaded.record.entries.empty());
     EXPECT_EQ(loaded.record.entries.back().kind, EntryKind::OutsideChange);
+    EXPECT_EQ(loaded.record.entries.back().target.kind, FieldKind::OutsideChange);
     EXPECT_EQ(loaded.record.entries.back().person, kStamp.person);
     EXPECT_TRUE(loaded.record.HasUnsavedEntries());
     EXPECT_EQ(loaded.unread_tail_bytes, 0u);
@@ -276,7 +382,7 @@ TEST(ChangeRecord, OneReadingChangedOutsideIsFoundAndNamed)
     bytes[4] = static_cast<char>(bytes[4] ^ 1);
     WriteFileBytes(path, bytes);
     ReboundFile header(kToday);
-    EXPECT_NE(header.Load(path, &kStamp).notice.find(kTamperNotice), std::string::npos);
+    EXPECT_NE(header.Load(path, &kStamp).notice.find(kOutsideChangeNotice), std::string::npos);
 }
 
 TEST(ChangeRecord, ADamagedBlockOpensWithANoticeAndCountsAsUnreadTail)
@@ -311,6 +417,7 @@ TEST(ChangeRecord, ADamagedBlockOpensWithANoticeAndCountsAsUnreadTail)
         EXPECT_TRUE(loaded.record.unreadable);
         ASSERT_EQ(loaded.record.entries.size(), 1u);
         EXPECT_EQ(loaded.record.entries[0].kind, EntryKind::RecordUnreadable);
+        EXPECT_EQ(loaded.record.entries[0].target.kind, FieldKind::UnreadableRecord);
         EXPECT_EQ(loaded.GetComponent(2)->areas[0].source, 0u);
         EXPECT_EQ(loaded.test_part, project.test_part);
     }

@@ -126,11 +126,13 @@ private slots:
         QCOMPARE(LastEntry(f).old_value, std::string("30"));
         QCOMPARE(LastEntry(f).new_value, std::string("33"));
         QCOMPARE(LastEntry(f).reason, std::string("仪器误读"));
+        QVERIFY(LastEntry(f).target == (rebound::EntryField{rebound::FieldKind::Reading, 1}));
 
         // Its carbonation code too; cancelled, the change stays without a reason.
         f.pickCarbonation(1, 3);
         QCOMPARE(f.prompter.text_questions.size(), 2);
         QCOMPARE(LastEntry(f).field, std::string("碳化深度"));
+        QVERIFY(LastEntry(f).target.kind == rebound::FieldKind::CarbonationCode);
         QCOMPARE(LastEntry(f).reason, std::string());
 
         // A typed position's reading changed again: recorded, not asked.
@@ -244,7 +246,7 @@ private slots:
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY2(f.prompter.messages[0].contains(notice), qPrintable(f.prompter.messages[0]));
         QCOMPARE(int(LastEntry(f).kind), kind);
-        QCOMPARE(f.project().record.tampered, reading);
+        QCOMPARE(f.project().record.outside_change, reading);
         // What was found is unsaved work until it is saved, and shown so.
         QVERIFY(f.window().HasUnsavedChanges());
         QCOMPARE(UnsavedMark(f), QStringLiteral("已修改"));

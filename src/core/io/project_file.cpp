@@ -150,7 +150,7 @@ namespace {
 void PutPosition(unsigned char *record, const AreaData &area)
 {
     std::copy(area.readings.begin(), area.readings.end(), record);
-    record[12] = area.carbonation_code;
+    record[kCarbonationCodeOffset] = area.carbonation_code;
     PutF32(record + 13, area.avg_rebound);
     record[17] = area.reserved_a;
     record[18] = area.reserved_b;
@@ -170,8 +170,8 @@ IoResult AreaData::ReadRecord(BinaryReader &in)
     if (in.remaining() < kPositionRecordSize)
         return in.ShortRead("测位记录", kPositionRecordSize);
     const unsigned char *record = in.Take(kPositionRecordSize);
-    std::copy(record, record + 12, readings.begin());
-    carbonation_code = record[12];
+    std::copy(record, record + kReadingCount, readings.begin());
+    carbonation_code = record[kCarbonationCodeOffset];
     avg_rebound = std::bit_cast<float>(GetU32(record + 13));
     reserved_a = record[17];
     reserved_b = record[18];
@@ -413,16 +413,17 @@ IoResult ReboundFile::Load(const std::string &path, const RecordStamp *stamp)
     unread_tail_bytes = fresh.unread_tail_bytes;
     SetZoneStrengthSummary(*this);
     std::string notice = read.notice;
-    if (record.tampered || record.unreadable) {
+    if (record.outside_change || record.unreadable) {
         const RecordStamp now = stamp ? *stamp : StampNow();
         RecordEntry entry;
-        entry.kind = record.tampered ? EntryKind::OutsideChange : EntryKind::RecordUnreadable;
+        entry.kind = record.outside_change ? EntryKind::OutsideChange : EntryKind::RecordUnreadable;
         entry.time = now.time;
         entry.person = now.person;
-        if (record.tampered) {
-            std::string where = TamperedPositionsText(record.tampered_positions);
+        entry.target = FieldOfEntry(entry);
+        if (record.outside_change) {
+            std::string where = OutsideChangePositionsText(record.outside_change_positions);
             entry.new_value = where;
-            notice += (notice.empty() ? "" : "；") + TamperNoticeText(where);
+            notice += (notice.empty() ? "" : "；") + OutsideChangeNoticeText(where);
         } else {
             entry.old_value = read.notice;
         }

@@ -15,8 +15,10 @@ namespace rebound {
 
 namespace {
 
-// Per position: source (u32), flags (u8), 12 readings and the code.
-constexpr std::size_t kPositionEntrySize = 4 + 1 + 12 + 1;
+// Per position: source (u32), flags (u8), then its observations as in the
+// position record (the readings and the code).
+constexpr std::size_t kObservationsAt = 4 + 1;
+constexpr std::size_t kPositionEntrySize = kObservationsAt + kObservationSize;
 constexpr std::uint8_t kFlagAmended = 1;
 // The smallest source and entry: their fixed fields and empty texts.
 constexpr std::size_t kMinSourceSize = 1 + 4 + 32 + 4 + 8 + 4;
@@ -31,7 +33,7 @@ std::size_t TextSize(const std::string &text)
 void PutObservations(unsigned char *at, const AreaData &area)
 {
     std::copy(area.readings.begin(), area.readings.end(), at);
-    at[12] = area.carbonation_code;
+    at[kCarbonationCodeOffset] = area.carbonation_code;
 }
 
 } // namespace
@@ -51,7 +53,7 @@ Sha256 ObservationsHash(const ReboundFile &project)
         hash.Add(std::string_view(reinterpret_cast<const char *>(&zone.carbonation_code), 1));
         hash.AddU32(static_cast<std::uint32_t>(zone.areas.size()));
         for (const AreaData &area : zone.areas) {
-            char observed[13];
+            char observed[kObservationSize];
             PutObservations(reinterpret_cast<unsigned char *>(observed), area);
             hash.Add(std::string_view(observed, sizeof observed));
         }
@@ -103,7 +105,7 @@ void WriteRecordBlock(const ReboundFile &project, BinaryWriter &out)
             at = PutU32(at, area.source);
             *at++ = area.amended ? kFlagAmended : 0;
             PutObservations(at, area);
-            at += 13;
+            at += kObservationSize;
         }
     }
     out.WriteU32(static_cast<std::uint32_t>(record.entries.size()));
@@ -181,7 +183,9 @@ IoResult ReadEntry(BinaryReader &in, RecordEntry &entry)
     REBOUND_TRY(ReadString(in, entry.field, "记录的字段"));
     REBOUND_TRY(ReadString(in, entry.old_value, "记录的原值"));
     REBOUND_TRY(ReadString(in, entry.new_value, "记录的新值"));
-    return ReadString(in, entry.reason, "记录的原因");
+    REBOUND_TRY(ReadString(in, entry.reason, "记录的原因"));
+    entry.target = FieldOfEntry(entry);
+    return IoResult::Success();
 }
 
 // One zone's run of position entries in the block.
@@ -246,8 +250,8 @@ IoResult ReadRecordBlock(ReboundFile &project, BinaryReader &in)
     // The block reads: the positions get their sources and marks where the
     // zones and positions still line up, and what differs is named.
     const bool zones_match = zones == project.ComponentCount();
-    const bool tampered = ObservationsHash(project) != observations;
-    record.tampered = tampered;
+    const bool outside_change = ObservationsHash(project) != observations;
+    record.outside_change = outside_change;
     for (std::size_t i = 0; zones_match && i < zones; ++i) {
         std::vector<AreaData> &areas = project.GetComponent(i)->areas;
         const ZoneRun &run = runs[i];
@@ -258,9 +262,10 @@ IoResult ReadRecordBlock(ReboundFile &project, BinaryReader &in)
             AreaData &area = areas[k];
             area.source = GetU32(at);
             area.amended = (at[4] & kFlagAmended) != 0;
-            if (tampered &&
-                (!std::equal(area.readings.begin(), area.readings.end(), at + 5) || area.carbonation_code != at[17]))
-                record.tampered_positions.push_back({static_cast<int>(i + 1), static_cast<int>(k + 1)});
+            const unsigned char *saved = at + kObservationsAt;
+            if (outside_change && (!std::equal(area.readings.begin(), area.readings.end(), saved) ||
+                                   area.carbonation_code != saved[kCarbonationCodeOffset]))
+                record.outside_change_positions.push_back({static_cast<int>(i + 1), static_cast<int>(k + 1)});
         }
     }
     record.saved_entries = record.entries.size();

@@ -25,7 +25,7 @@ void WriteRecordBlock(const ReboundFile &project, BinaryWriter &out);
 
 // Reads the block that fills the rest of `in` into `project`, whose zones
 // are read: its record, the positions' sources and amended marks. When the
-// observations no longer match, record.tampered is set (with the positions
+// observations no longer match, record.outside_change is set (with the positions
 // that differ where zones and positions still line up). On a failure the
 // project's record stays empty and the reason comes back.
 IoResult ReadRecordBlock(ReboundFile &project, BinaryReader &in);

@@ -15,7 +15,6 @@ namespace rebound {
 namespace {
 
 constexpr std::size_t kMarkSize = 5;
-constexpr std::size_t kReadingCount = 12;
 
 // A zone as the history keeps it, seen in place.
 struct ZoneView {
@@ -28,10 +27,9 @@ struct ZoneView {
     const unsigned char *Position(std::size_t k) const { return positions + k * kPositionRecordSize; }
     std::uint32_t Source(std::size_t k) const { return marks ? GetU32(marks + k * kMarkSize) : 0; }
     bool Amended(std::size_t k) const { return marks && marks[k * kMarkSize + 4] != 0; }
-    // Readings and code: the first 13 bytes of the position record.
     bool SameObservations(std::size_t k, const ZoneView &other, std::size_t j) const
     {
-        return std::memcmp(Position(k), other.Position(j), kReadingCount + 1) == 0;
+        return std::memcmp(Position(k), other.Position(j), kObservationSize) == 0;
     }
 };
 
@@ -47,10 +45,11 @@ bool ReadView(std::string_view bytes, ZoneView &view)
             return false;
         text = data;
     }
-    if (!in.ReadBytes(27, data))
+    if (!in.ReadBytes(kZoneFixedFieldsSize, data))
         return false;
-    view.carbonation_code = static_cast<std::uint8_t>(data[1]);
-    view.count = GetU32(reinterpret_cast<const unsigned char *>(data.data()) + 23);
+    const auto *fixed = reinterpret_cast<const unsigned char *>(data.data());
+    view.carbonation_code = fixed[kZoneCarbonationCodeOffset];
+    view.count = GetU32(fixed + kZonePositionCountOffset);
     if (view.count > in.remaining() / kPositionRecordSize)
         return false;
     view.positions = in.Take(view.count * kPositionRecordSize);
@@ -73,7 +72,7 @@ private:
     // project's placeholder, or a date field's today.
     bool IsBlank(std::string_view old_text, bool is_date) const;
     bool FromFile(std::uint32_t source) const;
-    void Add(EntryKind kind, std::size_t zone, std::size_t position, std::string field, std::string old_value,
+    void Add(EntryKind kind, std::size_t zone, std::size_t position, EntryField field, std::string old_value,
              std::string new_value);
     void Positions(const ZoneView &before, const ZoneView &after, std::size_t zone);
     bool Position(const ZoneView &before, std::size_t k, const ZoneView &after, std::size_t j, std::size_t zone);
@@ -85,8 +84,7 @@ private:
 
 bool Finder::IsBlank(std::string_view old_text, bool is_date) const
 {
-    if (old_text.empty() || old_text == "xxx" || old_text == "\xD0\xC2\xB2\xE2\xC7\xF8" /* 新测区 */ ||
-        old_text == "\xD0\xC2\xB9\xA4\xB3\xCC" /* 新工程 */)
+    if (old_text.empty() || IsPlaceholderText(old_text))
         return true;
     if (!is_date)
         return false;
@@ -101,14 +99,14 @@ bool Finder::FromFile(std::uint32_t source) const
     return found && (found->kind == SourceKind::InstrumentFile || found->kind == SourceKind::ZoneFile);
 }
 
-void Finder::Add(EntryKind kind, std::size_t zone, std::size_t position, std::string field, std::string old_value,
+void Finder::Add(EntryKind kind, std::size_t zone, std::size_t position, EntryField field, std::string old_value,
                  std::string new_value)
 {
     RecordEntry entry;
     entry.kind = kind;
     entry.zone = static_cast<int>(zone);
     entry.position = static_cast<int>(position);
-    entry.field = std::move(field);
+    SetEntryField(entry, field);
     entry.old_value = std::move(old_value);
     entry.new_value = std::move(new_value);
     out_.entries.push_back(std::move(entry));
@@ -118,19 +116,21 @@ void Finder::Header(const std::string &before, const std::string &after)
 {
     BinaryReader old_in(before);
     BinaryReader new_in(after);
-    for (const HeaderField &field : HeaderFields()) {
+    for (std::size_t i = 0; i < HeaderFields().size(); ++i) {
+        const HeaderField &field = HeaderFields()[i];
         TansyString old_text;
         TansyString new_text;
         if (!old_in.ReadText(old_text, "") || !new_in.ReadText(new_text, ""))
             return;
+        const EntryField target{field.is_date ? FieldKind::Date : FieldKind::HeaderText, static_cast<int>(i)};
         if (old_text != new_text && !IsBlank(old_text, field.is_date))
-            Add(EntryKind::Amended, 0, 0, field.label, GbkToUtf8(old_text), GbkToUtf8(new_text));
+            Add(EntryKind::Amended, 0, 0, target, GbkToUtf8(old_text), GbkToUtf8(new_text));
     }
 }
 
 void Finder::ZoneDeleted(const ZoneView &before, std::size_t zone)
 {
-    Add(EntryKind::ZoneDeleted, zone + 1, 0, "测区", GbkToUtf8(before.texts[0]), {});
+    Add(EntryKind::ZoneDeleted, zone + 1, 0, {FieldKind::Zone, 0}, GbkToUtf8(before.texts[0]), {});
 }
 
 bool Finder::Position(const ZoneView &before, std::size_t k, const ZoneView &after, std::size_t j, std::size_t zone)
@@ -144,16 +144,17 @@ bool Finder::Position(const ZoneView &before, std::size_t k, const ZoneView &aft
     const bool from_file = FromFile(before.Source(k));
     bool amended = false;
     for (std::size_t r = 0; r < kReadingCount; ++r) {
-        if (old_record[r] == new_record[r] || (old_record[r] == 10 && !from_file))
+        if (old_record[r] == new_record[r] || (old_record[r] == kNewReading && !from_file))
             continue;
-        Add(EntryKind::Amended, zone + 1, j + 1, "回弹值" + std::to_string(r + 1), std::to_string(old_record[r]),
-            std::to_string(new_record[r]));
+        Add(EntryKind::Amended, zone + 1, j + 1, {FieldKind::Reading, static_cast<int>(r + 1)},
+            std::to_string(old_record[r]), std::to_string(new_record[r]));
         amended = true;
     }
-    const std::uint8_t old_code = old_record[kReadingCount];
-    const std::uint8_t new_code = new_record[kReadingCount];
+    const std::uint8_t old_code = old_record[kCarbonationCodeOffset];
+    const std::uint8_t new_code = new_record[kCarbonationCodeOffset];
     if (old_code != new_code && (old_code != 0 || from_file)) {
-        Add(EntryKind::Amended, zone + 1, j + 1, "碳化深度", CarbonationText(old_code), CarbonationText(new_code));
+        Add(EntryKind::Amended, zone + 1, j + 1, {FieldKind::CarbonationCode, 0}, CarbonationText(old_code),
+            CarbonationText(new_code));
         amended = true;
     }
     return amended;
@@ -181,8 +182,8 @@ void Finder::Positions(const ZoneView &before, const ZoneView &after, std::size_
         if (in_middle && i - prefix >= paired) {
             AreaData area;
             std::copy_n(before.Position(i), kReadingCount, area.readings.begin());
-            area.carbonation_code = before.Position(i)[kReadingCount];
-            Add(EntryKind::PositionDeleted, zone + 1, i + 1, "测位", ObservationText(area), {});
+            area.carbonation_code = before.Position(i)[kCarbonationCodeOffset];
+            Add(EntryKind::PositionDeleted, zone + 1, i + 1, {FieldKind::Position, 0}, ObservationText(area), {});
             continue;
         }
         // An amended position stays amended; typing a value back clears
@@ -197,11 +198,12 @@ void Finder::Zone(const ZoneView &before, const ZoneView &after, std::size_t zon
 {
     for (std::size_t t = 0; t < kZoneTexts.size(); ++t) {
         const std::string_view old_text = before.texts[t];
+        const EntryField target{kZoneTexts[t].is_date ? FieldKind::Date : FieldKind::ZoneText, static_cast<int>(t)};
         if (old_text != after.texts[t] && !IsBlank(old_text, kZoneTexts[t].is_date))
-            Add(EntryKind::Amended, zone + 1, 0, kZoneTexts[t].label, GbkToUtf8(old_text), GbkToUtf8(after.texts[t]));
+            Add(EntryKind::Amended, zone + 1, 0, target, GbkToUtf8(old_text), GbkToUtf8(after.texts[t]));
     }
     if (before.carbonation_code != after.carbonation_code && before.carbonation_code != 0) {
-        Add(EntryKind::Amended, zone + 1, 0, "测区碳化深度", CarbonationText(before.carbonation_code),
+        Add(EntryKind::Amended, zone + 1, 0, {FieldKind::CarbonationCode, 0}, CarbonationText(before.carbonation_code),
             CarbonationText(after.carbonation_code));
     }
     Positions(before, after, zone);

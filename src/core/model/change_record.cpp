@@ -1,8 +1,10 @@
 #include "core/model/change_record.h"
 
 #include "core/io/sha256.h"
+#include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
+#include "core/model/zone_texts.h"
 
 #include <algorithm>
 
@@ -74,7 +76,7 @@ std::string Sha256Hex(const Sha256 &digest)
     return text;
 }
 
-std::string TamperedPositionsText(const std::vector<ZonePosition> &positions)
+std::string OutsideChangePositionsText(const std::vector<ZonePosition> &positions)
 {
     constexpr std::size_t kNamed = 20;
     std::string text;
@@ -87,9 +89,128 @@ std::string TamperedPositionsText(const std::vector<ZonePosition> &positions)
     return text;
 }
 
-std::string TamperNoticeText(const std::string &where)
+std::string OutsideChangeNoticeText(const std::string &where)
 {
-    return std::string(kTamperNotice) + (where.empty() ? "" : "（" + where + "）");
+    return std::string(kOutsideChangeNotice) + (where.empty() ? "" : "（" + where + "）");
+}
+
+namespace {
+
+// The label of a header or zone text, by its row.
+std::string TextLabel(const RecordEntry &entry, int index)
+{
+    const auto row = static_cast<std::size_t>(index);
+    if (entry.zone == 0)
+        return row < HeaderFields().size() ? HeaderFields()[row].label : "";
+    return row < kZoneTexts.size() ? kZoneTexts[row].label : "";
+}
+
+// The row of `rows` (the header fields or the zone texts) labelled `label`.
+template <typename Rows>
+EntryField TextFieldOf(const Rows &rows, const std::string &label, FieldKind text_kind)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (label == rows[i].label)
+            return {rows[i].is_date ? FieldKind::Date : text_kind, static_cast<int>(i)};
+    }
+    return {};
+}
+
+} // namespace
+
+std::string EntryFieldLabel(const RecordEntry &entry, EntryField target)
+{
+    switch (target.kind) {
+    case FieldKind::Reading:
+        return "回弹值" + std::to_string(target.index);
+    case FieldKind::CarbonationCode:
+        return entry.position > 0 ? "碳化深度" : "测区碳化深度";
+    case FieldKind::HeaderText:
+    case FieldKind::ZoneText:
+    case FieldKind::Date:
+        return TextLabel(entry, target.index);
+    case FieldKind::Position:
+        return "测位";
+    case FieldKind::Zone:
+        return "测区";
+    case FieldKind::None:
+    case FieldKind::OutsideChange:
+    case FieldKind::UnreadableRecord:
+        break;
+    }
+    return {};
+}
+
+void SetEntryField(RecordEntry &entry, EntryField target)
+{
+    entry.field = EntryFieldLabel(entry, target);
+    entry.target = target;
+}
+
+EntryField FieldOfEntry(const RecordEntry &entry)
+{
+    switch (entry.kind) {
+    case EntryKind::OutsideChange:
+        return {FieldKind::OutsideChange, 0};
+    case EntryKind::RecordUnreadable:
+        return {FieldKind::UnreadableRecord, 0};
+    case EntryKind::PositionDeleted:
+        return {FieldKind::Position, 0};
+    case EntryKind::ZoneDeleted:
+    case EntryKind::ZoneExported:
+        return {FieldKind::Zone, 0};
+    case EntryKind::Amended:
+        break;
+    }
+    // The stored label is compared with the label each field is written
+    // with (EntryFieldLabel), so writing and reading share one table. Should
+    // a label ever be renamed, its old spelling must be matched here too, or
+    // the entries of older files lose their field.
+    const EntryField code{FieldKind::CarbonationCode, 0};
+    if (entry.field == EntryFieldLabel(entry, code))
+        return code;
+    if (entry.position > 0) {
+        for (int r = 1; r <= static_cast<int>(kReadingCount); ++r) {
+            if (entry.field == EntryFieldLabel(entry, {FieldKind::Reading, r}))
+                return {FieldKind::Reading, r};
+        }
+        return {};
+    }
+    if (entry.zone == 0)
+        return TextFieldOf(HeaderFields(), entry.field, FieldKind::HeaderText);
+    return TextFieldOf(kZoneTexts, entry.field, FieldKind::ZoneText);
+}
+
+std::string EntryFieldKey(const RecordEntry &entry)
+{
+    const auto row = static_cast<std::size_t>(entry.target.index);
+    switch (entry.target.kind) {
+    case FieldKind::Reading:
+        return "readings[" + std::to_string(entry.target.index - 1) + "]";
+    case FieldKind::CarbonationCode:
+        return "carbonation_code";
+    case FieldKind::HeaderText:
+    case FieldKind::ZoneText:
+    case FieldKind::Date:
+        if (entry.zone == 0)
+            return row < HeaderFields().size() ? HeaderFields()[row].key : "";
+        return row < kZoneTexts.size() ? kZoneTexts[row].key : "";
+    case FieldKind::Position:
+        return "areas";
+    case FieldKind::Zone:
+        return "components";
+    case FieldKind::None:
+    case FieldKind::OutsideChange:
+    case FieldKind::UnreadableRecord:
+        break;
+    }
+    return {};
+}
+
+bool IsObservationChange(const RecordEntry &entry)
+{
+    const bool observation = entry.target.kind == FieldKind::Reading || entry.target.kind == FieldKind::CarbonationCode;
+    return entry.kind == EntryKind::Amended && observation && entry.zone > 0 && entry.position > 0;
 }
 
 namespace {
@@ -160,7 +281,7 @@ void NoteZoneExport(ReboundFile &project, std::size_t zone, const std::string &f
     entry.zone = static_cast<int>(zone + 1);
     if (const ComponentInfo *exported = project.GetComponent(zone))
         entry.old_value = GbkToUtf8(exported->component_name);
-    entry.field = "测区";
+    SetEntryField(entry, {FieldKind::Zone, 0});
     entry.new_value = file_name;
     project.record.entries.push_back(std::move(entry));
 }

@@ -53,6 +53,28 @@ enum class EntryKind : std::uint8_t {
 };
 inline constexpr std::uint8_t kLastEntryKind = 6;
 
+// What an entry is about. The file keeps only the field's label; a read
+// derives this from the label, the entry's kind and its place (FieldOfEntry),
+// so code asks the kind, never the label's wording.
+enum class FieldKind : std::uint8_t {
+    None,             // an entry that names no field
+    Reading,          // of a position; index: the reading's number, 1-12
+    CarbonationCode,  // of a position, or of a zone (position 0)
+    HeaderText,       // index: the row of HeaderFields()
+    ZoneText,         // index: the row of kZoneTexts
+    Date,             // a header date (zone 0, index as HeaderText) or a zone's (index as ZoneText)
+    Position,         // a whole position (deleted)
+    Zone,             // a whole zone (deleted, exported)
+    OutsideChange,    // the observations changed outside this program
+    UnreadableRecord, // the file's record block could not be read
+};
+
+struct EntryField {
+    FieldKind kind = FieldKind::None;
+    int index = 0;
+    bool operator==(const EntryField &) const = default;
+};
+
 struct RecordEntry {
     EntryKind kind = EntryKind::Amended;
     std::string time; // local, with UTC offset
@@ -60,6 +82,7 @@ struct RecordEntry {
     int zone = 0;      // 1-based, 0 for none (a header text)
     int position = 0;  // 1-based, 0 for none (a zone or header text)
     std::string field; // the field's label, as the window names it ("回弹值3", "碳化深度", "工程名称")
+    EntryField target; // what `field` names (not stored: derived from it on read)
     std::string old_value;
     std::string new_value;
     std::string reason;
@@ -85,10 +108,12 @@ struct ChangeRecord {
     // How many of `entries` the project's file holds: those are never removed.
     std::size_t saved_entries = 0;
     // Not stored: set by a load whose observations differ from the record's
-    // (the window's notice lists `tampered_positions`, which may be empty
-    // when the zones or positions no longer line up, or a header text changed).
-    bool tampered = false;
-    std::vector<ZonePosition> tampered_positions;
+    // (the window's notice lists `outside_change_positions`, which may be
+    // empty when the zones or positions no longer line up, or a header text
+    // changed). The record's hash has no key: it shows that the data were
+    // changed by another program, not by whom or why.
+    bool outside_change = false;
+    std::vector<ZonePosition> outside_change_positions;
     // Not stored: set by a load whose record block could not be read.
     bool unreadable = false;
 
@@ -105,11 +130,28 @@ struct ChangeRecord {
 };
 
 // What a load says when the observations no longer match the record.
-inline constexpr const char *kTamperNotice = "此文件的测试数据在本程序之外被修改过";
+inline constexpr const char *kOutsideChangeNotice = "此文件的测试数据在本程序之外被修改过";
 // "测区1测位2、测区3测位1" (the first 20, then "等N个测位"); empty for none.
-std::string TamperedPositionsText(const std::vector<ZonePosition> &positions);
-// kTamperNotice, then `where` (TamperedPositionsText) in brackets unless empty.
-std::string TamperNoticeText(const std::string &where);
+std::string OutsideChangePositionsText(const std::vector<ZonePosition> &positions);
+// kOutsideChangeNotice, then `where` (OutsideChangePositionsText) in brackets unless empty.
+std::string OutsideChangeNoticeText(const std::string &where);
+
+// The entry's field: its label (stored in `field`) and what it is
+// (`target`), both from `target`; zone and position are set before.
+void SetEntryField(RecordEntry &entry, EntryField target);
+// The field kind of a read entry, from its kind, place and stored label;
+// kind None for a label this program never wrote.
+EntryField FieldOfEntry(const RecordEntry &entry);
+// The field's label for `target` at the entry's place ("回弹值3", "测区碳化深度").
+std::string EntryFieldLabel(const RecordEntry &entry, EntryField target);
+// The field's machine key, as `info --json` names it: "project_name",
+// "readings[2]" (0-based, as in the readings array), "carbonation_code",
+// "component_name", "areas" for a position, "components" for a zone; empty
+// for what names no field.
+std::string EntryFieldKey(const RecordEntry &entry);
+// A change to a position's reading or carbonation code: what an auditor asks
+// the reason of.
+bool IsObservationChange(const RecordEntry &entry);
 
 // Texts for people (UTF-8).
 const char *SourceKindText(SourceKind kind); // "仪器文件", "测区文件", "手工输入", "随机生成", "未知"

@@ -146,7 +146,7 @@ TansyString HeaderResetText(const HeaderField &field, const DateProvider &dates)
     case R::Today:
         return dates.Today();
     case R::NewProjectName:
-        return "\xD0\xC2\xB9\xA4\xB3\xCC"; // 新工程 in GBK, like every model text
+        return TansyString(kNewProjectName);
     case R::Empty:
         break;
     }

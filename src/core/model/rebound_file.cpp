@@ -23,7 +23,7 @@ std::string MortarKindText(std::uint8_t kind)
 
 void AreaData::Reset()
 {
-    readings.fill(10);
+    readings.fill(kNewReading);
     carbonation_code = 0;
     avg_rebound = 10.0f;
     strength = 0.0f;
@@ -70,15 +70,15 @@ void ComponentInfo::Reset()
 
 void ComponentInfo::ResetExceptDates()
 {
-    component_name = "\xD0\xC2\xB2\xE2\xC7\xF8"; // 新测区 in GBK, like every model text
-    device_version = "xxx";
-    device_type = "xxx";
-    device_serial = "xxx";
+    component_name.assign(kNewZoneName);
+    device_version.assign(kNewDeviceText);
+    device_type.assign(kNewDeviceText);
+    device_serial.assign(kNewDeviceText);
     examine_date.clear();
     extra_date.clear();
     extra_text.clear();
     component_condition.clear();
-    check_num = "xxx";
+    check_num.assign(kNewDeviceText);
     stored_tick = 1;
     mortar_kind = 0;
     carbonation_code = 0;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rebound {
@@ -32,12 +33,38 @@ std::string MortarKindText(std::uint8_t kind);
 
 // Sizes of the file records.
 inline constexpr std::size_t kPositionRecordSize = 27;
+// A position record begins with its observations: the 12 readings, then the
+// carbonation code. The change record's block keeps the same 13 bytes, and
+// two positions observed alike have them equal.
+inline constexpr std::size_t kReadingCount = 12;
+inline constexpr std::size_t kCarbonationCodeOffset = kReadingCount;
+inline constexpr std::size_t kObservationSize = kReadingCount + 1;
+// A zone record: its nine texts, then these fixed fields: the tick (u8), the
+// carbonation code (u8), the standard deviation (f32), the mortar kind (u8),
+// k1, k2, the mean strength and the variation coefficient (f32), and the
+// position count (u32) before the position records.
+inline constexpr std::size_t kZoneFixedFieldsSize = 3 * 1 + 5 * 4 + 4;
+inline constexpr std::size_t kZoneCarbonationCodeOffset = 1;
+inline constexpr std::size_t kZonePositionCountOffset = kZoneFixedFieldsSize - 4;
 // Nine empty texts, the one-byte and float values and the position count.
-inline constexpr std::size_t kMinZoneRecordSize = 9 * 4 + 3 * 1 + 5 * 4 + 4;
+inline constexpr std::size_t kMinZoneRecordSize = 9 * 4 + kZoneFixedFieldsSize;
 inline constexpr std::size_t kDeviceHeaderSize = 84;
 inline constexpr std::size_t kDevicePositionRecordSize = 24;
 // The instrument keeps at most this many positions in one file.
 inline constexpr std::size_t kMaxDevicePositions = 50;
+
+// What a new position, zone and project hold before anything is observed
+// (texts in GBK, like every model text). The change record counts a change
+// from one of them as a first observation, not an amendment.
+inline constexpr std::uint8_t kNewReading = 10;
+inline constexpr std::string_view kNewZoneName = "\xD0\xC2\xB2\xE2\xC7\xF8";    // 新测区
+inline constexpr std::string_view kNewDeviceText = "xxx";                       // version, type, serial, calibration
+inline constexpr std::string_view kNewProjectName = "\xD0\xC2\xB9\xA4\xB3\xCC"; // 新工程
+// Whether `text` is one of the placeholder texts above.
+inline bool IsPlaceholderText(std::string_view text)
+{
+    return text == kNewZoneName || text == kNewDeviceText || text == kNewProjectName;
+}
 
 // Tag for a zone or project that a file read is about to fill. Its date
 // fields start empty instead of holding today's date, so reading a file
@@ -209,7 +236,7 @@ public:
     // an empty record, a notice and a RecordUnreadable entry, and its bytes
     // count in unread_tail_bytes. When the observations no longer match the
     // record's, the notice says "此文件的测试数据在本程序之外被修改过" (and
-    // which positions differ), record.tampered is set and an OutsideChange
+    // which positions differ), record.outside_change is set and an OutsideChange
     // entry is added. Entries a load adds carry `stamp`, or the local time
     // and DefaultPerson() without one; the entries the file held count as
     // saved.

@@ -81,7 +81,7 @@ void RecordLedger::TakeBackEntries(ReboundFile &project, LedgerStep &step, std::
         // A reason given for a part of a joined step stays with its field.
         for (RecordEntry &entry : *keep_reasons) {
             for (auto old = from; old != to; ++old) {
-                if (old->zone == entry.zone && old->position == entry.position && old->field == entry.field)
+                if (old->zone == entry.zone && old->position == entry.position && old->target == entry.target)
                     entry.reason = old->reason;
             }
         }

@@ -5,7 +5,7 @@
 // record's state on the first.
 
 #include "core/config/report_config.h"
-#include "reports/binding/record_rows.h"
+#include "export/record_rows.h"
 #include "reports/engine/report.h"
 
 #include <array>

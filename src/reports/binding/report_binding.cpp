@@ -10,7 +10,7 @@
 #include "core/model/number_text.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
-#include "reports/binding/record_rows.h"
+#include "export/record_rows.h"
 
 namespace rebound {
 namespace {

@@ -3,7 +3,7 @@
 #include "core/io/atomic_file.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
-#include "export/export_rows.h"
+#include "export/record_rows.h"
 #include "reports/binding/report_run.h"
 #include "ui/base/command_guard.h"
 #include "ui/base/gbk_text.h"
@@ -15,24 +15,6 @@
 #include "ui/dialogs/report_print_preview.h"
 
 namespace rebound {
-
-std::string ChangeRecordCsv(const ChangeRecordTable &table)
-{
-    using exporting::Cell;
-    const auto line = [](const std::vector<std::string> &texts) {
-        exporting::Row row;
-        for (const std::string &text : texts)
-            row.push_back(Cell::Text(text));
-        return exporting::CsvLine(row);
-    };
-    std::string out = "\xEF\xBB\xBF";
-    if (!table.state.empty())
-        out += line({table.state});
-    out += line(ChangeRecordTitles());
-    for (const ChangeRecordRow &row : table.rows)
-        out += line(ChangeRecordCells(row));
-    return out;
-}
 
 RecordCommands::RecordCommands(CommandContext &context, const Rebound_Tester_Config &config, RecordOptions &options,
                                QString options_path)

@@ -41,7 +41,4 @@ private:
     RecordReportFetcher fetcher_;
 };
 
-// The CSV text of `table`: the titles, then one line per row.
-std::string ChangeRecordCsv(const ChangeRecordTable &table);
-
 } // namespace rebound

@@ -4,7 +4,7 @@
 // program, or one without a record). Exporting and printing are the
 // command's: the dialog asks for them.
 
-#include "reports/binding/record_rows.h"
+#include "export/record_rows.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 #include "core/model/number_text.h"
 #include "ui/base/command_guard.h"
 
-#include "reports/binding/record_rows.h"
+#include "export/record_rows.h"
 
 #include <QBrush>
 #include <QGuiApplication>

@@ -144,8 +144,7 @@ void MainWindow::askReason()
     const std::size_t end = std::min(entries.size(), history_.LastEntriesFirst() + history_.LastEntriesCount());
     for (std::size_t i = history_.LastEntriesFirst(); i < end; ++i) {
         const RecordEntry &entry = entries[i];
-        const bool observation = entry.field.starts_with("回弹值") || entry.field == "碳化深度";
-        if (entry.kind != EntryKind::Amended || !observation || entry.zone <= 0 || entry.position <= 0)
+        if (!IsObservationChange(entry))
             continue;
         const ComponentInfo *zone = project_.GetComponent(static_cast<std::size_t>(entry.zone - 1));
         if (!zone || static_cast<std::size_t>(entry.position) > zone->AreaCount())

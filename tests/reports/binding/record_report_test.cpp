@@ -5,8 +5,8 @@
 
 #include "core/config/report_config.h"
 #include "core/model/rebound_file.h"
+#include "export/record_rows.h"
 #include "reports/binding/record_report.h"
-#include "reports/binding/record_rows.h"
 #include "reports/binding/report_run.h"
 #include "reports/engine/report.h"
 #include "tests/reports/test_support.h"
@@ -99,11 +99,16 @@ TEST(ChangeRecordRows, SourcesPerZoneThenEntriesAndTheZoneFilter)
 TEST(ChangeRecordRows, StateSaysWhenThereIsNoRecordOrAnOutsideChange)
 {
     EXPECT_EQ(ChangeRecordRows(ReboundFile(kToday)).state, "此文件没有修改记录");
-    ReboundFile tampered(kToday);
-    FillSample(tampered);
-    tampered.record.tampered = true;
-    tampered.record.tampered_positions = {{1, 2}, {2, 5}};
-    EXPECT_EQ(ChangeRecordRows(tampered).state, "此文件的测试数据在本程序之外被修改过：测区1测位2、测区2测位5");
+    ReboundFile changed(kToday);
+    FillSample(changed);
+    changed.record.outside_change = true;
+    changed.record.outside_change_positions = {{1, 2}, {2, 5}};
+    // Worded as the notice on opening the file.
+    const std::string notice = "此文件的测试数据在本程序之外被修改过（测区1测位2、测区2测位5）";
+    EXPECT_EQ(ChangeRecordRows(changed).state, notice);
+    EXPECT_EQ(OutsideChangeText(changed.record), notice);
+    changed.record.unreadable = true;
+    EXPECT_EQ(ChangeRecordRows(changed).state, notice + "；此文件的修改记录无法读取，以下只有本次打开以后的记录");
 }
 
 TEST(RecordReport, ShippedTemplatePrintsEveryRowWithReportNumberAndPageNOfM)

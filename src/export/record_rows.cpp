@@ -1,6 +1,7 @@
-#include "reports/binding/record_rows.h"
+#include "export/record_rows.h"
 
 #include "core/model/tansy_string.h"
+#include "export/export_rows.h"
 
 #include <map>
 
@@ -83,20 +84,22 @@ ChangeRecordRow EntryRow(const RecordEntry &entry)
 
 std::string StateText(const ChangeRecord &record)
 {
-    std::string text;
-    if (record.tampered) {
-        text = kTamperNotice;
-        if (!record.tampered_positions.empty())
-            text += "：" + TamperedPositionsText(record.tampered_positions);
-    }
+    std::string text = OutsideChangeText(record);
     if (record.unreadable)
         text += std::string(text.empty() ? "" : "；") + "此文件的修改记录无法读取，以下只有本次打开以后的记录";
     if (text.empty() && !record.HasAnything())
-        text = "此文件没有修改记录";
+        text = kNoRecordText;
     return text;
 }
 
 } // namespace
+
+std::string OutsideChangeText(const ChangeRecord &record)
+{
+    if (!record.outside_change)
+        return {};
+    return OutsideChangeNoticeText(OutsideChangePositionsText(record.outside_change_positions));
+}
 
 const std::vector<std::string> &ChangeRecordTitles()
 {
@@ -172,6 +175,97 @@ ChangeRecordTable ChangeRecordRows(const ReboundFile &project, std::optional<std
             table.rows.push_back(EntryRow(entry));
     }
     return table;
+}
+
+std::string ChangeRecordCsv(const ChangeRecordTable &table)
+{
+    using exporting::Cell;
+    const auto line = [](const std::vector<std::string> &texts) {
+        exporting::Row row;
+        for (const std::string &text : texts)
+            row.push_back(Cell::Text(text));
+        return exporting::CsvLine(row);
+    };
+    std::string out = "\xEF\xBB\xBF";
+    if (!table.state.empty())
+        out += line({table.state});
+    out += line(ChangeRecordTitles());
+    for (const ChangeRecordRow &row : table.rows)
+        out += line(ChangeRecordCells(row));
+    return out;
+}
+
+std::string SourceLine(const PositionSource &source)
+{
+    std::string text = SourceKindText(source.kind);
+    if (source.kind == SourceKind::InstrumentFile || source.kind == SourceKind::ZoneFile)
+        text += " " + source.file_name + "  SHA-256 " + Sha256Hex(source.sha256);
+    if (source.kind == SourceKind::Generated)
+        text += " 种子" + std::to_string(source.seed) + " 范围" + source.range;
+    if (!source.time.empty())
+        text += "  " + source.time;
+    return text;
+}
+
+std::string PositionRunsText(const ComponentInfo &zone)
+{
+    std::string text;
+    for (std::size_t k = 0; k < zone.areas.size();) {
+        std::size_t end = k + 1;
+        while (end < zone.areas.size() && zone.areas[end].source == zone.areas[k].source &&
+               zone.areas[end].amended == zone.areas[k].amended)
+            ++end;
+        text += k ? "；测位" : "测位";
+        text += std::to_string(k + 1) + (end - k > 1 ? "-" + std::to_string(end) : std::string());
+        text += zone.areas[k].source ? " 来源" + std::to_string(zone.areas[k].source) : std::string(" 来源未知");
+        if (zone.areas[k].amended)
+            text += "（修改过）";
+        k = end;
+    }
+    return text;
+}
+
+std::string EntryPlaceText(const RecordEntry &entry)
+{
+    std::string text;
+    if (entry.zone > 0)
+        text += "测区" + std::to_string(entry.zone);
+    if (entry.position > 0)
+        text += "测位" + std::to_string(entry.position);
+    return text.empty() ? "工程表头" : text;
+}
+
+std::string EntryLine(const RecordEntry &entry)
+{
+    std::string text = entry.time + " " + entry.person + " " + EntryKindText(entry.kind);
+    // What was found on opening the file, not a change of one field: the
+    // positions that differ, or why the block did not read.
+    if (entry.kind == EntryKind::OutsideChange)
+        return entry.new_value.empty() ? text : text + " " + entry.new_value;
+    if (entry.kind == EntryKind::RecordUnreadable)
+        return entry.old_value.empty() ? text : text + " " + entry.old_value;
+    text += " " + EntryPlaceText(entry);
+    if (!entry.field.empty())
+        text += " " + entry.field;
+    if (!entry.old_value.empty() || !entry.new_value.empty())
+        text += "：" + entry.old_value + " → " + entry.new_value;
+    if (!entry.reason.empty())
+        text += " 原因：" + entry.reason;
+    return text;
+}
+
+std::vector<KeyedValue> SourceValues(const PositionSource &source)
+{
+    const bool from_file = source.kind == SourceKind::InstrumentFile || source.kind == SourceKind::ZoneFile;
+    const bool generated = source.kind == SourceKind::Generated;
+    return {
+        {"source", "kind", "来源", SourceKindKey(source.kind), SourceKindText(source.kind), std::nullopt, true},
+        {"source_file", "file", "来源文件", source.file_name, nullptr, std::nullopt, from_file},
+        {"source_sha256", "sha256", "来源文件SHA-256", Sha256Hex(source.sha256), nullptr, std::nullopt, from_file},
+        {"source_seed", "seed", "随机种子", {}, nullptr, source.seed, generated},
+        {"source_range", "range", "随机范围", source.range, nullptr, std::nullopt, generated},
+        {"source_time", "time", "来源时间", source.time, nullptr, std::nullopt, !source.time.empty()},
+    };
 }
 
 } // namespace rebound

@@ -12,7 +12,7 @@
 #include "cli/commands.h"
 #include "cli/outputs.h"
 #include "core/config/report_config.h"
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/io/file_names.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"

@@ -2,8 +2,9 @@
 #include "export/project_export.h"
 #include "export/project_summary.h"
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/model/number_text.h"
+#include "core/system/error_text.h"
 
 #include <xlsxwriter.h>
 

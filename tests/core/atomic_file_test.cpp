@@ -1,4 +1,6 @@
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
+#include "core/io/read_file.h"
+#include "core/system/error_text.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "core/io/atomic_file.h"
 #include "core/io/binary_io.h"
 #include "core/io/recovery.h"
 #include "tests/support/test_support.h"

@@ -2,13 +2,15 @@
 // stored fields, texts as a uint32 length followed by their GBK bytes.
 
 #include "core/evaluation/assessment.h"
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/io/binary_io.h"
+#include "core/io/read_file.h"
 #include "core/io/record_block.h"
 #include "core/io/record_stamp.h"
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "core/model/zone_texts.h"
+#include "core/system/system.h"
 
 #include <algorithm>
 #include <array>
@@ -389,7 +391,7 @@ IoResult ReboundFile::Save(const std::string &path) const
     // several times and faults in fresh pages at each step.
     BinaryWriter out;
     out.Reserve(StoredSize());
-    PrefaultForWriting(out.data().data(), out.data().capacity());
+    sys::PrefaultForWriting(out.data().data(), out.data().capacity());
     WriteTo(out);
     return WriteFileAtomically(path, out.data());
 }

@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
+#include "core/system/error_text.h"
 
 #include "reports/docx/docx_band.h"
 #include "reports/docx/zip_archive.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/io/atomic_file.h"
+#include "core/system/error_text.h"
 
 namespace rebound::report::docx {
 namespace {

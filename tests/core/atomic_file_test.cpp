@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include <cstdio>
 #include <thread>
@@ -101,12 +102,37 @@ TEST(AtomicFile, ReplacesTheFileAndKeepsItsMode)
     EXPECT_EQ(read, "via link");
 }
 
+// Every writer (the bytes at hand, a producer's pieces, a built file copied)
+// fails the same way: the message names the file and the system's reason,
+// and the old file stays byte for byte, with nothing left beside it.
 TEST(AtomicFile, InjectedFailuresLeaveTheOldFileIntact)
 {
     TempDir dir;
     const std::string path = dir / "p.prj";
     const std::string old_bytes = "old file, byte for byte";
     const std::string new_bytes(100, 'n');
+    const int built = OpenAnonymousTemporary();
+    ASSERT_GE(built, 0);
+    ASSERT_EQ(::write(built, new_bytes.data(), new_bytes.size()), static_cast<ssize_t>(new_bytes.size()));
+
+    using Writer = std::function<IoResult(FileOps &)>;
+    // The producer gives up in its own words once its writer refuses, as
+    // the PDF writer does; those words are not the reason.
+    const Producer in_pieces = [&](const ByteWriter &write) -> std::string {
+        for (std::size_t at = 0; at < new_bytes.size(); at += 7) {
+            if (!write(std::string_view(new_bytes).substr(at, 7)))
+                return "无法写入 PDF";
+        }
+        return {};
+    };
+    const struct {
+        const char *name;
+        Writer write;
+    } writers[] = {
+        {"bytes", [&](FileOps &ops) { return WriteFileAtomically(path, new_bytes, ops); }},
+        {"producer", [&](FileOps &ops) { return WriteFileAtomically(path, in_pieces, ops); }},
+        {"copy", [&](FileOps &ops) { return CopyFileAtomically(path, built, ops); }},
+    };
     struct Case {
         const char *name;
         std::size_t budget;
@@ -120,23 +146,47 @@ TEST(AtomicFile, InjectedFailuresLeaveTheOldFileIntact)
         {"flush fails", static_cast<std::size_t>(-1), true, false, "输入输出错误"},
         {"close fails", static_cast<std::size_t>(-1), false, true, "输入输出错误"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto &writer : writers) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ": " + c.name);
+            WriteFileBytes(path, old_bytes);
+            FailingOps ops;
+            ops.budget = c.budget;
+            ops.fail_sync = c.fail_sync;
+            ops.fail_close = c.fail_close;
+            const IoResult written = writer.write(ops);
+            EXPECT_FALSE(written);
+            EXPECT_EQ(written.message, "无法保存文件[" + path + "]：" + c.reason);
+            EXPECT_EQ(ReadFileBytes(path), old_bytes);
+            EXPECT_EQ(EntryCount(dir.path()), 1u);
+        }
+        // The same writer with room enough succeeds, in three-byte steps.
+        SCOPED_TRACE(writer.name);
+        FailingOps ops;
+        ASSERT_TRUE(writer.write(ops));
+        EXPECT_EQ(ReadFileBytes(path), new_bytes);
+    }
+    ::close(built);
+
+    // A producer that gives up by itself is reported in its own words, after
+    // writing part of its output or none.
+    for (const std::size_t pieces : {0u, 3u}) {
+        SCOPED_TRACE(pieces);
         WriteFileBytes(path, old_bytes);
         FailingOps ops;
-        ops.budget = c.budget;
-        ops.fail_sync = c.fail_sync;
-        ops.fail_close = c.fail_close;
-        const IoResult written = WriteFileAtomically(path, new_bytes, ops);
+        const IoResult written = WriteFileAtomically(
+            path,
+            [&](const ByteWriter &write) -> std::string {
+                for (std::size_t i = 0; i < pieces; ++i)
+                    write("piece");
+                return "第2页的页眉太高";
+            },
+            ops);
         EXPECT_FALSE(written);
-        EXPECT_EQ(written.message, "无法保存文件[" + path + "]：" + c.reason);
+        EXPECT_EQ(written.message, "第2页的页眉太高");
         EXPECT_EQ(ReadFileBytes(path), old_bytes);
         EXPECT_EQ(EntryCount(dir.path()), 1u);
     }
-    // The same writer with room enough succeeds, in three-byte steps.
-    FailingOps ops;
-    ASSERT_TRUE(WriteFileAtomically(path, new_bytes, ops));
-    EXPECT_EQ(ReadFileBytes(path), new_bytes);
 }
 
 TEST(AtomicFile, UnwritablePlacesAreReported)

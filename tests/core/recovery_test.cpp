@@ -37,7 +37,7 @@ TEST(Recovery, CopyOfAGoneWindowIsOfferedWithItsNote)
 
     auto slot = std::make_unique<RecoverySlot>();
     ASSERT_TRUE(slot->Open(folder));
-    ASSERT_TRUE(slot->Write(Bytes(project), project.ComponentCount(), "/data/工程.prj", "2026-12-12 10:00:00 +0800"));
+    ASSERT_TRUE(slot->Write(Bytes(project), project.ComponentCount(), "/data/工程.prj", "2026-12-12T10:00:00+08:00"));
     EXPECT_EQ(ReadFileBytes(slot->copy_path()), Bytes(project));
     // A second window beside it takes a slot of its own and sees no orphan.
     RecoverySlot other;
@@ -49,7 +49,7 @@ TEST(Recovery, CopyOfAGoneWindowIsOfferedWithItsNote)
     const std::vector<RecoveryCopy> copies = OrphanedCopies(folder, kToday);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].original, "/data/工程.prj");
-    EXPECT_EQ(copies[0].time_text, "2026-12-12 10:00:00 +0800");
+    EXPECT_EQ(copies[0].time_text, "2026-12-12T10:00:00+08:00");
     EXPECT_EQ(copies[0].zones, 2u);
     ReboundFile restored(kToday);
     ASSERT_TRUE(restored.Load(copies[0].copy_path));

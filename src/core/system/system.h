@@ -49,6 +49,10 @@ bool StatOpen(int fd, FileInfo &info);
 // The name with every link resolved, or empty.
 std::string ResolvedPath(const std::string &path);
 bool Exists(const std::string &path);
+// When the file was made, in seconds since 1970 (UTC), on the name's own
+// bytes (a GBK name that is not UTF-8 is found); false where the file
+// system does not keep it.
+bool BirthTime(const std::string &path, std::int64_t &seconds);
 
 // Opens for reading without waiting on a FIFO's writer or a device, so the
 // caller can look at what it opened (StatOpen) before it reads.
@@ -56,6 +60,9 @@ int OpenToRead(const std::string &path);
 // As read(2) and write(2), retried when a signal interrupts them.
 long Read(int fd, char *data, std::size_t size);
 long Write(int fd, const char *data, std::size_t size);
+// At `offset`, leaving the file's position alone; retried likewise.
+long ReadAt(int fd, char *data, std::size_t size, std::uint64_t offset);
+long WriteAt(int fd, const char *data, std::size_t size, std::uint64_t offset);
 // Back to the start of a file: 0, or -1.
 int Rewind(int fd);
 int Sync(int fd);

@@ -101,6 +101,15 @@ bool Exists(const std::string &path)
     return ::access(path.c_str(), F_OK) == 0;
 }
 
+bool BirthTime(const std::string &path, std::int64_t &seconds)
+{
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+        return false;
+    seconds = info.stx_btime.tv_sec;
+    return true;
+}
+
 int OpenToRead(const std::string &path)
 {
     int fd;
@@ -126,6 +135,24 @@ long Read(int fd, char *data, std::size_t size)
 long Write(int fd, const char *data, std::size_t size)
 {
     return static_cast<long>(::write(fd, data, size));
+}
+
+long ReadAt(int fd, char *data, std::size_t size, std::uint64_t offset)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR)
+            return static_cast<long>(n);
+    }
+}
+
+long WriteAt(int fd, const char *data, std::size_t size, std::uint64_t offset)
+{
+    for (;;) {
+        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR)
+            return static_cast<long>(n);
+    }
 }
 
 int Rewind(int fd)
@@ -406,10 +433,10 @@ int SilenceStandardError()
 {
     const int saved = ::dup(STDERR_FILENO);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
+    if (saved >= 0 && null >= 0)
         ::dup2(null, STDERR_FILENO);
+    if (null >= 0)
         ::close(null);
-    }
     return saved;
 }
 

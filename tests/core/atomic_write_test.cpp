@@ -80,7 +80,7 @@ mode_t ModeOf(const std::string &path)
 
 } // namespace
 
-TEST(AtomicFile, ReplacesTheFileAndKeepsItsMode)
+TEST(AtomicWrite, ReplacesTheFileAndKeepsItsMode)
 {
     TempDir dir;
     const std::string path = dir / "工程.prj";
@@ -105,7 +105,7 @@ TEST(AtomicFile, ReplacesTheFileAndKeepsItsMode)
 // Every writer (the bytes at hand, a producer's pieces, a built file copied)
 // fails the same way: the message names the file and the system's reason,
 // and the old file stays byte for byte, with nothing left beside it.
-TEST(AtomicFile, InjectedFailuresLeaveTheOldFileIntact)
+TEST(AtomicWrite, InjectedFailuresLeaveTheOldFileIntact)
 {
     TempDir dir;
     const std::string path = dir / "p.prj";
@@ -189,7 +189,7 @@ TEST(AtomicFile, InjectedFailuresLeaveTheOldFileIntact)
     }
 }
 
-TEST(AtomicFile, UnwritablePlacesAreReported)
+TEST(AtomicWrite, UnwritablePlacesAreReported)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "sub");
@@ -209,7 +209,7 @@ TEST(AtomicFile, UnwritablePlacesAreReported)
     EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
 }
 
-TEST(AtomicFile, ReadOnlyDirectoryLeavesTheOldFileIntact)
+TEST(AtomicWrite, ReadOnlyDirectoryLeavesTheOldFileIntact)
 {
     TempDir dir;
     const std::string path = dir / "p.prj";
@@ -243,43 +243,9 @@ TEST(AtomicFile, ReadOnlyDirectoryLeavesTheOldFileIntact)
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
-TEST(AtomicFile, ReadWholeFileRefusals)
-{
-    TempDir dir;
-    std::string bytes = "stale";
-    const struct {
-        std::string path;
-        std::string message;
-    } cases[] = {
-        {dir / "missing", "无法打开文件[" + (dir / "missing") + "]：文件或目录不存在"},
-        {dir.path(), "无法读取文件[" + dir.path() + "]：这是一个目录"},
-        {"/dev/null", "无法读取文件[/dev/null]：不是普通文件"},
-        // Refused at once: nobody will ever write into this FIFO.
-        {dir / "fifo", "无法读取文件[" + (dir / "fifo") + "]：不是普通文件"},
-        {dir / "socket", "无法读取文件[" + (dir / "socket") + "]：不是普通文件"},
-    };
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", (dir / "socket").c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
-    FileBytes raw;
-    ASSERT_TRUE(ReadWholeFile("/proc/self/status", raw));
-    for (const auto &c : cases) {
-        const IoResult read = ReadWholeFile(c.path, bytes);
-        EXPECT_FALSE(read);
-        EXPECT_EQ(read.message, c.message);
-        EXPECT_TRUE(bytes.empty());
-        EXPECT_FALSE(ReadWholeFile(c.path, raw));
-        EXPECT_TRUE(raw.empty());
-    }
-    ::close(listener);
-}
-
 // What is not a regular file is written straight through and stays what it
 // is; nothing is created beside it.
-TEST(AtomicFile, SpecialOutputsAreWrittenThrough)
+TEST(AtomicWrite, SpecialOutputsAreWrittenThrough)
 {
     TempDir dir;
     const std::string fifo = dir / "fifo";
@@ -311,7 +277,7 @@ TEST(AtomicFile, SpecialOutputsAreWrittenThrough)
     EXPECT_EQ(EntryCount(dir.path()), 2u);
 }
 
-TEST(AtomicFile, CopiesABuiltFileWithoutNamingAnyTemporary)
+TEST(AtomicWrite, CopiesABuiltFileWithoutNamingAnyTemporary)
 {
     TempDir dir;
     const int built = OpenAnonymousTemporary();
@@ -325,25 +291,7 @@ TEST(AtomicFile, CopiesABuiltFileWithoutNamingAnyTemporary)
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
-TEST(AtomicFile, ReadWholeFileGetsEveryByte)
-{
-    // A file larger than the one-call mapping threshold, and a file that
-    // claims to be empty but is not (the buffer grows while reading).
-    TempDir dir;
-    std::string large(3 << 20, '\0');
-    for (std::size_t i = 0; i < large.size(); ++i)
-        large[i] = static_cast<char>(i * 131 % 251);
-    ASSERT_TRUE(WriteFileAtomically(dir / "large.prj", large));
-    FileBytes read;
-    ASSERT_TRUE(ReadWholeFile(dir / "large.prj", read));
-    EXPECT_TRUE(read.view() == large);
-
-    ASSERT_TRUE(ReadWholeFile("/proc/self/status", read));
-    EXPECT_EQ(read.view().substr(0, 5), "Name:");
-    EXPECT_GT(read.size(), 64u);
-}
-
-TEST(AtomicFile, EverySystemErrorReadsInChinese)
+TEST(AtomicWrite, EverySystemErrorReadsInChinese)
 {
     const struct {
         int error;

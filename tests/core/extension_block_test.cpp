@@ -138,8 +138,7 @@ TEST(ExtensionBlock, ADamagedBlockDoesNotTakeTheChangeRecordAfterItAlong)
         {"other tag", extension + 7, "X", false},
         {"version 2", extension + 8, Le32(2), false},
         {"length past the record block", first_length, Le32(100000), false},
-        {"length into the record block", first_length, Le32(static_cast<std::uint32_t>(record - first_length)),
-         false},
+        {"length into the record block", first_length, Le32(static_cast<std::uint32_t>(record - first_length)), false},
         {"record block damaged too", extension + 8, Le32(2), true},
     };
     for (const auto &c : cases) {

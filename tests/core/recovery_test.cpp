@@ -1,9 +1,12 @@
 #include "core/io/binary_io.h"
+#include "core/io/record_stamp.h"
 #include "core/io/recovery.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -78,4 +81,33 @@ TEST(Recovery, RemovedCopyLeavesNothingAndAnUnwritableFolderSaysSo)
     EXPECT_FALSE(opened);
     EXPECT_NE(opened.message.find((dir / "file") + "/recovery"), std::string::npos) << opened.message;
     EXPECT_FALSE(blocked.Write("bytes", 0, "", "t"));
+}
+
+// The one local time stamp, of the change record's entries and the recovery
+// copies' notes alike: the local time with its offset as ±hh:mm.
+TEST(LocalTimeStamp, CarriesTheOffsetWithItsSignAndColon)
+{
+    const char *old_zone = std::getenv("TZ");
+    const std::string saved = old_zone ? old_zone : "";
+    const struct {
+        const char *zone;
+        std::time_t when;
+        const char *stamp;
+    } cases[] = {
+        {"UTC0", 0, "1970-01-01T00:00:00+00:00"},
+        {"CST-8", 0, "1970-01-01T08:00:00+08:00"},
+        {"<-0330>3:30", 0, "1969-12-31T20:30:00-03:30"},
+        {"CST-8", 1797124211, "2026-12-13T09:10:11+08:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zone);
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(LocalTimeStamp(c.when), c.stamp);
+    }
+    if (old_zone)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }

@@ -35,19 +35,25 @@ namespace {
 
 FileType TypeOf(mode_t mode)
 {
-    if (S_ISREG(mode))
-        return FileType::Regular;
-    if (S_ISDIR(mode))
-        return FileType::Directory;
-    if (S_ISLNK(mode))
-        return FileType::Link;
-    if (S_ISFIFO(mode))
-        return FileType::Fifo;
-    if (S_ISCHR(mode))
-        return FileType::CharacterDevice;
-    if (S_ISSOCK(mode))
-        return FileType::Socket;
-    return FileType::Other;
+    using enum FileType;
+    return S_ISREG(mode)    ? Regular
+           : S_ISDIR(mode)  ? Directory
+           : S_ISLNK(mode)  ? Link
+           : S_ISFIFO(mode) ? Fifo
+           : S_ISCHR(mode)  ? CharacterDevice
+           : S_ISSOCK(mode) ? Socket
+                            : Other;
+}
+
+// A call that a signal may interrupt before it did anything, made again.
+template <typename Call>
+long Retried(const Call &call)
+{
+    for (;;) {
+        const ssize_t n = call();
+        if (n >= 0 || errno != EINTR)
+            return static_cast<long>(n);
+    }
 }
 
 bool Describe(int result, const struct stat &raw, FileInfo &info)
@@ -125,34 +131,22 @@ int OpenToRead(const std::string &path)
 
 long Read(int fd, char *data, std::size_t size)
 {
-    for (;;) {
-        const ssize_t n = ::read(fd, data, size);
-        if (n >= 0 || errno != EINTR)
-            return static_cast<long>(n);
-    }
+    return Retried([&] { return ::read(fd, data, size); });
 }
 
 long Write(int fd, const char *data, std::size_t size)
 {
-    return static_cast<long>(::write(fd, data, size));
+    return Retried([&] { return ::write(fd, data, size); });
 }
 
 long ReadAt(int fd, char *data, std::size_t size, std::uint64_t offset)
 {
-    for (;;) {
-        const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
-        if (n >= 0 || errno != EINTR)
-            return static_cast<long>(n);
-    }
+    return Retried([&] { return ::pread(fd, data, size, static_cast<off_t>(offset)); });
 }
 
 long WriteAt(int fd, const char *data, std::size_t size, std::uint64_t offset)
 {
-    for (;;) {
-        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (n >= 0 || errno != EINTR)
-            return static_cast<long>(n);
-    }
+    return Retried([&] { return ::pwrite(fd, data, size, static_cast<off_t>(offset)); });
 }
 
 int Rewind(int fd)
@@ -392,11 +386,10 @@ void SetEnvironment(const std::string &name, const std::string &value)
 
 LocalTime LocalTimeOf(std::time_t when)
 {
-    std::tm local{};
-    ::localtime_r(&when, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1,  local.tm_mday,
-            local.tm_hour,        local.tm_min,      local.tm_sec,
-            static_cast<int>(local.tm_gmtoff / 60)};
+    std::tm tm{};
+    ::localtime_r(&when, &tm);
+    const int offset = static_cast<int>(tm.tm_gmtoff / 60);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, offset};
 }
 
 bool HandleStopSignals(StopHandler stop)

@@ -353,9 +353,9 @@ struct DocxWriter::State {
         if (!zip->Begin(name))
             return ZipFailed();
         for (qint64 done = 0; done < size;) {
-            const long n = sys::ReadAt(spool, buffer.data(),
-                                       static_cast<std::size_t>(std::min(size - done, buffer.size())),
-                                       static_cast<std::uint64_t>(offset + done));
+            const long n =
+                sys::ReadAt(spool, buffer.data(), static_cast<std::size_t>(std::min(size - done, buffer.size())),
+                            static_cast<std::uint64_t>(offset + done));
             if (n <= 0)
                 return Fail(WriteFailure(n < 0 ? errno : EIO));
             if (!zip->Write(buffer.constData(), n))

@@ -1,8 +1,9 @@
 // Reading and writing files: the project file against a plain read and write
 // of the same bytes, and instrument files.
 #include "bench/large_project.h"
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/io/binary_io.h"
+#include "core/io/read_file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,11 @@
 
 #include "cli/commands.h"
 #include "core/io/program_dirs.h"
+#include "core/io/record_stamp.h"
+#include "core/system/system.h"
 
-#include <ctime>
 #include <map>
 #include <ostream>
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #ifndef REBOUND_BACKEND_DIR
 #define REBOUND_BACKEND_DIR "../lib/rebound"
@@ -26,12 +24,8 @@ std::mutex &LoadMutex()
 
 TansyString IsoToday()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return TansyString(text);
+    // The date part of the local time stamp, "2026-12-13".
+    return TansyString(LocalTimeStamp().substr(0, 10));
 }
 
 } // namespace
@@ -52,18 +46,19 @@ void *BackendEntry(const char *file, const char *entry, std::string &error)
     for (const std::string &path : candidates) {
         if (handle)
             break;
-        if (::access(path.c_str(), F_OK) != 0)
+        if (!sys::Exists(path))
             continue;
-        handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        std::string reason;
+        handle = sys::LoadModule(path, reason);
         if (!handle)
-            reasons += std::string("；") + ::dlerror();
+            reasons += "；" + reason;
     }
     if (!handle) {
         error = std::string("无法加载组件[") + file + "]：在" + candidates[0] + "与" + candidates[1] + "都" +
                 (reasons.empty() ? "找不到" : "无法打开" + reasons);
         return nullptr;
     }
-    void *address = ::dlsym(handle, entry);
+    void *address = sys::ModuleSymbol(handle, entry);
     if (!address)
         error = std::string("组件[") + file + "]缺少入口" + entry;
     return address;

@@ -3,8 +3,8 @@
 #include "cli/field_tree.h"
 #include "cli/interrupts.h"
 #include "cli/outputs.h"
-#include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
+#include "core/system/error_text.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP end rebound-cli with 128 + the signal and a
 // line on stderr (a batch says how many files it finished). Every temporary
-// the commands make has no name while it is written (core/io/atomic_file.h),
+// the commands make has no name while it is written (core/io/atomic_write.h),
 // and an input replaced in place is replaced by one rename, so it is old or
 // new, never mixed. Only the spreadsheet library names its work files, each
 // for an instant before it unlinks it: it works in a folder of the run's

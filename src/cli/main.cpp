@@ -5,10 +5,9 @@
 #include "cli/backends.h"
 #include "cli/cli.h"
 #include "cli/interrupts.h"
+#include "core/system/system.h"
 
 #include <iostream>
-
-#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -22,6 +21,6 @@ int main(int argc, char **argv)
     const cli::OnDemandDates dates(std::cerr);
     cli::CliContext context{std::cout, std::cerr, dates,
                             [&dates](const std::string &path) { return dates.FileDate(path); }};
-    context.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
+    context.err_is_terminal = sys::IsTerminal(2);
     return cli::RunCli(args, context);
 }

@@ -1,8 +1,7 @@
 #include "cli/outputs.h"
 
 #include "core/model/rebound_file.h"
-
-#include <sys/stat.h>
+#include "core/system/system.h"
 
 namespace rebound::cli {
 
@@ -13,17 +12,16 @@ std::string OutputPath(const std::string &given)
 
 bool SameFile(const std::string &a, const std::string &b)
 {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    sys::FileInfo first;
+    sys::FileInfo second;
+    return sys::Stat(a, first) && sys::Stat(b, second) && first.SameFileAs(second);
 }
 
 int RefuseOutputOverInput(const std::string &output, const std::vector<std::string> &inputs, CliContext &context)
 {
-    struct stat info {};
+    sys::FileInfo info;
     // Only a regular file can be lost: a pipe or a device is written through.
-    if (::stat(output.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!sys::Stat(output, info) || info.type != sys::FileType::Regular)
         return kExitOk;
     for (const std::string &input : inputs) {
         if (SameFile(output, input))

@@ -3,7 +3,7 @@
 #include "cli/backends.h"
 #include "cli/commands.h"
 #include "cli/outputs.h"
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "export/project_summary.h"
 
 namespace rebound::cli {

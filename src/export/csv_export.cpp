@@ -1,4 +1,4 @@
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "export/export_rows.h"
 #include "export/project_export.h"
 

@@ -1,7 +1,7 @@
 #include "export/project_summary.h"
 
 #include "core/evaluation/assessment.h"
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/io/file_names.h"
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"

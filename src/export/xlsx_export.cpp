@@ -2,8 +2,10 @@
 #include "export/project_export.h"
 #include "export/project_summary.h"
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/model/number_text.h"
+#include "core/system/error_text.h"
+#include "core/system/system.h"
 
 #include <xlsxwriter.h>
 
@@ -11,12 +13,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace rebound {
@@ -116,20 +116,12 @@ public:
     QuietStderr()
     {
         std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0)
-            ::dup2(null, STDERR_FILENO);
-        if (null >= 0)
-            ::close(null);
+        saved_ = sys::SilenceStandardError();
     }
     ~QuietStderr()
     {
         std::fflush(stderr);
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-        }
+        sys::RestoreStandardError(saved_);
     }
     QuietStderr(const QuietStderr &) = delete;
     QuietStderr &operator=(const QuietStderr &) = delete;
@@ -140,7 +132,7 @@ private:
 
 struct FdCloser {
     int fd;
-    ~FdCloser() { ::close(fd); }
+    ~FdCloser() { sys::Close(fd); }
 };
 
 std::string LibraryErrorText(lxw_error error)
@@ -177,7 +169,7 @@ IoResult BuildWorkbook(const std::string &path, const Sheets &add_sheets)
     if (built < 0)
         return IoResult::Failure("电子表格[" + path + "]无法生成：无法创建临时文件：" + SystemErrorText(errno));
     FdCloser closer{built};
-    const std::string built_name = "/proc/self/fd/" + std::to_string(built);
+    const std::string built_name = sys::DescriptorPath(built);
     std::error_code ignored;
     std::string tmpdir = std::filesystem::temp_directory_path(ignored).string();
     std::vector<std::string> warnings;

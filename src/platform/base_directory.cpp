@@ -1,7 +1,7 @@
 #include "platform/base_directory.h"
 
-#include "core/io/atomic_file.h"
 #include "core/io/program_dirs.h"
+#include "core/system/error_text.h"
 #include "platform/native_path.h"
 #include "platform/shipped_templates.h"
 

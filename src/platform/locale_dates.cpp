@@ -1,11 +1,10 @@
 #include "platform/locale_dates.h"
 
+#include "core/system/system.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace rebound {
 
@@ -107,10 +106,10 @@ QDate LocaleDates::parse(const QString &text) const
 
 std::optional<QDate> FileBirthDate(const std::string &path)
 {
-    struct statx info {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+    std::int64_t seconds = 0;
+    if (!sys::BirthTime(path, seconds))
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(info.stx_btime.tv_sec).toLocalTime().date();
+    return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().date();
 }
 
 QDate FileCreationDate(const std::string &path, const QDate &fallback)

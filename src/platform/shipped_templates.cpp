@@ -1,7 +1,7 @@
 #include "platform/shipped_templates.h"
 
-#include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
+#include "core/system/error_text.h"
 #include "platform/native_path.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // The change record on the command line: import provenance, --person,
 // amendments by set, history and info, an outside change found.
 #include "cli/cli.h"
-#include "core/io/sha256.h"
+#include "core/digest/sha256.h"
 #include "core/model/rebound_file.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/test_support.h"

@@ -346,7 +346,13 @@ TEST_F(ReportCli, FailuresAreReportedAndWriteNothing)
          {dir / "p.prj", "--kind", "unit", "-o", dir / "none/out.pdf"},
          1,
          "无法保存文件[" + (dir / "none/out.pdf") + "]：文件或目录不存在"},
+        {"a full disk",
+         {dir / "p.prj", "--kind", "unit", "-o", dir / "full.pdf"},
+         1,
+         "无法保存文件[" + (dir / "full.pdf") + "]：磁盘空间不足"},
     };
+    // A name for a device that is always full, as a disk that fills up.
+    std::filesystem::create_symlink("/dev/full", dir / "full.pdf");
     const std::string work = dir / "work";
     std::filesystem::create_directories(work + "/Setting");
     WriteFileBytes(work + "/Setting/Config.ini", Gbk("[系统设置]\n测区打印模版=丢失.xml\n"));

@@ -1,7 +1,7 @@
 // The change record: amendments found by the undo history, the RBND.LOG
 // block after the established bytes, and outside changes found on open.
+#include "core/digest/sha256.h"
 #include "core/io/record_block.h"
-#include "core/io/sha256.h"
 #include "core/io/zone_exchange.h"
 #include "core/model/project_history.h"
 #include "core/model/rebound_file.h"

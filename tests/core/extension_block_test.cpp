@@ -1,5 +1,6 @@
 // The extension block after the last zone that keeps 原材料 and 测试部位.
 #include "core/io/binary_io.h"
+#include "core/model/change_record.h"
 #include "core/model/rebound_file.h"
 #include "tests/support/test_support.h"
 
@@ -102,5 +103,74 @@ TEST(ExtensionBlock, ABlockThatDoesNotCheckOutIsIgnoredWithANotice)
         EXPECT_NE(loaded.notice.find(c.reason), std::string::npos) << loaded.notice;
         EXPECT_NE(loaded.notice.find("[" + (dir / "p.prj") + "]"), std::string::npos) << loaded.notice;
         EXPECT_NE(loaded.notice.find("已忽略"), std::string::npos) << loaded.notice;
+    }
+}
+
+// The change record's block after a damaged extension block is still read:
+// the record's sources and entries survive (the lost texts count as an
+// outside change), or the record is marked unreadable; it is never dropped
+// as though the file had none.
+TEST(ExtensionBlock, ADamagedBlockDoesNotTakeTheChangeRecordAfterItAlong)
+{
+    TempDir dir;
+    const RecordStamp stamp{"2026-12-13T09:10:11+08:00", "张工"};
+    ReboundFile project(kToday);
+    FillSampleProject(project);
+    project.raw_material = Gbk("水泥砂浆");
+    project.test_part = Gbk("墙");
+    PositionSource typed;
+    typed.kind = SourceKind::Typed;
+    project.GetComponent(0)->areas[0].source = project.record.AddSource(typed);
+    NoteZoneExport(project, 0, "z.xcmp", stamp);
+    const std::string good = Serialize(project);
+    const std::size_t extension = good.find("RBND.EXT");
+    const std::size_t record = good.find("RBND.LOG");
+    ASSERT_NE(extension, std::string::npos);
+    ASSERT_NE(record, std::string::npos);
+    const std::size_t first_length = extension + 12;
+
+    const struct {
+        const char *what;
+        std::size_t at;
+        std::string bytes;
+        bool record_damaged;
+    } cases[] = {
+        {"other tag", extension + 7, "X", false},
+        {"version 2", extension + 8, Le32(2), false},
+        {"length past the record block", first_length, Le32(100000), false},
+        {"length into the record block", first_length, Le32(static_cast<std::uint32_t>(record - first_length)), false},
+        {"record block damaged too", extension + 8, Le32(2), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        bytes.replace(c.at, c.bytes.size(), c.bytes);
+        if (c.record_damaged)
+            bytes[record + 8] = 9; // an unknown version of the record block
+        WriteFileBytes(dir / "p.prj", bytes);
+        ReboundFile read(kToday);
+        const IoResult loaded = read.Load(dir / "p.prj", &stamp);
+        ASSERT_TRUE(loaded) << loaded.message;
+        EXPECT_NE(loaded.notice.find("原材料和测试部位为空"), std::string::npos) << loaded.notice;
+        EXPECT_EQ(read.raw_material, "");
+        ASSERT_FALSE(read.record.entries.empty());
+        if (c.record_damaged) {
+            EXPECT_TRUE(read.record.unreadable);
+            EXPECT_NE(loaded.notice.find("修改记录无法读取"), std::string::npos) << loaded.notice;
+            EXPECT_EQ(read.record.entries.back().kind, EntryKind::RecordUnreadable);
+            EXPECT_EQ(read.GetComponent(0)->areas[0].source, 0u);
+            EXPECT_EQ(read.unread_tail_bytes, bytes.size() - extension);
+            continue;
+        }
+        EXPECT_FALSE(read.record.unreadable);
+        EXPECT_EQ(read.record.entries.front().kind, EntryKind::ZoneExported);
+        EXPECT_EQ(read.record.entries.front().person, "张工");
+        EXPECT_EQ(read.GetComponent(0)->areas[0].source, 1u);
+        // The texts the record's digest covered are gone: said as a change
+        // made outside this program.
+        EXPECT_TRUE(read.record.outside_change);
+        EXPECT_EQ(read.record.entries.back().kind, EntryKind::OutsideChange);
+        // Only the damaged block is unread, so a save asks before it drops it.
+        EXPECT_EQ(read.unread_tail_bytes, record - extension);
     }
 }

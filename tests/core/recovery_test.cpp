@@ -1,10 +1,12 @@
-#include "core/io/atomic_file.h"
 #include "core/io/binary_io.h"
+#include "core/io/record_stamp.h"
 #include "core/io/recovery.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -38,7 +40,7 @@ TEST(Recovery, CopyOfAGoneWindowIsOfferedWithItsNote)
 
     auto slot = std::make_unique<RecoverySlot>();
     ASSERT_TRUE(slot->Open(folder));
-    ASSERT_TRUE(slot->Write(Bytes(project), project.ComponentCount(), "/data/工程.prj", "2026-12-12 10:00:00 +0800"));
+    ASSERT_TRUE(slot->Write(Bytes(project), project.ComponentCount(), "/data/工程.prj", "2026-12-12T10:00:00+08:00"));
     EXPECT_EQ(ReadFileBytes(slot->copy_path()), Bytes(project));
     // A second window beside it takes a slot of its own and sees no orphan.
     RecoverySlot other;
@@ -50,7 +52,7 @@ TEST(Recovery, CopyOfAGoneWindowIsOfferedWithItsNote)
     const std::vector<RecoveryCopy> copies = OrphanedCopies(folder, kToday);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].original, "/data/工程.prj");
-    EXPECT_EQ(copies[0].time_text, "2026-12-12 10:00:00 +0800");
+    EXPECT_EQ(copies[0].time_text, "2026-12-12T10:00:00+08:00");
     EXPECT_EQ(copies[0].zones, 2u);
     ReboundFile restored(kToday);
     ASSERT_TRUE(restored.Load(copies[0].copy_path));
@@ -79,4 +81,33 @@ TEST(Recovery, RemovedCopyLeavesNothingAndAnUnwritableFolderSaysSo)
     EXPECT_FALSE(opened);
     EXPECT_NE(opened.message.find((dir / "file") + "/recovery"), std::string::npos) << opened.message;
     EXPECT_FALSE(blocked.Write("bytes", 0, "", "t"));
+}
+
+// The one local time stamp, of the change record's entries and the recovery
+// copies' notes alike: the local time with its offset as ±hh:mm.
+TEST(LocalTimeStamp, CarriesTheOffsetWithItsSignAndColon)
+{
+    const char *old_zone = std::getenv("TZ");
+    const std::string saved = old_zone ? old_zone : "";
+    const struct {
+        const char *zone;
+        std::time_t when;
+        const char *stamp;
+    } cases[] = {
+        {"UTC0", 0, "1970-01-01T00:00:00+00:00"},
+        {"CST-8", 0, "1970-01-01T08:00:00+08:00"},
+        {"<-0330>3:30", 0, "1969-12-31T20:30:00-03:30"},
+        {"CST-8", 1797124211, "2026-12-13T09:10:11+08:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zone);
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(LocalTimeStamp(c.when), c.stamp);
+    }
+    if (old_zone)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }

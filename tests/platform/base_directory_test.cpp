@@ -3,8 +3,8 @@
 // set up from the shipped templates, and the working directory stays
 // untouched.
 
-#include "core/io/atomic_file.h"
 #include "core/io/program_dirs.h"
+#include "core/system/error_text.h"
 #include "platform/base_directory.h"
 #include "tests/support/qt_files.h"
 

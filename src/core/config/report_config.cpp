@@ -1,7 +1,8 @@
 #include "core/config/report_config.h"
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/io/file_names.h"
+#include "core/io/read_file.h"
 
 // Bytes stay bytes: the file is GBK and so are the values in memory.
 #define SI_NO_CONVERSION

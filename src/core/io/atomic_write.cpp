@@ -1,27 +1,37 @@
 // Atomic replacement of a file, and the outputs that are no file to replace
-// (pipes, devices, sockets, the process's own descriptors).
+// (pipes, devices, sockets, the process's own descriptors). Every system
+// call goes through core/system.
 
-#include "core/io/atomic_file.h"
-#include "core/io/fd_guard.h"
+#include "core/io/atomic_write.h"
+
+#include "core/system/error_text.h"
+#include "core/system/fd_guard.h"
+#include "core/system/system.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 namespace rebound {
+
+long FileOps::Write(int fd, const char *data, std::size_t size)
+{
+    return sys::Write(fd, data, size);
+}
+
+int FileOps::Sync(int fd)
+{
+    return sys::Sync(fd);
+}
+
+int FileOps::Close(int fd)
+{
+    return sys::Close(fd);
+}
 
 namespace {
 
@@ -61,17 +71,6 @@ std::string TemporaryName(const std::string &directory, const std::string &name,
     return directory + "/." + stem + "." + suffix + ".tmp";
 }
 
-// Flushes a directory's entries, so the rename survives a power cut. Not
-// every file system allows it; a failure here loses nothing.
-void SyncDirectory(const std::string &directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Puts the whole output into `fd`: 0, or the errno of the failure.
 using Feed = std::function<int(int fd, FileOps &ops)>;
 
@@ -97,14 +96,12 @@ int WriteAll(int fd, std::string_view bytes, FileOps &ops)
 // Copies `from` (from its start) to `to` in pieces of 1 MiB.
 int CopyAll(int from, int to, FileOps &ops)
 {
-    if (::lseek(from, 0, SEEK_SET) < 0)
+    if (sys::Rewind(from) != 0)
         return errno;
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     for (;;) {
-        const ssize_t n = ::read(from, buffer.get(), kPiece);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long n = sys::Read(from, buffer.get(), kPiece);
         if (n < 0)
             return errno;
         if (n == 0)
@@ -112,49 +109,6 @@ int CopyAll(int from, int to, FileOps &ops)
         if (const int error = WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(n)), ops))
             return error;
     }
-}
-
-// The descriptor a name stands for ("/dev/fd/1", "/proc/self/fd/1",
-// "/dev/stdout"), or -1 for any other name.
-int DescriptorNamed(const std::string &path)
-{
-    if (path == "/dev/stdin")
-        return 0;
-    if (path == "/dev/stdout")
-        return 1;
-    if (path == "/dev/stderr")
-        return 2;
-    for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
-        if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        int fd = -1;
-        const char *end = path.data() + path.size();
-        const auto [stop, error] = std::from_chars(path.data() + prefix.size(), end, fd);
-        return error == std::errc() && stop == end ? fd : -1;
-    }
-    return -1;
-}
-
-// Opens a FIFO or a character device for writing, or connects to a socket.
-int OpenSpecial(const std::string &path, const struct stat &info)
-{
-    if (!S_ISSOCK(info.st_mode))
-        return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
 }
 
 // Written as it comes: a pipe or a device has nothing to replace.
@@ -170,25 +124,13 @@ IoResult WriteThrough(const std::string &path, int fd, const Feed &feed, FileOps
     return IoResult::Success();
 }
 
-// Gives the anonymous file `fd` the name `name`: 0 or an errno. The first
-// way needs a privilege, the second the /proc file system.
-int LinkAnonymous(int fd, const std::string &name)
-{
-    if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
-        return 0;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    return errno;
-}
-
 // Creates a named temporary beside `target`: its descriptor, or -1.
 int CreateNamedTemporary(const std::string &directory, const std::string &target, std::mt19937_64 &random,
                          std::string &temporary)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = TemporaryName(directory, NameOf(target), random);
-        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = sys::CreateNew(temporary);
         if (fd >= 0 || (errno != EEXIST && errno != EINTR))
             return fd;
     }
@@ -196,13 +138,13 @@ int CreateNamedTemporary(const std::string &directory, const std::string &target
     return -1;
 }
 
-IoResult ReplaceRegularFile(const std::string &path, const std::string &target, const struct stat *old_info,
+IoResult ReplaceRegularFile(const std::string &path, const std::string &target, const sys::FileInfo *old_info,
                             const Feed &feed, FileOps &ops)
 {
     const std::string directory = DirectoryOf(target);
     std::mt19937_64 random(std::random_device{}());
     std::string temporary; // named only for the rename, or from the start where there is no O_TMPFILE
-    int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    int fd = sys::OpenUnnamedIn(directory);
     const bool anonymous = fd >= 0;
     if (!anonymous)
         fd = CreateNamedTemporary(directory, target, random, temporary);
@@ -212,42 +154,39 @@ IoResult ReplaceRegularFile(const std::string &path, const std::string &target, 
     FdGuard guard(fd);
     auto fail = [&](int error) {
         if (guard.get() >= 0)
-            ::close(guard.release());
+            sys::Close(guard.release());
         if (!temporary.empty())
-            ::unlink(temporary.c_str());
+            sys::Remove(temporary);
         return WriteFailure(path, SystemErrorText(error));
     };
 
-    if (old_info) {
-        // Keep the old file's mode and, where allowed, its owner. A file
-        // system without modes refuses; the data matters more.
-        (void)::fchmod(fd, old_info->st_mode & 07777);
-        if (::fchown(fd, old_info->st_uid, old_info->st_gid) == 0)
-            (void)::fchmod(fd, old_info->st_mode & 07777);
-    }
+    // Keep the old file's mode and, where allowed, its owner. A file system
+    // without modes refuses; the data matters more.
+    if (old_info)
+        sys::KeepModeAndOwner(fd, *old_info);
     if (const int error = feed(fd, ops))
         return fail(error);
     if (ops.Sync(fd) != 0)
         return fail(errno);
 
-    if (anonymous && !old_info && LinkAnonymous(fd, target) == 0) {
+    if (anonymous && !old_info && sys::LinkUnnamed(fd, target) == 0) {
         // A new file takes its name in one step: no named temporary that an
         // interrupt between link and rename could leave behind. (Should
         // another process have made the file meanwhile, the link fails and
         // the rename below replaces it, as for any existing file.)
         if (ops.Close(guard.release()) != 0) {
             const int error = errno;
-            ::unlink(target.c_str());
+            sys::Remove(target);
             return WriteFailure(path, SystemErrorText(error));
         }
-        SyncDirectory(directory);
+        sys::SyncDirectory(directory);
         return IoResult::Success();
     }
     if (anonymous) {
         int error = EEXIST;
         for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
             temporary = TemporaryName(directory, NameOf(target), random);
-            error = LinkAnonymous(fd, temporary);
+            error = sys::LinkUnnamed(fd, temporary) == 0 ? 0 : errno;
         }
         if (error != 0) {
             // Neither way to name it: the bytes go once more into a named
@@ -268,9 +207,9 @@ IoResult ReplaceRegularFile(const std::string &path, const std::string &target, 
     // Whatever close answers, the descriptor is gone afterwards.
     if (ops.Close(guard.release()) != 0)
         return fail(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
+    if (sys::Rename(temporary, target) != 0)
         return fail(errno);
-    SyncDirectory(directory);
+    sys::SyncDirectory(directory);
     return IoResult::Success();
 }
 
@@ -278,26 +217,25 @@ IoResult WriteFile(const std::string &path, const Feed &feed, FileOps &ops)
 {
     if (path.empty())
         return WriteFailure(path, "文件名为空");
-    if (const int own = DescriptorNamed(path); own >= 0)
-        return WriteThrough(path, ::fcntl(own, F_DUPFD_CLOEXEC, 0), feed, ops);
+    if (const int own = sys::DescriptorNamed(path); own >= 0)
+        return WriteThrough(path, sys::Duplicate(own), feed, ops);
 
     // A link stays a link: the file it names is the one replaced.
     std::string target = path;
-    struct stat link_info {};
-    if (::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
-        if (char *resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
+    sys::FileInfo link_info;
+    if (sys::StatLink(path, link_info) && link_info.type == sys::FileType::Link) {
+        if (std::string resolved = sys::ResolvedPath(path); !resolved.empty())
+            target = std::move(resolved);
     }
 
-    struct stat old_info {};
-    const bool exists = ::stat(target.c_str(), &old_info) == 0;
-    if (exists && S_ISDIR(old_info.st_mode))
+    sys::FileInfo old_info;
+    const bool exists = sys::Stat(target, old_info);
+    using enum sys::FileType;
+    if (exists && old_info.type == Directory)
         return WriteFailure(path, SystemErrorText(EISDIR));
-    if (exists && (S_ISFIFO(old_info.st_mode) || S_ISCHR(old_info.st_mode) || S_ISSOCK(old_info.st_mode)))
-        return WriteThrough(path, OpenSpecial(target, old_info), feed, ops);
-    if (exists && !S_ISREG(old_info.st_mode))
+    if (exists && (old_info.type == Fifo || old_info.type == CharacterDevice || old_info.type == Socket))
+        return WriteThrough(path, sys::OpenSpecialToWrite(target, old_info), feed, ops);
+    if (exists && old_info.type != Regular)
         return WriteFailure(path, "不是普通文件");
     return ReplaceRegularFile(path, target, exists ? &old_info : nullptr, feed, ops);
 }
@@ -319,19 +257,29 @@ IoResult WriteFileAtomically(const std::string &path, std::string_view bytes, Fi
 IoResult CopyFileAtomically(const std::string &path, int source)
 {
     FileOps ops;
+    return CopyFileAtomically(path, source, ops);
+}
+
+IoResult CopyFileAtomically(const std::string &path, int source, FileOps &ops)
+{
     return WriteFile(
         path, [source](int fd, FileOps &file_ops) { return CopyAll(source, fd, file_ops); }, ops);
 }
 
-IoResult WriteFileAtomically(const std::string &path, const std::function<std::string(const ByteWriter &)> &produce)
+IoResult WriteFileAtomically(const std::string &path, const Producer &produce)
 {
     FileOps ops;
+    return WriteFileAtomically(path, produce, ops);
+}
+
+IoResult WriteFileAtomically(const std::string &path, const Producer &produce, FileOps &ops)
+{
     std::string given_up;
     std::exception_ptr thrown;
+    int write_error = 0;
     const IoResult result = WriteFile(
         path,
         [&](int fd, FileOps &file_ops) {
-            int write_error = 0;
             const ByteWriter write = [&](std::string_view bytes) {
                 if (write_error == 0)
                     write_error = WriteAll(fd, bytes, file_ops);
@@ -352,7 +300,9 @@ IoResult WriteFileAtomically(const std::string &path, const std::function<std::s
         ops);
     if (thrown)
         std::rethrow_exception(thrown);
-    if (!result && !given_up.empty())
+    // A producer whose writer refused gives up in words of its own ("could
+    // not write"); the file and the system's reason say more.
+    if (!result && !given_up.empty() && write_error == 0)
         return IoResult::Failure(given_up);
     return result;
 }
@@ -363,15 +313,7 @@ int OpenAnonymousTemporary()
     std::string directory = std::filesystem::temp_directory_path(ignored).string();
     if (directory.empty())
         directory = "/tmp";
-    const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        return fd;
-    // Named for a moment only.
-    std::string pattern = directory + "/rebound-XXXXXX";
-    const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (named >= 0)
-        ::unlink(pattern.c_str());
-    return named;
+    return sys::OpenTemporary(directory);
 }
 
 } // namespace rebound

@@ -1,6 +1,7 @@
 #include "core/io/program_dirs.h"
 
 #include "core/io/file_names.h"
+#include "core/system/system.h"
 
 #include <filesystem>
 #include <system_error>
@@ -24,9 +25,8 @@ std::string Entry(const std::string &dir, const char *name)
 
 std::string ExecutableDir()
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.parent_path().string();
+    const std::string self = sys::ExecutablePath();
+    return self.empty() ? std::string() : std::filesystem::path(self).parent_path().string();
 }
 
 std::string ShippedDataDir(const std::string &executable_dir)

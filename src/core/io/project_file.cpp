@@ -2,13 +2,15 @@
 // stored fields, texts as a uint32 length followed by their GBK bytes.
 
 #include "core/evaluation/assessment.h"
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/io/binary_io.h"
+#include "core/io/read_file.h"
 #include "core/io/record_block.h"
 #include "core/io/record_stamp.h"
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "core/model/zone_texts.h"
+#include "core/system/system.h"
 
 #include <algorithm>
 #include <array>
@@ -138,6 +140,36 @@ IoResult ReadExtension(ReboundFile &project, BinaryReader &in)
     for (auto &[member, text] : read)
         project.*member = std::move(text);
     return IoResult::Success();
+}
+
+// Empties the record and the positions' sources and amended marks, which a
+// failed read of the record block may have half set.
+void ForgetRecord(ReboundFile &project)
+{
+    project.record.Clear();
+    for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
+        for (AreaData &area : project.GetComponent(i)->areas) {
+            area.source = 0;
+            area.amended = false;
+        }
+    }
+}
+
+// Reads the change record's block at `at` to the end of `data`. A block that
+// does not read leaves the record marked unreadable, never silently empty,
+// and the bytes from `unread_from` on count as unread.
+IoResult ReadRecordAt(ReboundFile &project, std::string_view data, std::size_t at, std::size_t unread_from)
+{
+    BinaryReader in(data);
+    std::string_view skipped;
+    (void)in.ReadBytes(at, skipped);
+    const IoResult read = ReadRecordBlock(project, in);
+    if (read)
+        return read;
+    project.unread_tail_bytes = data.size() - unread_from;
+    ForgetRecord(project);
+    project.record.unreadable = true;
+    return IoResult::Notice("修改记录无法读取（" + read.message + "），已忽略");
 }
 
 } // namespace
@@ -335,31 +367,34 @@ IoResult ReboundFile::ReadFields(BinaryReader &in, int &texts_read)
     }
     if (in.AtEnd())
         return IoResult::Success();
-    if (!in.data().substr(in.offset()).starts_with(kRecordTag)) {
-        const std::size_t tail = in.remaining();
-        const IoResult extension = ReadExtension(*this, in);
-        if (!extension) {
-            unread_tail_bytes = tail;
-            return IoResult::Notice(extension.message + "，已忽略：原材料和测试部位为空");
-        }
-        if (in.AtEnd())
-            return IoResult::Success();
+    const std::size_t start = in.offset();
+    if (in.data().substr(start).starts_with(kRecordTag))
+        return ReadRecordAt(*this, in.data(), start, start);
+    const IoResult extension = ReadExtension(*this, in);
+    if (extension)
+        return in.AtEnd() ? IoResult::Success() : ReadRecordAt(*this, in.data(), in.offset(), in.offset());
+    const std::string ignored = extension.message + "，已忽略：原材料和测试部位为空";
+    // A damaged extension block does not take the change record after it
+    // along: the record's block is looked for past the damage, at each place
+    // its tag turns up (the damaged texts may hold the tag too).
+    const std::string_view data = in.data();
+    const std::size_t first = data.find(kRecordTag, start);
+    if (first == std::string_view::npos) {
+        unread_tail_bytes = data.size() - start;
+        return IoResult::Notice(ignored);
     }
-    const std::size_t tail = in.remaining();
-    const IoResult read = ReadRecordBlock(*this, in);
-    if (!read) {
-        unread_tail_bytes = tail;
-        record.Clear();
-        record.unreadable = true;
-        for (auto &zone : components_) {
-            for (AreaData &area : zone->areas) {
-                area.source = 0;
-                area.amended = false;
-            }
+    for (std::size_t at = first; at != std::string_view::npos; at = data.find(kRecordTag, at + 1)) {
+        BinaryReader block(data);
+        std::string_view skipped;
+        (void)block.ReadBytes(at, skipped);
+        if (ReadRecordBlock(*this, block)) {
+            unread_tail_bytes = at - start;
+            return IoResult::Notice(ignored);
         }
-        return IoResult::Notice("修改记录无法读取（" + read.message + "），已忽略");
+        ForgetRecord(*this);
     }
-    return IoResult::Success();
+    const IoResult record_read = ReadRecordAt(*this, data, first, start);
+    return IoResult::Notice(ignored + "；" + record_read.notice);
 }
 
 std::size_t ReboundFile::StoredSize() const
@@ -389,7 +424,7 @@ IoResult ReboundFile::Save(const std::string &path) const
     // several times and faults in fresh pages at each step.
     BinaryWriter out;
     out.Reserve(StoredSize());
-    PrefaultForWriting(out.data().data(), out.data().capacity());
+    sys::PrefaultForWriting(out.data().data(), out.data().capacity());
     WriteTo(out);
     return WriteFileAtomically(path, out.data());
 }

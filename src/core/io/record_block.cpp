@@ -4,7 +4,7 @@
 
 #include "core/io/record_block.h"
 
-#include "core/io/sha256.h"
+#include "core/digest/sha256.h"
 #include "core/model/header_fields.h"
 #include "core/model/zone_texts.h"
 

@@ -1,15 +1,15 @@
 #include "core/io/recovery.h"
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
+#include "core/io/read_file.h"
+#include "core/system/error_text.h"
+
+#include "core/system/system.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <sstream>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace rebound {
 
@@ -18,30 +18,6 @@ namespace {
 constexpr const char *kLockSuffix = ".lock";
 constexpr const char *kCopySuffix = ".prj";
 constexpr const char *kNoteSuffix = ".txt";
-
-// The lock file of a slot is created and locked in one step; a stale lock
-// file left by a killed window is free to take.
-int LockExclusively(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool HeldByAnother(const std::string &lock_path)
-{
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false; // no lock file: its window is gone
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
 
 std::string NoteValue(const std::string &note, const std::string &key)
 {
@@ -59,8 +35,8 @@ std::string NoteValue(const std::string &note, const std::string &key)
 RecoverySlot::~RecoverySlot()
 {
     if (lock_fd_ >= 0) {
-        ::unlink(lock_path_.c_str());
-        ::close(lock_fd_);
+        sys::Remove(lock_path_);
+        sys::Close(lock_fd_);
     }
 }
 
@@ -75,12 +51,14 @@ IoResult RecoverySlot::Open(const std::string &dir)
     // is taken by a live window (of another machine sharing the folder).
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const std::string base =
-            dir + "/" + std::to_string(::getpid()) + (attempt ? "-" + std::to_string(attempt) : std::string());
+            dir + "/" + std::to_string(sys::ProcessId()) + (attempt ? "-" + std::to_string(attempt) : std::string());
         const std::string copy = base + kCopySuffix;
         // A copy of the same name left by a dead window is not ours to replace.
         if (fs::exists(copy, error))
             continue;
-        const int fd = LockExclusively(base + kLockSuffix);
+        // Created and locked in one step; a stale lock file left by a
+        // killed window is free to take.
+        const int fd = sys::LockFile(base + kLockSuffix);
         if (fd < 0) {
             if (errno == EWOULDBLOCK)
                 continue;
@@ -115,8 +93,8 @@ void RecoverySlot::Remove()
 {
     if (!has_copy_)
         return;
-    ::unlink(copy_path_.c_str());
-    ::unlink(note_path_.c_str());
+    sys::Remove(copy_path_);
+    sys::Remove(note_path_);
     has_copy_ = false;
 }
 
@@ -134,7 +112,7 @@ std::vector<RecoveryCopy> OrphanedCopies(const std::string &dir, const DateProvi
         if (path.extension() != kCopySuffix || !entry.is_regular_file(ignored))
             continue;
         const std::string base = (path.parent_path() / path.stem()).string();
-        if (HeldByAnother(base + kLockSuffix))
+        if (sys::LockHeldByAnother(base + kLockSuffix))
             continue;
         RecoveryCopy copy;
         copy.copy_path = path.string();
@@ -164,12 +142,12 @@ std::vector<RecoveryCopy> OrphanedCopies(const std::string &dir, const DateProvi
 
 void DiscardCopy(const RecoveryCopy &copy)
 {
-    ::unlink(copy.copy_path.c_str());
-    ::unlink(copy.note_path.c_str());
+    sys::Remove(copy.copy_path);
+    sys::Remove(copy.note_path);
     // The lock file of a gone window, if it is still there and free.
     const std::string base = copy.copy_path.substr(0, copy.copy_path.size() - std::string(kCopySuffix).size());
-    if (!HeldByAnother(base + kLockSuffix))
-        ::unlink((base + kLockSuffix).c_str());
+    if (!sys::LockHeldByAnother(base + kLockSuffix))
+        sys::Remove(base + kLockSuffix);
 }
 
 } // namespace rebound

@@ -1,9 +1,9 @@
 #include "core/io/zone_batch.h"
 
-#include "core/io/atomic_file.h"
 #include "core/io/file_names.h"
 #include "core/io/record_stamp.h"
 #include "core/io/zone_exchange.h"
+#include "core/system/error_text.h"
 
 #include <algorithm>
 #include <filesystem>

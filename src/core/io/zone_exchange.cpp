@@ -1,7 +1,8 @@
 #include "core/io/zone_exchange.h"
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/io/binary_io.h"
+#include "core/io/read_file.h"
 #include "core/io/record_stamp.h"
 
 namespace rebound {

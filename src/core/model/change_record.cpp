@@ -1,6 +1,6 @@
 #include "core/model/change_record.h"
 
-#include "core/io/sha256.h"
+#include "core/digest/sha256.h"
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"

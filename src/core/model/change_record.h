@@ -8,7 +8,8 @@
 // Texts in the record are UTF-8 (header and zone texts are converted from
 // the file's GBK when an entry is made).
 
-#include <array>
+#include "core/digest/sha256.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,8 +31,6 @@ enum class SourceKind : std::uint8_t {
     Generated = 4,      // made by the random-position command
 };
 inline constexpr std::uint8_t kLastSourceKind = 4;
-
-using Sha256 = std::array<std::uint8_t, 32>;
 
 struct PositionSource {
     SourceKind kind = SourceKind::Unknown;

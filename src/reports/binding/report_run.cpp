@@ -1,6 +1,6 @@
 #include "reports/binding/report_run.h"
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/io/file_names.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"

@@ -1,12 +1,12 @@
 #include "reports/docx/docx_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
+#include "core/system/error_text.h"
+#include "core/system/system.h"
 
 #include "reports/docx/docx_band.h"
 #include "reports/docx/zip_archive.h"
@@ -195,7 +195,7 @@ QByteArray Styles(const QStringList &families)
 int Append(int fd, const char *data, qint64 size)
 {
     for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, static_cast<std::size_t>(size - done));
+        const long n = sys::Write(fd, data + done, static_cast<std::size_t>(size - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -227,7 +227,7 @@ struct DocxWriter::State {
         zip.reset();
         for (const int fd : {file, spool}) {
             if (fd >= 0)
-                ::close(fd);
+                sys::Close(fd);
         }
     }
 
@@ -353,10 +353,9 @@ struct DocxWriter::State {
         if (!zip->Begin(name))
             return ZipFailed();
         for (qint64 done = 0; done < size;) {
-            const ssize_t n = ::pread(spool, buffer.data(),
-                                      static_cast<std::size_t>(std::min(size - done, buffer.size())), offset + done);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const long n =
+                sys::ReadAt(spool, buffer.data(), static_cast<std::size_t>(std::min(size - done, buffer.size())),
+                            static_cast<std::uint64_t>(offset + done));
             if (n <= 0)
                 return Fail(WriteFailure(n < 0 ? errno : EIO));
             if (!zip->Write(buffer.constData(), n))

@@ -2,12 +2,11 @@
 
 #include <minizip/zip.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
-#include "core/io/atomic_file.h"
+#include "core/system/error_text.h"
+#include "core/system/system.h"
 
 namespace rebound::report::docx {
 namespace {
@@ -35,9 +34,7 @@ uLong ZCALLBACK FileWrite(voidpf, voidpf stream, const void *buffer, uLong size)
     auto *file = static_cast<OpenFile *>(stream);
     const char *data = static_cast<const char *>(buffer);
     for (uLong done = 0; done < size;) {
-        const ssize_t n = ::pwrite(file->fd, data + done, size - done, file->position);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long n = sys::WriteAt(file->fd, data + done, size - done, static_cast<std::uint64_t>(file->position));
         if (n <= 0) {
             if (file->error == 0)
                 file->error = n < 0 ? errno : EIO;

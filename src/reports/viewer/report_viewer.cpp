@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "reports/binding/report_run.h"
 #include "reports/docx/docx_writer.h"
 #include "reports/engine/pdf_book.h"

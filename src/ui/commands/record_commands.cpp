@@ -1,6 +1,6 @@
 #include "ui/commands/record_commands.h"
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/io/program_dirs.h"
 #include "core/model/rebound_file.h"
 #include "export/record_rows.h"

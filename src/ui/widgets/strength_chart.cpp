@@ -1,6 +1,6 @@
 #include "ui/widgets/strength_chart.h"
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 #include "core/model/header_fields.h"
 #include "core/model/number_text.h"
 #include "ui/base/gbk_text.h"

@@ -1,6 +1,6 @@
 #include "ui/window/recent_project_list.h"
 
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
 
 #include <QAction>
 #include <QDir>

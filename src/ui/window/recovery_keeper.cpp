@@ -1,30 +1,14 @@
 #include "ui/window/recovery_keeper.h"
 
+#include "core/io/record_stamp.h"
 #include "ui/base/prompter.h"
 #include "ui/commands/file_commands.h"
 #include "ui/dialogs/recovery_dialog.h"
 #include "ui/window/main_window.h"
 
-#include <QDateTime>
 #include <QDialog>
 
-#include <cstdlib>
-
 namespace rebound {
-
-namespace {
-
-// Local time with its offset from UTC, so a copy's time reads the same
-// wherever it is looked at.
-QString Now()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const int offset = now.offsetFromUtc() / 60;
-    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) +
-           QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
-}
-
-} // namespace
 
 RecoveryKeeper::RecoveryKeeper(MainWindow &window, Prompter &prompter, const QString &dir)
     : window_(window), prompter_(prompter), dir_(dir)
@@ -69,7 +53,7 @@ void RecoveryKeeper::writeNow()
     IoResult written = slot_.IsOpen() ? IoResult::Success() : IoResult::Failure(problem_.toStdString());
     if (written) {
         written = slot_.Write(window_.BytesToSave(), window_.project().ComponentCount(),
-                              window_.file_name().toStdString(), Now().toStdString());
+                              window_.file_name().toStdString(), LocalTimeStamp());
     }
     // Said once: the window goes on without copies rather than nag at every
     // change.

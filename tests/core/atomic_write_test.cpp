@@ -1,4 +1,6 @@
-#include "core/io/atomic_file.h"
+#include "core/io/atomic_write.h"
+#include "core/io/read_file.h"
+#include "core/system/error_text.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include <cstdio>
 #include <thread>
@@ -77,7 +80,7 @@ mode_t ModeOf(const std::string &path)
 
 } // namespace
 
-TEST(AtomicFile, ReplacesTheFileAndKeepsItsMode)
+TEST(AtomicWrite, ReplacesTheFileAndKeepsItsMode)
 {
     TempDir dir;
     const std::string path = dir / "工程.prj";
@@ -99,12 +102,37 @@ TEST(AtomicFile, ReplacesTheFileAndKeepsItsMode)
     EXPECT_EQ(read, "via link");
 }
 
-TEST(AtomicFile, InjectedFailuresLeaveTheOldFileIntact)
+// Every writer (the bytes at hand, a producer's pieces, a built file copied)
+// fails the same way: the message names the file and the system's reason,
+// and the old file stays byte for byte, with nothing left beside it.
+TEST(AtomicWrite, InjectedFailuresLeaveTheOldFileIntact)
 {
     TempDir dir;
     const std::string path = dir / "p.prj";
     const std::string old_bytes = "old file, byte for byte";
     const std::string new_bytes(100, 'n');
+    const int built = OpenAnonymousTemporary();
+    ASSERT_GE(built, 0);
+    ASSERT_EQ(::write(built, new_bytes.data(), new_bytes.size()), static_cast<ssize_t>(new_bytes.size()));
+
+    using Writer = std::function<IoResult(FileOps &)>;
+    // The producer gives up in its own words once its writer refuses, as
+    // the PDF writer does; those words are not the reason.
+    const Producer in_pieces = [&](const ByteWriter &write) -> std::string {
+        for (std::size_t at = 0; at < new_bytes.size(); at += 7) {
+            if (!write(std::string_view(new_bytes).substr(at, 7)))
+                return "无法写入 PDF";
+        }
+        return {};
+    };
+    const struct {
+        const char *name;
+        Writer write;
+    } writers[] = {
+        {"bytes", [&](FileOps &ops) { return WriteFileAtomically(path, new_bytes, ops); }},
+        {"producer", [&](FileOps &ops) { return WriteFileAtomically(path, in_pieces, ops); }},
+        {"copy", [&](FileOps &ops) { return CopyFileAtomically(path, built, ops); }},
+    };
     struct Case {
         const char *name;
         std::size_t budget;
@@ -118,26 +146,50 @@ TEST(AtomicFile, InjectedFailuresLeaveTheOldFileIntact)
         {"flush fails", static_cast<std::size_t>(-1), true, false, "输入输出错误"},
         {"close fails", static_cast<std::size_t>(-1), false, true, "输入输出错误"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto &writer : writers) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ": " + c.name);
+            WriteFileBytes(path, old_bytes);
+            FailingOps ops;
+            ops.budget = c.budget;
+            ops.fail_sync = c.fail_sync;
+            ops.fail_close = c.fail_close;
+            const IoResult written = writer.write(ops);
+            EXPECT_FALSE(written);
+            EXPECT_EQ(written.message, "无法保存文件[" + path + "]：" + c.reason);
+            EXPECT_EQ(ReadFileBytes(path), old_bytes);
+            EXPECT_EQ(EntryCount(dir.path()), 1u);
+        }
+        // The same writer with room enough succeeds, in three-byte steps.
+        SCOPED_TRACE(writer.name);
+        FailingOps ops;
+        ASSERT_TRUE(writer.write(ops));
+        EXPECT_EQ(ReadFileBytes(path), new_bytes);
+    }
+    ::close(built);
+
+    // A producer that gives up by itself is reported in its own words, after
+    // writing part of its output or none.
+    for (const std::size_t pieces : {0u, 3u}) {
+        SCOPED_TRACE(pieces);
         WriteFileBytes(path, old_bytes);
         FailingOps ops;
-        ops.budget = c.budget;
-        ops.fail_sync = c.fail_sync;
-        ops.fail_close = c.fail_close;
-        const IoResult written = WriteFileAtomically(path, new_bytes, ops);
+        const IoResult written = WriteFileAtomically(
+            path,
+            [&](const ByteWriter &write) -> std::string {
+                for (std::size_t i = 0; i < pieces; ++i)
+                    write("piece");
+                return "第2页的页眉太高";
+            },
+            ops);
         EXPECT_FALSE(written);
-        EXPECT_EQ(written.message, "无法保存文件[" + path + "]：" + c.reason);
+        EXPECT_EQ(written.message, "第2页的页眉太高");
         EXPECT_EQ(ReadFileBytes(path), old_bytes);
         EXPECT_EQ(EntryCount(dir.path()), 1u);
     }
-    // The same writer with room enough succeeds, in three-byte steps.
-    FailingOps ops;
-    ASSERT_TRUE(WriteFileAtomically(path, new_bytes, ops));
-    EXPECT_EQ(ReadFileBytes(path), new_bytes);
 }
 
-TEST(AtomicFile, UnwritablePlacesAreReported)
+TEST(AtomicWrite, UnwritablePlacesAreReported)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "sub");
@@ -157,7 +209,7 @@ TEST(AtomicFile, UnwritablePlacesAreReported)
     EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
 }
 
-TEST(AtomicFile, ReadOnlyDirectoryLeavesTheOldFileIntact)
+TEST(AtomicWrite, ReadOnlyDirectoryLeavesTheOldFileIntact)
 {
     TempDir dir;
     const std::string path = dir / "p.prj";
@@ -191,43 +243,9 @@ TEST(AtomicFile, ReadOnlyDirectoryLeavesTheOldFileIntact)
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
-TEST(AtomicFile, ReadWholeFileRefusals)
-{
-    TempDir dir;
-    std::string bytes = "stale";
-    const struct {
-        std::string path;
-        std::string message;
-    } cases[] = {
-        {dir / "missing", "无法打开文件[" + (dir / "missing") + "]：文件或目录不存在"},
-        {dir.path(), "无法读取文件[" + dir.path() + "]：这是一个目录"},
-        {"/dev/null", "无法读取文件[/dev/null]：不是普通文件"},
-        // Refused at once: nobody will ever write into this FIFO.
-        {dir / "fifo", "无法读取文件[" + (dir / "fifo") + "]：不是普通文件"},
-        {dir / "socket", "无法读取文件[" + (dir / "socket") + "]：不是普通文件"},
-    };
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", (dir / "socket").c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
-    FileBytes raw;
-    ASSERT_TRUE(ReadWholeFile("/proc/self/status", raw));
-    for (const auto &c : cases) {
-        const IoResult read = ReadWholeFile(c.path, bytes);
-        EXPECT_FALSE(read);
-        EXPECT_EQ(read.message, c.message);
-        EXPECT_TRUE(bytes.empty());
-        EXPECT_FALSE(ReadWholeFile(c.path, raw));
-        EXPECT_TRUE(raw.empty());
-    }
-    ::close(listener);
-}
-
 // What is not a regular file is written straight through and stays what it
 // is; nothing is created beside it.
-TEST(AtomicFile, SpecialOutputsAreWrittenThrough)
+TEST(AtomicWrite, SpecialOutputsAreWrittenThrough)
 {
     TempDir dir;
     const std::string fifo = dir / "fifo";
@@ -259,7 +277,7 @@ TEST(AtomicFile, SpecialOutputsAreWrittenThrough)
     EXPECT_EQ(EntryCount(dir.path()), 2u);
 }
 
-TEST(AtomicFile, CopiesABuiltFileWithoutNamingAnyTemporary)
+TEST(AtomicWrite, CopiesABuiltFileWithoutNamingAnyTemporary)
 {
     TempDir dir;
     const int built = OpenAnonymousTemporary();
@@ -273,25 +291,7 @@ TEST(AtomicFile, CopiesABuiltFileWithoutNamingAnyTemporary)
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
-TEST(AtomicFile, ReadWholeFileGetsEveryByte)
-{
-    // A file larger than the one-call mapping threshold, and a file that
-    // claims to be empty but is not (the buffer grows while reading).
-    TempDir dir;
-    std::string large(3 << 20, '\0');
-    for (std::size_t i = 0; i < large.size(); ++i)
-        large[i] = static_cast<char>(i * 131 % 251);
-    ASSERT_TRUE(WriteFileAtomically(dir / "large.prj", large));
-    FileBytes read;
-    ASSERT_TRUE(ReadWholeFile(dir / "large.prj", read));
-    EXPECT_TRUE(read.view() == large);
-
-    ASSERT_TRUE(ReadWholeFile("/proc/self/status", read));
-    EXPECT_EQ(read.view().substr(0, 5), "Name:");
-    EXPECT_GT(read.size(), 64u);
-}
-
-TEST(AtomicFile, EverySystemErrorReadsInChinese)
+TEST(AtomicWrite, EverySystemErrorReadsInChinese)
 {
     const struct {
         int error;

@@ -1,13 +1,17 @@
 #pragma once
 // SHA-256 (OpenSSL's libcrypto): whole files for the positions' sources,
-// the observations and the record block for the change record.
+// the observations and the record block for the change record. Below both
+// the model and the file readers, so neither includes the other for it.
 
-#include "core/model/change_record.h"
-
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
 namespace rebound {
+
+using Sha256 = std::array<std::uint8_t, 32>;
 
 Sha256 Sha256Of(std::string_view bytes);
 

@@ -1,4 +1,4 @@
-#include "core/io/sha256.h"
+#include "core/digest/sha256.h"
 
 #include <openssl/evp.h>
 

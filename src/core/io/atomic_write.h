@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and atomic replacement of a file.
+// Atomic replacement of a file.
 //
 // A file is written to a temporary file in the target's directory, every
 // write and the close are checked, the data is flushed to the disk and only
@@ -10,15 +10,14 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace rebound {
 
-// The calls the atomic writer makes on the open temporary file. The real
-// ones go to the system; tests derive from this to fail part-way, as a full
-// disk or a failing device would.
+// The calls the atomic writers make on the open output. The real ones go to
+// the system; tests derive from this to fail part-way, as a full disk or a
+// failing device would.
 class FileOps {
 public:
     virtual ~FileOps() = default;
@@ -28,35 +27,6 @@ public:
     virtual int Sync(int fd);
     virtual int Close(int fd);
 };
-
-// Largest file ReadWholeFile accepts; no project comes anywhere near it.
-inline constexpr std::size_t kMaxReadSize = std::size_t{256} << 20;
-
-// The bytes of a whole file. Unlike a string, the buffer is not zeroed
-// before the file is read into it: a large project would be written twice.
-class FileBytes {
-public:
-    std::string_view view() const { return {data_.get(), size_}; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-
-private:
-    friend IoResult ReadWholeFile(const std::string &path, FileBytes &bytes);
-    std::unique_ptr<char[]> data_;
-    std::size_t size_ = 0;
-};
-
-// Reads a regular file whole; anything else (a FIFO, a device, a socket) is
-// refused as "不是普通文件" without waiting on it. On failure `bytes` is empty and the message
-// names the file and the reason.
-IoResult ReadWholeFile(const std::string &path, FileBytes &bytes);
-IoResult ReadWholeFile(const std::string &path, std::string &bytes);
-
-// Asks the system to map the pages of a fresh buffer now, in one call: a
-// large project's buffers would otherwise take one page fault per 4 KiB,
-// each far dearer than the copy it precedes. Only a hint; any failure is
-// ignored.
-void PrefaultForWriting(char *data, std::size_t size);
 
 // Replaces (or creates) `path` with `bytes`. An existing file keeps its
 // mode; a symbolic link is followed and the file it names is replaced.
@@ -75,6 +45,7 @@ IoResult WriteFileAtomically(const std::string &path, std::string_view bytes, Fi
 // The same with the whole content of the open file `source`, read from its
 // start in pieces: for an output built in a temporary file first.
 IoResult CopyFileAtomically(const std::string &path, int source);
+IoResult CopyFileAtomically(const std::string &path, int source, FileOps &ops);
 
 // A new empty file without a name in the system's temporary directory, open
 // for reading and writing; it goes when closed, however the process ends.
@@ -84,14 +55,15 @@ int OpenAnonymousTemporary();
 // Takes the next piece of a file being written; false once a piece could
 // not be written.
 using ByteWriter = std::function<bool(std::string_view)>;
+using Producer = std::function<std::string(const ByteWriter &)>;
 // Replaces `path` as above with what `produce` writes, piece by piece, so
 // that a large output is never held whole. `produce` returns an empty
-// string when it is done, else its own reason for giving up: then, as when
-// a write fails, the temporary is removed, nothing is replaced, and the
-// result carries that reason as it stands.
-IoResult WriteFileAtomically(const std::string &path, const std::function<std::string(const ByteWriter &)> &produce);
-
-// The reason for a system error number, in Chinese.
-std::string SystemErrorText(int error);
+// string when it is done, else its own reason for giving up. Either way a
+// failure removes the temporary and replaces nothing. A write that failed
+// is reported as any other, with the file and the system's reason (what
+// the producer says after its writer refused is not the cause); a producer
+// that gave up by itself is reported in its own words, as they stand.
+IoResult WriteFileAtomically(const std::string &path, const Producer &produce);
+IoResult WriteFileAtomically(const std::string &path, const Producer &produce, FileOps &ops);
 
 } // namespace rebound

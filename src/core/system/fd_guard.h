@@ -1,8 +1,7 @@
 #pragma once
-// A descriptor closed when it goes out of scope; for the file readers and
-// writers of this folder.
+// A descriptor closed when it goes out of scope.
 
-#include <unistd.h>
+#include "core/system/system.h"
 
 namespace rebound {
 
@@ -13,7 +12,7 @@ public:
     ~FdGuard()
     {
         if (fd_ >= 0)
-            ::close(fd_);
+            sys::Close(fd_);
     }
     FdGuard(const FdGuard &) = delete;
     FdGuard &operator=(const FdGuard &) = delete;

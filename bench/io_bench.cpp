@@ -1,8 +1,8 @@
 // Reading and writing files: the project file against a plain read and write
 // of the same bytes, and instrument files.
 #include "bench/large_project.h"
+#include "core/base/binary_io.h"
 #include "core/io/atomic_write.h"
-#include "core/io/binary_io.h"
 #include "core/io/read_file.h"
 
 #include <benchmark/benchmark.h>
@@ -109,7 +109,7 @@ void BM_ProjectParseSerialiseWithRecord(benchmark::State &state)
             source.kind = SourceKind::InstrumentFile;
             source.file_name = "Z" + std::to_string(i) + ".kst";
             source.time = "2026-12-13T09:10:11+08:00";
-            const std::uint32_t number = project.record.AddSource(source);
+            const std::uint32_t number = project.change_record.AddSource(source);
             for (AreaData &area : project.GetComponent(i)->areas)
                 area.source = number;
             RecordEntry entry;
@@ -118,7 +118,7 @@ void BM_ProjectParseSerialiseWithRecord(benchmark::State &state)
             entry.field = "回弹值1";
             entry.old_value = "30";
             entry.new_value = "31";
-            project.record.entries.push_back(entry);
+            project.change_record.entries.push_back(entry);
         }
         BinaryWriter out;
         project.WriteTo(out);
@@ -127,7 +127,7 @@ void BM_ProjectParseSerialiseWithRecord(benchmark::State &state)
     for (auto _ : state) {
         ReboundFile project(kToday);
         BinaryReader in(bytes);
-        if (!project.ReadFrom(in) || project.record.outside_change || project.record.entries.empty())
+        if (!project.ReadFrom(in) || project.change_record.outside_change || project.change_record.entries.empty())
             state.SkipWithError("parse failed");
         BinaryWriter out;
         project.WriteTo(out);

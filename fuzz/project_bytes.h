@@ -1,7 +1,7 @@
 #pragma once
 // What the project fuzz targets share: a project's file bytes.
 
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/rebound_file.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 // Any bytes as a project file: the reader must reject or accept them without
 // crashing, hanging or allocating beyond the input's size.
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/rebound_file.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // save(load(x)) is a fixed point: whatever a file holds, once the program has
 // read it, writing, reading and writing again gives the same bytes.
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/rebound_file.h"
 #include "fuzz/project_bytes.h"
 

@@ -1,7 +1,7 @@
 // Any bytes as the change record's block after the zones of a small project
 // (the input follows the project's established bytes). What reads must save,
 // read back and save to the same bytes.
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/rebound_file.h"
 #include "fuzz/project_bytes.h"
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string saved = SaveOf(first);
     rebound::ReboundFile second(today);
     rebound::BinaryReader again(saved);
-    if (!second.ReadFrom(again).ok || second.unread_tail_bytes != 0 || second.record.outside_change)
+    if (!second.ReadFrom(again).ok || second.unread_tail_bytes != 0 || second.change_record.outside_change)
         std::abort(); // what we wrote must read back whole
     if (SaveOf(second) != saved)
         std::abort();

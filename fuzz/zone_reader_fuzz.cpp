@@ -1,5 +1,5 @@
 // Any bytes as a zone exchange file.
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/rebound_file.h"
 
 #include <cstddef>

@@ -352,7 +352,9 @@ Node ProjectNode(const ReboundFile &project)
     f.push_back(Field{"results_current", "结果为最新计算", CheckResults(project) == ResultsState::Current});
     NameZoneChildren(node);
     node.made_count = project.ComponentCount();
-    node.make_child = [&project](std::size_t i) { return ZoneNode(*project.GetComponent(i), false, &project.record); };
+    node.make_child = [&project](std::size_t i) {
+        return ZoneNode(*project.GetComponent(i), false, &project.change_record);
+    };
     return node;
 }
 

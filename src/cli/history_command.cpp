@@ -14,7 +14,7 @@ namespace {
 
 void WritePlainHistory(const ReboundFile &project, std::string &out)
 {
-    const ChangeRecord &record = project.record;
+    const ChangeRecord &record = project.change_record;
     if (record.outside_change)
         out += OutsideChangeText(record) + "\n";
     out += "来源：\n";
@@ -60,7 +60,7 @@ void Value(std::string &out, const char *key, const KeyedValue &value, bool comm
 
 void WriteJsonHistory(const std::string &path, const ReboundFile &project, std::string &out)
 {
-    const ChangeRecord &record = project.record;
+    const ChangeRecord &record = project.change_record;
     out += "{\n  \"history\": {";
     Key(out, "file", path);
     out += std::string("\"has_record\":") + (record.HasAnything() ? "true" : "false") + ",";
@@ -143,7 +143,7 @@ int RunHistory(const ParsedArgs &args, CliContext &context)
     std::string out;
     if (args.Has("--json"))
         WriteJsonHistory(path, project, out);
-    else if (!project.record.HasAnything())
+    else if (!project.change_record.HasAnything())
         out = std::string(kNoRecordText) + "\n";
     else
         WritePlainHistory(project, out);

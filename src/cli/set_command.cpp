@@ -5,6 +5,7 @@
 #include "core/model/amendments.h"
 #include "core/model/header_fields.h"
 #include "core/model/project_history.h"
+#include "core/model/snapshot.h"
 
 #include <map>
 
@@ -68,7 +69,7 @@ int RunSet(const ParsedArgs &args, CliContext &context)
     for (RecordEntry &entry : FindAmendments(project, header_before, CaptureHeader(project), 0, {}, {}).entries) {
         entry.time = stamp.time;
         entry.person = stamp.person;
-        project.record.entries.push_back(std::move(entry));
+        project.change_record.entries.push_back(std::move(entry));
     }
     const std::string path = OutputPath(*output);
     if (const int refused = CheckUnreadTail(project, input, path, args, context))

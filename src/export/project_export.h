@@ -7,7 +7,7 @@
 // texts "nan", "inf", "-inf", and a text longer than a cell holds is cut;
 // the result's notice names each field and zone that was cut.
 
-#include "core/io/io_result.h"
+#include "core/base/io_result.h"
 #include "core/model/rebound_file.h"
 
 #include <string>

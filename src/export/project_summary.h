@@ -4,8 +4,8 @@
 // open gets a row with its reason, and the others are still summarised.
 // Written as .xlsx (numbers as numbers) or CSV, by the output's extension.
 
+#include "core/base/io_result.h"
 #include "core/evaluation/assessment.h"
-#include "core/io/io_result.h"
 #include "core/model/date_provider.h"
 #include "export/export_rows.h"
 

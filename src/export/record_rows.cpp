@@ -39,7 +39,7 @@ void AddSourceRows(const ReboundFile &project, std::size_t zone, std::vector<Cha
     std::map<std::uint32_t, std::vector<int>> by_source;
     const ComponentInfo &info = *project.GetComponent(zone);
     for (std::size_t i = 0; i < info.areas.size(); ++i) {
-        const std::uint32_t source = project.record.SourceOf(info.areas[i].source) ? info.areas[i].source : 0;
+        const std::uint32_t source = project.change_record.SourceOf(info.areas[i].source) ? info.areas[i].source : 0;
         by_source[source].push_back(static_cast<int>(i) + 1);
     }
     const auto add = [&](std::uint32_t source, const std::vector<int> &positions) {
@@ -48,7 +48,7 @@ void AddSourceRows(const ReboundFile &project, std::size_t zone, std::vector<Cha
         row.zone = ZoneText(project, zone);
         row.position = NumberRuns(positions);
         row.zone_number = static_cast<int>(zone) + 1;
-        if (const PositionSource *known = project.record.SourceOf(source)) {
+        if (const PositionSource *known = project.change_record.SourceOf(source)) {
             row.time = known->time;
             row.field = SourceKindText(known->kind);
             row.note = SourceDetails(*known);
@@ -115,7 +115,7 @@ std::vector<std::string> ChangeRecordCells(const ChangeRecordRow &row)
 
 const PositionSource *SourceOf(const ReboundFile &project, const AreaData &position)
 {
-    return project.record.SourceOf(position.source);
+    return project.change_record.SourceOf(position.source);
 }
 
 std::string ShortSourceText(const ReboundFile &project, const AreaData &position)
@@ -160,7 +160,7 @@ std::string SourceText(const PositionSource &source)
 ChangeRecordTable ChangeRecordRows(const ReboundFile &project, std::optional<std::size_t> zone)
 {
     ChangeRecordTable table;
-    const ChangeRecord &record = project.record;
+    const ChangeRecord &record = project.change_record;
     table.state = StateText(record);
     if (!record.HasAnything())
         return table;

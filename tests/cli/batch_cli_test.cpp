@@ -2,8 +2,8 @@
 // version, and the commands added for scripts.
 #include "cli/cli.h"
 #include "cli/field_tree.h"
+#include "core/base/binary_io.h"
 #include "core/evaluation/assessment.h"
-#include "core/io/binary_io.h"
 #include "core/model/number_text.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/test_support.h"
@@ -219,7 +219,7 @@ TEST(CliBatch, SetWritesHeaderFieldsByTheirJsonNames)
     ASSERT_TRUE(calculated.Load(dir / "s.prj"));
     calculated.raw_material.clear();
     calculated.test_part.clear();
-    calculated.record.Clear(); // the changed name was recorded after them
+    calculated.change_record.Clear(); // the changed name was recorded after them
     const std::string without = Serialized(calculated);
     EXPECT_EQ(ReadFileBytes(dir / "s.prj").substr(0, without.size()), without);
 

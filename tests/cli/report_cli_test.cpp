@@ -213,7 +213,7 @@ TEST_F(ReportCli, ChangeRecordPrintsItsEntriesOrOneZonesAsPdfOrWord)
         entry.old_value = old_value;
         entry.new_value = new_value;
         entry.reason = reason;
-        project.record.entries.push_back(entry);
+        project.change_record.entries.push_back(entry);
     };
     amend(2, "回弹值3", "41", "44", "仪器误读");
     amend(0, "工程名称", "一号楼", "二号楼", "");

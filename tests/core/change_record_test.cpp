@@ -28,10 +28,10 @@ void FillRecorded(ReboundFile &project)
     FillSampleProject(project);
     PositionSource typed;
     typed.kind = SourceKind::Typed;
-    project.GetComponent(0)->areas[1].source = project.record.AddSource(typed);
+    project.GetComponent(0)->areas[1].source = project.change_record.AddSource(typed);
     project.GetComponent(0)->AddArea(AreaData()).source = 1; // a fresh typed position: all readings 10
     PositionSource instrument = FileSource(SourceKind::InstrumentFile, "/cards/A01.kst", "bytes", kStamp.time);
-    project.GetComponent(2)->areas[0].source = project.record.AddSource(instrument);
+    project.GetComponent(2)->areas[0].source = project.change_record.AddSource(instrument);
     project.GetComponent(2)->areas[0].readings[4] = 10;
 }
 
@@ -47,7 +47,7 @@ struct Expected {
 std::vector<Expected> Entries(const ReboundFile &project)
 {
     std::vector<Expected> out;
-    for (const RecordEntry &entry : project.record.entries) {
+    for (const RecordEntry &entry : project.change_record.entries) {
         EXPECT_EQ(entry.time, kStamp.time);
         EXPECT_EQ(entry.person, kStamp.person);
         out.push_back({entry.kind, entry.zone, entry.position, entry.field.c_str(), entry.old_value.c_str(),
@@ -146,7 +146,7 @@ TEST(ChangeRecord, EachChangeGivesTheEntriesAnAuditorExpects)
         }
         // The entries go with the step, and the mark with the position.
         history.Undo(project);
-        EXPECT_TRUE(project.record.entries.empty());
+        EXPECT_TRUE(project.change_record.entries.empty());
         history.Redo(project);
         EXPECT_EQ(Entries(project), c.entries);
     }
@@ -202,28 +202,28 @@ TEST(ChangeRecord, AnEntryKnowsItsFieldAndKeyThroughASaveAndLoad)
         SCOPED_TRACE(c.name);
         c.apply(project);
         ASSERT_TRUE(history.Record(project, c.name, {}));
-        ASSERT_FALSE(project.record.entries.empty());
-        const RecordEntry &entry = project.record.entries.back();
+        ASSERT_FALSE(project.change_record.entries.empty());
+        const RecordEntry &entry = project.change_record.entries.back();
         EXPECT_EQ(entry.target, c.target) << entry.field;
         EXPECT_EQ(EntryFieldKey(entry), c.key);
         // The stored label alone gives the same kind back.
         EXPECT_EQ(FieldOfEntry(entry), c.target);
     }
     NoteZoneExport(project, 0, "z.xcmp", kStamp);
-    EXPECT_EQ(project.record.entries.back().target, (EntryField{FieldKind::Zone, 0}));
+    EXPECT_EQ(project.change_record.entries.back().target, (EntryField{FieldKind::Zone, 0}));
     // A label this program never wrote names no field, and no key.
-    RecordEntry foreign = project.record.entries.front();
+    RecordEntry foreign = project.change_record.entries.front();
     foreign.field = "回弹值13";
-    project.record.entries.push_back(foreign);
+    project.change_record.entries.push_back(foreign);
     EXPECT_EQ(FieldOfEntry(foreign), EntryField{});
 
     ASSERT_TRUE(project.Save(path));
     ReboundFile loaded(kToday);
     ASSERT_TRUE(loaded.Load(path, &kStamp));
-    ASSERT_EQ(loaded.record.entries.size(), project.record.entries.size());
-    project.record.entries.back().target = {};
-    EXPECT_EQ(loaded.record.entries, project.record.entries);
-    EXPECT_EQ(EntryFieldKey(loaded.record.entries.back()), "");
+    ASSERT_EQ(loaded.change_record.entries.size(), project.change_record.entries.size());
+    project.change_record.entries.back().target = {};
+    EXPECT_EQ(loaded.change_record.entries, project.change_record.entries);
+    EXPECT_EQ(EntryFieldKey(loaded.change_record.entries.back()), "");
 }
 
 // The reason question asks about a change to a position's observations: the
@@ -264,17 +264,17 @@ TEST(ChangeRecord, AJoinedStepKeepsOneEntryFromTheFirstValueAndItsReason)
     ProjectHistory history = StampedHistory(project);
     project.project_name = Gbk("砂");
     ASSERT_TRUE(history.Record(project, "name", {}, "name"));
-    project.record.entries[0].reason = "笔误";
+    project.change_record.entries[0].reason = "笔误";
     project.project_name = Gbk("砂浆");
     ASSERT_TRUE(history.Record(project, "name", {}, "name"));
-    ASSERT_EQ(project.record.entries.size(), 1u);
-    EXPECT_EQ(project.record.entries[0].old_value, "砂浆回弹检测工程");
-    EXPECT_EQ(project.record.entries[0].new_value, "砂浆");
-    EXPECT_EQ(project.record.entries[0].reason, "笔误");
+    ASSERT_EQ(project.change_record.entries.size(), 1u);
+    EXPECT_EQ(project.change_record.entries[0].old_value, "砂浆回弹检测工程");
+    EXPECT_EQ(project.change_record.entries[0].new_value, "砂浆");
+    EXPECT_EQ(project.change_record.entries[0].reason, "笔误");
     // Typed back: no step, no entry.
     project.project_name = Gbk("砂浆回弹检测工程");
     history.Record(project, "name", {}, "name");
-    EXPECT_TRUE(project.record.entries.empty());
+    EXPECT_TRUE(project.change_record.entries.empty());
     EXPECT_FALSE(history.CanUndo());
 }
 
@@ -288,30 +288,30 @@ TEST(ChangeRecord, SavedEntriesStayAndAReversalAfterASaveIsAnEntry)
     project.GetComponent(0)->areas[0].readings[0] = 40;
     ASSERT_TRUE(history.Record(project, "reading", {}));
     ASSERT_TRUE(project.Save(path));
-    project.record.saved_entries = project.record.entries.size();
+    project.change_record.saved_entries = project.change_record.entries.size();
     history.MarkSaved();
-    const RecordEntry saved = project.record.entries.at(0);
+    const RecordEntry saved = project.change_record.entries.at(0);
 
     history.Undo(project);
-    ASSERT_EQ(project.record.entries.size(), 2u);
-    EXPECT_EQ(project.record.entries[0], saved);
-    EXPECT_EQ(project.record.entries[1].old_value, "40");
-    EXPECT_EQ(project.record.entries[1].new_value, "20");
+    ASSERT_EQ(project.change_record.entries.size(), 2u);
+    EXPECT_EQ(project.change_record.entries[0], saved);
+    EXPECT_EQ(project.change_record.entries[1].old_value, "40");
+    EXPECT_EQ(project.change_record.entries[1].new_value, "20");
     // Redo before the next save takes the reversal back; undo brings it again.
     history.Redo(project);
-    EXPECT_EQ(project.record.entries.size(), 1u);
+    EXPECT_EQ(project.change_record.entries.size(), 1u);
     history.Undo(project);
     ASSERT_TRUE(project.Save(path));
-    project.record.saved_entries = project.record.entries.size();
+    project.change_record.saved_entries = project.change_record.entries.size();
     history.MarkSaved();
 
     ReboundFile loaded(kToday);
     ASSERT_TRUE(loaded.Load(path, &kStamp));
-    EXPECT_EQ(loaded.record.entries, project.record.entries);
-    EXPECT_EQ(loaded.record.saved_entries, 2u);
-    EXPECT_FALSE(loaded.record.outside_change);
+    EXPECT_EQ(loaded.change_record.entries, project.change_record.entries);
+    EXPECT_EQ(loaded.change_record.saved_entries, 2u);
+    EXPECT_FALSE(loaded.change_record.outside_change);
     EXPECT_TRUE(loaded.GetComponent(0)->areas[0].amended);
-    EXPECT_EQ(loaded.record.sources, project.record.sources);
+    EXPECT_EQ(loaded.change_record.sources, project.change_record.sources);
     EXPECT_EQ(loaded.GetComponent(2)->areas[0].source, 2u);
 }
 
@@ -335,7 +335,7 @@ TEST(ChangeRecord, TheBlockFollowsTheEstablishedBytesUnchanged)
         }
         PositionSource typed;
         typed.kind = SourceKind::Typed;
-        recorded.GetComponent(0)->areas[0].source = recorded.record.AddSource(typed);
+        recorded.GetComponent(0)->areas[0].source = recorded.change_record.AddSource(typed);
         NoteZoneExport(recorded, 0, "z.xcmp", kStamp);
         const std::string with_record = Serialize(recorded);
         EXPECT_EQ(with_record.size(), recorded.StoredSize());
@@ -368,13 +368,13 @@ TEST(ChangeRecord, OneReadingChangedOutsideIsFoundAndNamed)
     EXPECT_NE(read.notice.find(kOutsideChangeNotice), std::string::npos) << read.notice;
     EXPECT_NE(read.notice.find("测区3测位2"), std::string::npos) << read.notice;
     EXPECT_NE(read.notice.find(path), std::string::npos);
-    EXPECT_TRUE(loaded.record.outside_change);
-    EXPECT_EQ(loaded.record.outside_change_positions, (std::vector<ZonePosition>{{3, 2}}));
-    ASSERT_FALSE(loaded.record.entries.empty());
-    EXPECT_EQ(loaded.record.entries.back().kind, EntryKind::OutsideChange);
-    EXPECT_EQ(loaded.record.entries.back().target.kind, FieldKind::OutsideChange);
-    EXPECT_EQ(loaded.record.entries.back().person, kStamp.person);
-    EXPECT_TRUE(loaded.record.HasUnsavedEntries());
+    EXPECT_TRUE(loaded.change_record.outside_change);
+    EXPECT_EQ(loaded.change_record.outside_change_positions, (std::vector<ZonePosition>{{3, 2}}));
+    ASSERT_FALSE(loaded.change_record.entries.empty());
+    EXPECT_EQ(loaded.change_record.entries.back().kind, EntryKind::OutsideChange);
+    EXPECT_EQ(loaded.change_record.entries.back().target.kind, FieldKind::OutsideChange);
+    EXPECT_EQ(loaded.change_record.entries.back().person, kStamp.person);
+    EXPECT_TRUE(loaded.change_record.HasUnsavedEntries());
     EXPECT_EQ(loaded.unread_tail_bytes, 0u);
 
     // A header text changed outside is found too, without a position.
@@ -414,10 +414,10 @@ TEST(ChangeRecord, ADamagedBlockOpensWithANoticeAndCountsAsUnreadTail)
         ASSERT_TRUE(read) << read.message;
         EXPECT_NE(read.notice.find("修改记录无法读取"), std::string::npos) << read.notice;
         EXPECT_EQ(loaded.unread_tail_bytes, bytes.size() - block);
-        EXPECT_TRUE(loaded.record.unreadable);
-        ASSERT_EQ(loaded.record.entries.size(), 1u);
-        EXPECT_EQ(loaded.record.entries[0].kind, EntryKind::RecordUnreadable);
-        EXPECT_EQ(loaded.record.entries[0].target.kind, FieldKind::UnreadableRecord);
+        EXPECT_TRUE(loaded.change_record.unreadable);
+        ASSERT_EQ(loaded.change_record.entries.size(), 1u);
+        EXPECT_EQ(loaded.change_record.entries[0].kind, EntryKind::RecordUnreadable);
+        EXPECT_EQ(loaded.change_record.entries[0].target.kind, FieldKind::UnreadableRecord);
         EXPECT_EQ(loaded.GetComponent(2)->areas[0].source, 0u);
         EXPECT_EQ(loaded.test_part, project.test_part);
     }
@@ -445,8 +445,8 @@ TEST(ChangeRecord, ImportedZonesNameTheirFileAndItsDigest)
     EXPECT_EQ(Serialize(project), before);
     history.Redo(project);
     EXPECT_EQ(project.GetComponent(0)->areas.at(0).source, 1u);
-    ASSERT_EQ(project.record.sources.size(), 1u);
-    const PositionSource &source = project.record.sources[0];
+    ASSERT_EQ(project.change_record.sources.size(), 1u);
+    const PositionSource &source = project.change_record.sources[0];
     EXPECT_EQ(source.kind, SourceKind::ZoneFile);
     EXPECT_EQ(source.file_name, "墙A.xcmp");
     EXPECT_EQ(source.time, kStamp.time);
@@ -464,12 +464,12 @@ TEST(ChangeRecord, AnEntryMadeOutsideTheHistoryOutlivesUndoAndRedo)
     ASSERT_TRUE(history.Record(project, "reading", {}));
     NoteZoneExport(project, 0, "墙A.xcmp", kStamp);
     history.Undo(project);
-    ASSERT_EQ(project.record.entries.size(), 1u);
-    EXPECT_EQ(project.record.entries[0].kind, EntryKind::ZoneExported);
-    EXPECT_EQ(project.record.entries[0].old_value, "一层墙A轴");
+    ASSERT_EQ(project.change_record.entries.size(), 1u);
+    EXPECT_EQ(project.change_record.entries[0].kind, EntryKind::ZoneExported);
+    EXPECT_EQ(project.change_record.entries[0].old_value, "一层墙A轴");
     EXPECT_FALSE(project.GetComponent(0)->areas[0].amended);
     history.Redo(project);
-    ASSERT_EQ(project.record.entries.size(), 2u);
-    EXPECT_EQ(project.record.entries[1].kind, EntryKind::Amended);
+    ASSERT_EQ(project.change_record.entries.size(), 2u);
+    EXPECT_EQ(project.change_record.entries[1].kind, EntryKind::Amended);
     EXPECT_TRUE(project.GetComponent(0)->areas[0].amended);
 }

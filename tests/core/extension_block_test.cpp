@@ -1,5 +1,5 @@
 // The extension block after the last zone that keeps 原材料 and 测试部位.
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/change_record.h"
 #include "core/model/rebound_file.h"
 #include "tests/support/test_support.h"
@@ -120,7 +120,7 @@ TEST(ExtensionBlock, ADamagedBlockDoesNotTakeTheChangeRecordAfterItAlong)
     project.test_part = Gbk("墙");
     PositionSource typed;
     typed.kind = SourceKind::Typed;
-    project.GetComponent(0)->areas[0].source = project.record.AddSource(typed);
+    project.GetComponent(0)->areas[0].source = project.change_record.AddSource(typed);
     NoteZoneExport(project, 0, "z.xcmp", stamp);
     const std::string good = Serialize(project);
     const std::size_t extension = good.find("RBND.EXT");
@@ -153,23 +153,23 @@ TEST(ExtensionBlock, ADamagedBlockDoesNotTakeTheChangeRecordAfterItAlong)
         ASSERT_TRUE(loaded) << loaded.message;
         EXPECT_NE(loaded.notice.find("原材料和测试部位为空"), std::string::npos) << loaded.notice;
         EXPECT_EQ(read.raw_material, "");
-        ASSERT_FALSE(read.record.entries.empty());
+        ASSERT_FALSE(read.change_record.entries.empty());
         if (c.record_damaged) {
-            EXPECT_TRUE(read.record.unreadable);
+            EXPECT_TRUE(read.change_record.unreadable);
             EXPECT_NE(loaded.notice.find("修改记录无法读取"), std::string::npos) << loaded.notice;
-            EXPECT_EQ(read.record.entries.back().kind, EntryKind::RecordUnreadable);
+            EXPECT_EQ(read.change_record.entries.back().kind, EntryKind::RecordUnreadable);
             EXPECT_EQ(read.GetComponent(0)->areas[0].source, 0u);
             EXPECT_EQ(read.unread_tail_bytes, bytes.size() - extension);
             continue;
         }
-        EXPECT_FALSE(read.record.unreadable);
-        EXPECT_EQ(read.record.entries.front().kind, EntryKind::ZoneExported);
-        EXPECT_EQ(read.record.entries.front().person, "张工");
+        EXPECT_FALSE(read.change_record.unreadable);
+        EXPECT_EQ(read.change_record.entries.front().kind, EntryKind::ZoneExported);
+        EXPECT_EQ(read.change_record.entries.front().person, "张工");
         EXPECT_EQ(read.GetComponent(0)->areas[0].source, 1u);
         // The texts the record's digest covered are gone: said as a change
         // made outside this program.
-        EXPECT_TRUE(read.record.outside_change);
-        EXPECT_EQ(read.record.entries.back().kind, EntryKind::OutsideChange);
+        EXPECT_TRUE(read.change_record.outside_change);
+        EXPECT_EQ(read.change_record.entries.back().kind, EntryKind::OutsideChange);
         // Only the damaged block is unread, so a save asks before it drops it.
         EXPECT_EQ(read.unread_tail_bytes, record - extension);
     }

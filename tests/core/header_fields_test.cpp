@@ -1,4 +1,4 @@
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/header_fields.h"
 #include "core/model/number_text.h"
 #include "core/model/rebound_file.h"

@@ -1,4 +1,4 @@
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/rebound_file.h"
 #include "tests/support/test_support.h"
 

@@ -1,5 +1,5 @@
+#include "core/base/binary_io.h"
 #include "core/evaluation/assessment.h"
-#include "core/io/binary_io.h"
 #include "core/model/rebound_file.h"
 #include "tests/support/test_support.h"
 

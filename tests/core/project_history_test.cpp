@@ -1,5 +1,5 @@
+#include "core/base/binary_io.h"
 #include "core/evaluation/assessment.h"
-#include "core/io/binary_io.h"
 #include "core/model/header_fields.h"
 #include "core/model/project_history.h"
 #include "core/model/record_ledger.h"
@@ -19,7 +19,7 @@ const FixedDateProvider kToday("2026/12/11");
 // Everything the project holds, the fields its file does not carry included.
 std::string Everything(const ReboundFile &project)
 {
-    const ProjectRecords records = CaptureRecords(project);
+    const ProjectSnapshot records = CaptureSnapshot(project);
     std::string all = records.header;
     for (const std::string &zone : records.zones)
         all += zone;
@@ -328,11 +328,11 @@ TEST(ProjectHistory, TheSavedMarkLeavesTheRecordsSavedEntriesToTheSave)
     history.Start(project);
     project.GetComponent(2)->areas[1].readings[4] = 55;
     ASSERT_TRUE(history.Record(project, "reading", {}));
-    ASSERT_EQ(project.record.entries.size(), 1u);
+    ASSERT_EQ(project.change_record.entries.size(), 1u);
     history.MarkSaved();
     EXPECT_FALSE(history.IsModified());
-    EXPECT_EQ(project.record.saved_entries, 0u);
-    EXPECT_TRUE(project.record.HasUnsavedEntries());
+    EXPECT_EQ(project.change_record.saved_entries, 0u);
+    EXPECT_TRUE(project.change_record.HasUnsavedEntries());
 }
 
 TEST(RecordLedger, EntriesTheRecordCountsAsSavedAreNeverTakenBack)
@@ -342,7 +342,7 @@ TEST(RecordLedger, EntriesTheRecordCountsAsSavedAreNeverTakenBack)
     // the step that made it moves.
     const std::string no_header;
     const std::vector<std::string> no_zones;
-    const RecordsChange nothing{.header_before = no_header, .header_after = no_header, .zones_before = no_zones};
+    const SnapshotChange nothing{.header_before = no_header, .header_after = no_header, .zones_before = no_zones};
     RecordEntry later;
     later.zone = 1;
     later.position = 1;
@@ -385,12 +385,12 @@ TEST(RecordLedger, EntriesTheRecordCountsAsSavedAreNeverTakenBack)
         saved.new_value = "50";
         LedgerStep step;
         ledger.Begin(project, step, {saved});
-        project.record.saved_entries = project.record.entries.size();
-        std::vector<std::string> zones = CaptureRecords(project).zones;
+        project.change_record.saved_entries = project.change_record.entries.size();
+        std::vector<std::string> zones = CaptureSnapshot(project).zones;
 
         c.move(ledger, project, step, zones);
-        EXPECT_EQ(project.record.entries.size(), c.entries);
-        EXPECT_TRUE(!project.record.entries.empty() && project.record.entries[0] == saved);
+        EXPECT_EQ(project.change_record.entries.size(), c.entries);
+        EXPECT_TRUE(!project.change_record.entries.empty() && project.change_record.entries[0] == saved);
         EXPECT_TRUE(step.parked.empty());
     }
 }

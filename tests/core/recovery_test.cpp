@@ -1,4 +1,4 @@
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/io/record_stamp.h"
 #include "core/io/recovery.h"
 #include "tests/support/test_support.h"

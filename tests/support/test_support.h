@@ -4,7 +4,7 @@
 // sample project. The folder's other headers: gbk.h (any test), poppler.h
 // (PDFs read back), qt_files.h (Qt-based tests).
 
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/rebound_file.h"
 #include "core/model/tansy_string.h"
 #include "tests/support/gbk.h"

@@ -40,8 +40,9 @@ public:
     std::string Text()
     {
         static const std::vector<std::string> pool = {
-            "", "教学楼", "1号住宅楼", "某某建设有限公司", "M7.5", "2026/12/13", "GB/T 50315", "a,b", "说\"明\"",
-            "=SUM(A1)", "制\t表", "检测所", "砖砌体", "xxx", "新测区", "（一）层", "abc"};
+            "",           "教学楼", "1号住宅楼", "某某建设有限公司", "M7.5",   "2026/12/13",
+            "GB/T 50315", "a,b",    "说\"明\"",  "=SUM(A1)",         "制\t表", "检测所",
+            "砖砌体",     "xxx",    "新测区",    "（一）层",         "abc"};
         std::string text = pool[static_cast<std::size_t>(Between(0, static_cast<int>(pool.size()) - 1))];
         if (OneIn(4))
             text += std::to_string(Between(1, 999));
@@ -73,9 +74,9 @@ void FillRecord(ReboundFile &project, Draw &draw)
             source.seed = draw.Bits();
             source.range = "20-30";
         }
-        project.record.AddSource(source);
+        project.change_record.AddSource(source);
     }
-    const std::size_t table = project.record.sources.size();
+    const std::size_t table = project.change_record.sources.size();
     for (std::size_t z = 0; z < project.ComponentCount(); ++z)
         for (auto &area : project.GetComponent(z)->areas) {
             area.source = table ? static_cast<std::uint32_t>(draw.Between(0, static_cast<int>(table))) : 0;
@@ -95,7 +96,7 @@ void FillRecord(ReboundFile &project, Draw &draw)
         entry.old_value = draw.Text();
         entry.new_value = draw.Text();
         entry.reason = draw.OneIn(2) ? "" : "读数录错";
-        project.record.entries.push_back(entry);
+        project.change_record.entries.push_back(entry);
     }
 }
 
@@ -179,7 +180,7 @@ int main(int argc, char **argv)
         return 1;
     // One in four projects with a record is changed afterwards as another
     // program would: a reading differs from the one the record saved.
-    if (seed % 4 == 3 && project.record.HasAnything() && project.ComponentCount() > 0 &&
+    if (seed % 4 == 3 && project.change_record.HasAnything() && project.ComponentCount() > 0 &&
         !project.GetComponent(0)->areas.empty()) {
         const std::string recorded = ReadAll(argv[1]);
         project.GetComponent(0)->areas[0].readings[5] ^= 2;

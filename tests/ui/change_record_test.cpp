@@ -75,7 +75,7 @@ QByteArray ReadFile(const QString &path)
 // The last entry; an empty one when there is none.
 RecordEntry LastEntry(Fixture &f)
 {
-    const std::vector<RecordEntry> &entries = f.project().record.entries;
+    const std::vector<RecordEntry> &entries = f.project().change_record.entries;
     return entries.empty() ? RecordEntry{} : entries.back();
 }
 
@@ -138,9 +138,9 @@ private slots:
         // A typed position's reading changed again: recorded, not asked.
         f.trigger("act_create_area");
         f.typeIntoCell(2, 1, QStringLiteral("40"));
-        const std::size_t before = f.project().record.entries.size();
+        const std::size_t before = f.project().change_record.entries.size();
         f.typeIntoCell(2, 1, QStringLiteral("41"));
-        QCOMPARE(f.project().record.entries.size(), before + 1);
+        QCOMPARE(f.project().change_record.entries.size(), before + 1);
         QCOMPARE(f.prompter.text_questions.size(), 2);
 
         // Switched off: the instrument reading is recorded without a question.
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY2(f.prompter.messages[0].contains(notice), qPrintable(f.prompter.messages[0]));
         QCOMPARE(int(LastEntry(f).kind), kind);
-        QCOMPARE(f.project().record.outside_change, reading);
+        QCOMPARE(f.project().change_record.outside_change, reading);
         // What was found is unsaved work until it is saved, and shown so.
         QVERIFY(f.window().HasUnsavedChanges());
         QCOMPARE(UnsavedMark(f), QStringLiteral("已修改"));
@@ -276,28 +276,28 @@ private slots:
         // Undoing the amendment before any save takes its entry back; the
         // export's note stays. Redo brings the entry back.
         f.trigger("EditUndo1");
-        QCOMPARE(f.project().record.entries.size(), 1u);
+        QCOMPARE(f.project().change_record.entries.size(), 1u);
         QCOMPARE(LastEntry(f).kind, EntryKind::ZoneExported);
         f.trigger("EditRedo1");
-        QCOMPARE(f.project().record.entries.size(), 2u);
+        QCOMPARE(f.project().change_record.entries.size(), 2u);
         QCOMPARE(LastEntry(f).reason, std::string("重测"));
-        const rebound::ChangeRecord kept = f.project().record;
+        const rebound::ChangeRecord kept = f.project().change_record;
 
         f.prompter.save_answers << f.path("b.prj");
         f.trigger("FileSaveAs1");
         QVERIFY(!f.window().HasUnsavedChanges());
         rebound::ReboundFile saved(f.dates);
         QVERIFY(saved.Load(f.path("b.prj").toStdString()));
-        QCOMPARE(saved.record.sources, kept.sources);
-        QCOMPARE(saved.record.entries, kept.entries);
+        QCOMPARE(saved.change_record.sources, kept.sources);
+        QCOMPARE(saved.change_record.entries, kept.entries);
 
         // The recovery copy holds the record, and opening it brings it back.
         const QString copy = f.path("copy.prj");
         QVERIFY(rebound::test::WriteFile(copy, QByteArray::fromStdString(f.window().BytesToSave())));
         f.trigger("FileNew1");
         QVERIFY(f.window().fileCommands().OpenRecoveryCopy(copy, f.path("b.prj")));
-        QCOMPARE(f.project().record.sources, kept.sources);
-        QCOMPARE(f.project().record.entries, kept.entries);
+        QCOMPARE(f.project().change_record.sources, kept.sources);
+        QCOMPARE(f.project().change_record.entries, kept.entries);
         QCOMPARE(Mark(f, 0), QStringLiteral("3"));
         f.window().SelectZoneRow(1);
         QCOMPARE(Mark(f, 0), QStringLiteral("1*"));

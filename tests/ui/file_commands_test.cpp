@@ -283,7 +283,7 @@ private slots:
         QFETCH(int, answer);
         Fixture f;
         // A file with nothing after its extension block: no change record.
-        f.project().record.Clear();
+        f.project().change_record.Clear();
         f.project().GetComponent(0)->areas[0].source = 0;
         const QString plain = f.path("plain.prj");
         f.prompter.save_answers << plain;

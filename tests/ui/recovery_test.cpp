@@ -2,7 +2,7 @@
 // removed by a save, and offered at the next start once their window is
 // gone; 恢复 opens the copy as unsaved work bound to its original file.
 
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/io/recovery.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"

@@ -2,7 +2,7 @@
 // brought back again, the selection returning to where the step happened,
 // and the unsaved mark following.
 
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/io/zone_exchange.h"
 #include "core/model/project_history.h"
 #include "tests/ui/test_groups.h"
@@ -71,7 +71,7 @@ State Now(Fixture &f)
             area.amended = false;
         }
     }
-    const rebound::ProjectRecords records = rebound::CaptureRecords(f.project());
+    const rebound::ProjectSnapshot records = rebound::CaptureSnapshot(f.project());
     std::size_t next = 0;
     for (std::size_t z = 0; z < f.project().ComponentCount(); ++z) {
         for (rebound::AreaData &area : f.project().GetComponent(z)->areas)

@@ -5,7 +5,7 @@
 // under the program's base directory. The application owns the one
 // instance and hands it to whoever needs it.
 
-#include "core/io/io_result.h"
+#include "core/base/io_result.h"
 #include "core/model/tansy_string.h"
 
 #include <cstdint>

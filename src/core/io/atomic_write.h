@@ -6,7 +6,7 @@
 // then renamed over the target. Whatever fails on the way, the temporary is
 // removed and the old file stays byte for byte as it was.
 
-#include "core/io/io_result.h"
+#include "core/base/io_result.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,7 @@
 // The rebound tester's own data file: an 84-byte header describing the zone,
 // then one 24-byte record per test position. Little-endian, no magic.
 
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/rebound_file.h"
 
 #include <bit>

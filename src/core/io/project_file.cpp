@@ -1,9 +1,9 @@
 // The project file and the zone record: a flat little-endian dump of the
 // stored fields, texts as a uint32 length followed by their GBK bytes.
 
+#include "core/base/binary_io.h"
 #include "core/evaluation/assessment.h"
 #include "core/io/atomic_write.h"
-#include "core/io/binary_io.h"
 #include "core/io/read_file.h"
 #include "core/io/record_block.h"
 #include "core/io/record_stamp.h"
@@ -146,7 +146,7 @@ IoResult ReadExtension(ReboundFile &project, BinaryReader &in)
 // failed read of the record block may have half set.
 void ForgetRecord(ReboundFile &project)
 {
-    project.record.Clear();
+    project.change_record.Clear();
     for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
         for (AreaData &area : project.GetComponent(i)->areas) {
             area.source = 0;
@@ -168,7 +168,7 @@ IoResult ReadRecordAt(ReboundFile &project, std::string_view data, std::size_t a
         return read;
     project.unread_tail_bytes = data.size() - unread_from;
     ForgetRecord(project);
-    project.record.unreadable = true;
+    project.change_record.unreadable = true;
     return IoResult::Notice("修改记录无法读取（" + read.message + "），已忽略");
 }
 
@@ -312,7 +312,7 @@ void ReboundFile::WriteTo(BinaryWriter &out) const
     if (HasExtensionTexts(*this))
         WriteExtension(*this, out);
     // Nor does a project that never recorded anything get a record block.
-    if (record.HasAnything())
+    if (change_record.HasAnything())
         WriteRecordBlock(*this, out);
 }
 
@@ -413,7 +413,7 @@ std::size_t ReboundFile::StoredSize() const
     }
     for (const auto &zone : components_)
         size += zone->StoredSize();
-    if (record.HasAnything())
+    if (change_record.HasAnything())
         size += RecordBlockSize(*this);
     return size;
 }
@@ -448,21 +448,21 @@ IoResult ReboundFile::Load(const std::string &path, const RecordStamp *stamp)
     unread_tail_bytes = fresh.unread_tail_bytes;
     SetZoneStrengthSummary(*this);
     std::string notice = read.notice;
-    if (record.outside_change || record.unreadable) {
+    if (change_record.outside_change || change_record.unreadable) {
         const RecordStamp now = stamp ? *stamp : StampNow();
         RecordEntry entry;
-        entry.kind = record.outside_change ? EntryKind::OutsideChange : EntryKind::RecordUnreadable;
+        entry.kind = change_record.outside_change ? EntryKind::OutsideChange : EntryKind::RecordUnreadable;
         entry.time = now.time;
         entry.person = now.person;
         entry.target = FieldOfEntry(entry);
-        if (record.outside_change) {
-            std::string where = OutsideChangePositionsText(record.outside_change_positions);
+        if (change_record.outside_change) {
+            std::string where = OutsideChangePositionsText(change_record.outside_change_positions);
             entry.new_value = where;
             notice += (notice.empty() ? "" : "；") + OutsideChangeNoticeText(where);
         } else {
             entry.old_value = read.notice;
         }
-        record.entries.push_back(std::move(entry));
+        change_record.entries.push_back(std::move(entry));
     }
     if (!notice.empty())
         return IoResult::Notice("文件[" + path + "]：" + notice);

@@ -2,7 +2,7 @@
 // Whole-file reads: a regular file's bytes in one buffer, or a message
 // naming the file and the reason.
 
-#include "core/io/io_result.h"
+#include "core/base/io_result.h"
 
 #include <cstddef>
 #include <memory>

@@ -67,7 +67,7 @@ Sha256 ObservationsHash(const ReboundFile &project)
 
 std::size_t RecordBlockSize(const ReboundFile &project)
 {
-    const ChangeRecord &record = project.record;
+    const ChangeRecord &record = project.change_record;
     std::size_t size = kRecordTag.size() + 4 + 4 + 4 + 4 + 2 * kDigestSize;
     for (const PositionSource &source : record.sources)
         size += 1 + TextSize(source.file_name) + kDigestSize + TextSize(source.time) + 8 + TextSize(source.range);
@@ -82,7 +82,7 @@ std::size_t RecordBlockSize(const ReboundFile &project)
 
 void WriteRecordBlock(const ReboundFile &project, BinaryWriter &out)
 {
-    const ChangeRecord &record = project.record;
+    const ChangeRecord &record = project.change_record;
     const std::size_t start = out.data().size();
     out.WriteBytes(kRecordTag);
     out.WriteU32(kRecordVersion);
@@ -269,7 +269,7 @@ IoResult ReadRecordBlock(ReboundFile &project, BinaryReader &in)
         }
     }
     record.saved_entries = record.entries.size();
-    project.record = std::move(record);
+    project.change_record = std::move(record);
     return IoResult::Success();
 }
 

@@ -3,7 +3,7 @@
 // extension block: what project_file.cpp writes and reads. Layout in
 // docs/file-formats.md.
 
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/model/rebound_file.h"
 
 #include <string_view>

@@ -7,7 +7,7 @@
 // without saving (a crash, a kill, a power cut) and is offered at the next
 // start. Two windows never take each other's copies: each holds its own lock.
 
-#include "core/io/io_result.h"
+#include "core/base/io_result.h"
 #include "core/model/rebound_file.h"
 
 #include <cstddef>

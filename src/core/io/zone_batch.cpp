@@ -115,7 +115,7 @@ ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::str
         }
         if (source.time.empty())
             source.time = LocalTimeStamp();
-        SetZoneSource(zone, project.record.AddSource(source));
+        SetZoneSource(zone, project.change_record.AddSource(source));
         project.AddComponent(zone);
         ++result.imported;
     }

@@ -4,8 +4,8 @@
 // a file that cannot be read is refused with its reason, and neither stops
 // the others. Used by the window and the command-line tool.
 
-#include "core/io/io_result.h"
-#include "core/io/trace_sink.h"
+#include "core/base/io_result.h"
+#include "core/base/trace_sink.h"
 #include "core/model/rebound_file.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "core/io/zone_exchange.h"
 
+#include "core/base/binary_io.h"
 #include "core/io/atomic_write.h"
-#include "core/io/binary_io.h"
 #include "core/io/read_file.h"
 #include "core/io/record_stamp.h"
 
@@ -92,7 +92,7 @@ IoResult ImportZoneInto(ReboundFile &project, const std::string &path, const Tan
     source.time = stamp.time.empty() ? LocalTimeStamp() : stamp.time;
     IoResult read = ImportZoneFile(path, instrument_test_date, zone, trace, &source);
     if (read)
-        SetZoneSource(zone, project.record.AddSource(source));
+        SetZoneSource(zone, project.change_record.AddSource(source));
     return read;
 }
 

@@ -3,9 +3,9 @@
 // record) and import of a zone from an exchange file or from an instrument
 // data file (".kst" or ".KST"). Used by the window and the command-line tool.
 
+#include "core/base/io_result.h"
+#include "core/base/trace_sink.h"
 #include "core/io/file_names.h"
-#include "core/io/io_result.h"
-#include "core/io/trace_sink.h"
 #include "core/model/rebound_file.h"
 
 #include <string>

@@ -1,8 +1,9 @@
 #pragma once
 // What a change of the undo history amounts to in the change record: the
 // entries for values that had one and now differ, for deleted positions and
-// zones, and which positions became amended. Works on the history's records
-// (core/model/project_history.h) without building zones from them.
+// zones, and which positions became amended. Works on the history's
+// snapshots (core/model/snapshot.h), read back through the snapshot's own
+// reader.
 
 #include "core/model/rebound_file.h"
 
@@ -32,16 +33,5 @@ struct Amendments {
 Amendments FindAmendments(const ReboundFile &project, const std::string &header_before, const std::string &header_after,
                           std::size_t first, const std::vector<std::string> &zones_before,
                           std::span<const std::string> zones_after);
-
-// The history's per-position additions to a zone record: nothing when no
-// position has a source or an amended mark (a project without a record
-// keeps its records as they were), else per position the source (u32) and
-// the mark (u8).
-void WritePositionMarks(const ComponentInfo &zone, std::string &out);
-// The number of bytes WritePositionMarks writes.
-std::size_t PositionMarksSize(const ComponentInfo &zone);
-// Reads them back from `marks` (what follows the zone record and its list
-// mark); every position's source and mark are 0 without them.
-void ReadPositionMarks(ComponentInfo &zone, std::string_view marks);
 
 } // namespace rebound

@@ -283,7 +283,7 @@ void NoteZoneExport(ReboundFile &project, std::size_t zone, const std::string &f
         entry.old_value = GbkToUtf8(exported->component_name);
     SetEntryField(entry, {FieldKind::Zone, 0});
     entry.new_value = file_name;
-    project.record.entries.push_back(std::move(entry));
+    project.change_record.entries.push_back(std::move(entry));
 }
 
 } // namespace rebound

@@ -1,6 +1,5 @@
 #include "core/model/project_history.h"
 
-#include "core/io/binary_io.h"
 #include "core/model/amendments.h"
 #include "core/model/header_fields.h"
 
@@ -11,35 +10,12 @@ namespace rebound {
 
 namespace {
 
-void RestoreHeader(ReboundFile &project, const std::string &bytes)
-{
-    // The bytes are the history's own: a read cannot fail short of a fault
-    // in this file, and then the fields keep what they had.
-    BinaryReader in(bytes);
-    for (const HeaderField &field : HeaderFields())
-        (void)in.ReadText(project.*field.member, "header");
-    (void)in.ReadU8(project.reserved);
-    (void)in.ReadU8(project.project_class);
-    for (const ResultField &field : ResultFields())
-        (void)in.ReadF32(project.*field.member);
-}
-
-void RestoreZone(ComponentInfo &zone, const std::string &bytes)
-{
-    BinaryReader in(bytes);
-    (void)zone.ReadRecord(in);
-    std::uint8_t marked = 0;
-    (void)in.ReadU8(marked);
-    zone.marked = marked != 0;
-    ReadPositionMarks(zone, std::string_view(bytes).substr(in.offset()));
-}
-
 std::size_t StringBytes(const std::string &text)
 {
     return sizeof(std::string) + (text.capacity() > 15 ? text.capacity() + 1 : 0);
 }
 
-std::size_t RecordsBytes(const ProjectRecords &records)
+std::size_t SnapshotBytes(const ProjectSnapshot &records)
 {
     std::size_t bytes = StringBytes(records.header) + records.zones.capacity() * sizeof(std::string);
     for (const std::string &zone : records.zones)
@@ -49,51 +25,6 @@ std::size_t RecordsBytes(const ProjectRecords &records)
 
 } // namespace
 
-std::string CaptureHeader(const ReboundFile &project)
-{
-    // Every header text and result, stored or not: the tables list them all.
-    BinaryWriter out;
-    for (const HeaderField &field : HeaderFields())
-        out.WriteText(project.*field.member);
-    out.WriteU8(project.reserved);
-    out.WriteU8(project.project_class);
-    for (const ResultField &field : ResultFields())
-        out.WriteF32(project.*field.member);
-    return std::move(out.data());
-}
-
-namespace {
-
-// A zone as the history keeps it: its record, whether it is marked, then
-// the positions' sources and amended marks when any has one.
-void WriteZoneState(const ComponentInfo &zone, BinaryWriter &out)
-{
-    zone.WriteRecord(out);
-    out.WriteU8(zone.marked ? 1 : 0);
-    WritePositionMarks(zone, out.data());
-}
-
-} // namespace
-
-std::string CaptureZone(const ComponentInfo &zone)
-{
-    // Sized exactly: the history counts what its records hold.
-    BinaryWriter out;
-    out.Reserve(zone.StoredSize() + 1 + PositionMarksSize(zone));
-    WriteZoneState(zone, out);
-    return std::move(out.data());
-}
-
-ProjectRecords CaptureRecords(const ReboundFile &project)
-{
-    ProjectRecords records;
-    records.header = CaptureHeader(project);
-    records.zones.reserve(project.ComponentCount());
-    for (std::size_t i = 0; i < project.ComponentCount(); ++i)
-        records.zones.push_back(CaptureZone(*project.GetComponent(i)));
-    return records;
-}
-
 void ProjectHistory::Start(const ReboundFile &project)
 {
     steps_.clear();
@@ -101,8 +32,8 @@ void ProjectHistory::Start(const ReboundFile &project)
     saved_ = kNoMark;
     steps_bytes_ = 0;
     mergeable_ = false;
-    current_ = CaptureRecords(project);
-    current_bytes_ = RecordsBytes(current_);
+    current_ = CaptureSnapshot(project);
+    current_bytes_ = SnapshotBytes(current_);
     ledger_.Start(project);
 }
 
@@ -111,13 +42,9 @@ ProjectHistory::Step ProjectHistory::Difference(const ReboundFile &project) cons
     // Zones are compared through one reused buffer; only the changed run
     // is kept as new strings.
     std::string scratch;
-    const auto same = [&](std::size_t index, const std::string &record) {
-        scratch.clear();
-        BinaryWriter out;
-        out.data().swap(scratch);
-        WriteZoneState(*project.GetComponent(index), out);
-        out.data().swap(scratch);
-        return scratch == record;
+    const auto same = [&](std::size_t index, const std::string &snapshot) {
+        CaptureZoneInto(*project.GetComponent(index), scratch);
+        return scratch == snapshot;
     };
     Step step;
     if (std::string header = CaptureHeader(project); header != current_.header) {
@@ -206,7 +133,7 @@ void ProjectHistory::MoveCurrent(const Step &step)
     current_.zones.erase(at, at + static_cast<std::ptrdiff_t>(step.zones_before.size()));
     current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(step.first), step.zones_after.begin(),
                           step.zones_after.end());
-    current_bytes_ = RecordsBytes(current_);
+    current_bytes_ = SnapshotBytes(current_);
 }
 
 void ProjectHistory::JoinTop(ReboundFile &project, Step step, const HistoryPlace &place,
@@ -239,7 +166,7 @@ void ProjectHistory::JoinTop(ReboundFile &project, Step step, const HistoryPlace
     steps_bytes_ += top.bytes;
 }
 
-RecordsChange ProjectHistory::MoveChange(const Step &step, bool forward)
+SnapshotChange ProjectHistory::MoveChange(const Step &step, bool forward)
 {
     const std::size_t count = forward ? step.zones_after.size() : step.zones_before.size();
     return {.header_before = forward ? step.header_before : step.header_after,
@@ -295,7 +222,7 @@ void ProjectHistory::Splice(ReboundFile &project, std::size_t first, std::size_t
         RestoreZone(project.InsertZone(first + i), insert[i]);
     current_.zones.insert(current_.zones.begin() + static_cast<std::ptrdiff_t>(first + same),
                           insert.begin() + static_cast<std::ptrdiff_t>(same), insert.end());
-    current_bytes_ = RecordsBytes(current_);
+    current_bytes_ = SnapshotBytes(current_);
     mergeable_ = false;
 }
 
@@ -306,7 +233,7 @@ HistoryPlace ProjectHistory::Undo(ReboundFile &project)
     Step &step = steps_[--done_];
     Splice(project, step.first, step.zones_after.size(), step.zones_before, step.header_before);
     ledger_.Undo(project, step.ledger, MoveChange(step, false), current_.zones);
-    current_bytes_ = RecordsBytes(current_);
+    current_bytes_ = SnapshotBytes(current_);
     return step.place;
 }
 
@@ -317,7 +244,7 @@ HistoryPlace ProjectHistory::Redo(ReboundFile &project)
     Step &step = steps_[done_++];
     Splice(project, step.first, step.zones_before.size(), step.zones_after, step.header_after);
     ledger_.Redo(project, step.ledger, MoveChange(step, true), current_.zones);
-    current_bytes_ = RecordsBytes(current_);
+    current_bytes_ = SnapshotBytes(current_);
     return step.place;
 }
 

@@ -3,7 +3,8 @@
 // header fields when they differ, and the run of zones between the first
 // and the last zone that differ (a typed reading keeps one zone, an import
 // the zones it added). The history knows the project as it was after the
-// last step as one record per zone, so finding what a command changed is a
+// last step as a snapshot (the header, and each zone as its zone record with
+// what the file does not store), so finding what a command changed is a
 // comparison, whatever the command was. Fields the project file does not
 // carry (the zones' list marks, the unit's zone strength mean and minimum,
 // every header text) are kept too.
@@ -14,7 +15,7 @@
 // saved mark), so whether there is unsaved work is a comparison of two step
 // counts, whatever the project's size.
 //
-// The change record (ReboundFile::record) moves with the steps through the
+// The change record (ReboundFile::change_record) moves with the steps through the
 // history's RecordLedger (core/model/record_ledger.h): the entries a step
 // makes, what undoing and redoing it does with them, and the sources it
 // added. Which entries the file holds is the record's own count, set when
@@ -22,6 +23,7 @@
 
 #include "core/model/rebound_file.h"
 #include "core/model/record_ledger.h"
+#include "core/model/snapshot.h"
 
 #include <cstddef>
 #include <deque>
@@ -39,16 +41,6 @@ struct HistoryPlace {
     int column = -1;
     bool operator==(const HistoryPlace &) const = default;
 };
-
-// The project cut into records that compare cheaply.
-struct ProjectRecords {
-    std::string header;
-    std::vector<std::string> zones;
-};
-
-ProjectRecords CaptureRecords(const ReboundFile &project);
-std::string CaptureHeader(const ReboundFile &project);
-std::string CaptureZone(const ComponentInfo &zone);
 
 class ProjectHistory {
 public:
@@ -71,7 +63,7 @@ public:
     // Who and when for the entries the history adds; asked only when a
     // step adds entries. Without one, entries carry an empty stamp.
     void SetStamper(std::function<RecordStamp()> stamper) { ledger_.SetStamper(std::move(stamper)); }
-    // The entries of project.record.entries the last Record added or
+    // The entries of project.change_record.entries the last Record added or
     // replaced: [first, first + count). The window fills their reasons.
     std::size_t LastEntriesFirst() const { return ledger_.LastEntriesFirst(); }
     std::size_t LastEntriesCount() const { return ledger_.LastEntriesCount(); }
@@ -140,10 +132,10 @@ private:
     // The change undoing `step` (`forward` false) or redoing it made, for
     // the record: its zones after are the copy's, so it is asked after the
     // move.
-    RecordsChange MoveChange(const Step &step, bool forward);
+    SnapshotChange MoveChange(const Step &step, bool forward);
 
     std::size_t byte_limit_;
-    ProjectRecords current_;
+    ProjectSnapshot current_;
     std::size_t current_bytes_ = 0;
     std::deque<Step> steps_;
     std::size_t done_ = 0;

@@ -176,7 +176,7 @@ void ReboundFile::ResetExceptDates()
     zone_strength_mean = 0.0f;
     zone_strength_min = 0.0f;
     unread_tail_bytes = 0;
-    record.Clear();
+    change_record.Clear();
 }
 
 ComponentInfo &ReboundFile::AddComponent(ComponentInfo &zone)
@@ -230,8 +230,8 @@ void ReboundFile::TakeStoredFieldsFrom(ReboundFile &other)
     project_class = other.project_class;
     components_ = std::move(other.components_);
     other.components_.clear();
-    record = std::move(other.record);
-    other.record.Clear();
+    change_record = std::move(other.change_record);
+    other.change_record.Clear();
     // Zones keep a reference to the date provider of the project that made
     // them; both projects share the caller's provider.
 }

@@ -7,8 +7,8 @@
 // and Load in core/io/project_file.cpp, ReadDeviceRecord in
 // core/io/instrument_file.cpp.
 
-#include "core/io/io_result.h"
-#include "core/io/trace_sink.h"
+#include "core/base/io_result.h"
+#include "core/base/trace_sink.h"
 #include "core/model/change_record.h"
 #include "core/model/date_provider.h"
 #include "core/model/tansy_string.h"
@@ -89,7 +89,7 @@ struct AreaData {
     std::uint8_t reserved_b = 0;
     float corrected_rebound = 10.0f;
     // Not in the record: where the readings came from, 0 for unknown, n for
-    // the project's record.sources[n-1].
+    // the project's change_record.sources[n-1].
     std::uint32_t source = 0;
 
     AreaData() { Reset(); }
@@ -196,7 +196,7 @@ public:
     // A save leaves them out, so whoever saves over the file asks first.
     std::size_t unread_tail_bytes = 0;
     // Where the positions came from and the amendments (the RBND.LOG block).
-    ChangeRecord record;
+    ChangeRecord change_record;
 
     void Reset();
     ComponentInfo &AddComponent(ComponentInfo &zone);

@@ -2,13 +2,14 @@
 
 #include "core/model/amendments.h"
 #include "core/model/project_history.h"
+#include "core/model/snapshot.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace rebound {
 
-std::vector<RecordEntry> RecordLedger::Amend(ReboundFile &project, const RecordsChange &change)
+std::vector<RecordEntry> RecordLedger::Amend(ReboundFile &project, const SnapshotChange &change)
 {
     const std::size_t first = change.first;
     const std::span<std::string> zones_after = change.zones_after;
@@ -40,7 +41,7 @@ std::vector<RecordEntry> RecordLedger::Amend(ReboundFile &project, const Records
 
 void RecordLedger::Begin(ReboundFile &project, LedgerStep &step, std::vector<RecordEntry> entries)
 {
-    const std::size_t sources = project.record.sources.size();
+    const std::size_t sources = project.change_record.sources.size();
     step.sources_first = std::min(known_sources_, sources);
     step.sources_count = sources - step.sources_first;
     AppendEntries(project, step, std::move(entries));
@@ -52,8 +53,8 @@ void RecordLedger::Rejoin(ReboundFile &project, LedgerStep &step, std::vector<Re
     TakeBackEntries(project, step, &entries);
     step.parked.clear();
     AppendEntries(project, step, std::move(entries));
-    step.sources_count = project.record.sources.size() - step.sources_first;
-    known_sources_ = project.record.sources.size();
+    step.sources_count = project.change_record.sources.size() - step.sources_first;
+    known_sources_ = project.change_record.sources.size();
 }
 
 void RecordLedger::Withdraw(ReboundFile &project, LedgerStep &step)
@@ -61,15 +62,15 @@ void RecordLedger::Withdraw(ReboundFile &project, LedgerStep &step)
     std::vector<RecordEntry> none;
     TakeBackEntries(project, step, &none);
     step.parked.clear();
-    last_first_ = project.record.entries.size();
+    last_first_ = project.change_record.entries.size();
     last_count_ = 0;
-    known_sources_ = project.record.sources.size();
+    known_sources_ = project.change_record.sources.size();
 }
 
 void RecordLedger::TakeBackEntries(ReboundFile &project, LedgerStep &step, std::vector<RecordEntry> *keep_reasons)
 {
-    std::vector<RecordEntry> &entries = project.record.entries;
-    const bool live = step.entry_count > 0 && step.entry_first >= project.record.saved_entries &&
+    std::vector<RecordEntry> &entries = project.change_record.entries;
+    const bool live = step.entry_count > 0 && step.entry_first >= project.change_record.saved_entries &&
                       step.entry_first + step.entry_count <= entries.size();
     if (!live) {
         step.entry_count = 0;
@@ -94,7 +95,7 @@ void RecordLedger::TakeBackEntries(ReboundFile &project, LedgerStep &step, std::
 
 void RecordLedger::AppendEntries(ReboundFile &project, LedgerStep &step, std::vector<RecordEntry> entries)
 {
-    std::vector<RecordEntry> &record = project.record.entries;
+    std::vector<RecordEntry> &record = project.change_record.entries;
     step.entry_first = record.size();
     step.entry_count = entries.size();
     step.moved_at = saves_;
@@ -123,7 +124,7 @@ void RecordLedger::BringBackEntries(ReboundFile &project, LedgerStep &step, std:
 
 void RecordLedger::MoveSources(ReboundFile &project, LedgerStep &step, bool forward)
 {
-    std::vector<PositionSource> &sources = project.record.sources;
+    std::vector<PositionSource> &sources = project.change_record.sources;
     if (!forward && step.moved_at == saves_ && step.sources_count > 0 &&
         sources.size() == step.sources_first + step.sources_count) {
         const auto from = sources.begin() + static_cast<std::ptrdiff_t>(step.sources_first);
@@ -137,7 +138,7 @@ void RecordLedger::MoveSources(ReboundFile &project, LedgerStep &step, bool forw
     known_sources_ = sources.size();
 }
 
-void RecordLedger::MoveEntries(ReboundFile &project, LedgerStep &step, const RecordsChange &reversal,
+void RecordLedger::MoveEntries(ReboundFile &project, LedgerStep &step, const SnapshotChange &reversal,
                                std::vector<std::string> &zones)
 {
     if (step.moved_at == saves_) {
@@ -159,14 +160,14 @@ void RecordLedger::MoveEntries(ReboundFile &project, LedgerStep &step, const Rec
     AppendEntries(project, step, Amend(project, reversal));
 }
 
-void RecordLedger::Undo(ReboundFile &project, LedgerStep &step, const RecordsChange &reversal,
+void RecordLedger::Undo(ReboundFile &project, LedgerStep &step, const SnapshotChange &reversal,
                         std::vector<std::string> &zones)
 {
     MoveSources(project, step, false);
     MoveEntries(project, step, reversal, zones);
 }
 
-void RecordLedger::Redo(ReboundFile &project, LedgerStep &step, const RecordsChange &reversal,
+void RecordLedger::Redo(ReboundFile &project, LedgerStep &step, const SnapshotChange &reversal,
                         std::vector<std::string> &zones)
 {
     MoveSources(project, step, true);

@@ -1,6 +1,6 @@
 #pragma once
 // The change record's side of the undo history (core/model/project_history.h):
-// what each step put into ReboundFile::record, and what undoing or redoing
+// what each step put into ReboundFile::change_record, and what undoing or redoing
 // the step does with it. The history owns one ledger and gives each of its
 // steps a LedgerStep; the ledger sees a step's change only as the records
 // the history keeps.
@@ -30,11 +30,11 @@
 
 namespace rebound {
 
-// The records a change goes between, as the history keeps them: the header
+// The snapshots a change goes between, as the history keeps them: the header
 // before and after (both empty when it did not change) and the run of zones
 // at `first`. The amended marks the change sets or clears go into the
 // project and into `zones_after`.
-struct RecordsChange {
+struct SnapshotChange {
     const std::string &header_before;
     const std::string &header_after;
     std::size_t first = 0;
@@ -64,19 +64,19 @@ public:
     void SetStamper(std::function<RecordStamp()> stamper) { stamper_ = std::move(stamper); }
 
     // A new history for `project` as it is now: its sources are no step's.
-    void Start(const ReboundFile &project) { known_sources_ = project.record.sources.size(); }
+    void Start(const ReboundFile &project) { known_sources_ = project.change_record.sources.size(); }
     // The file holds the project as it is now: a step moved before this is
     // on the far side of a save.
     void MarkSaved() { ++saves_; }
 
-    // The entries of project.record.entries the last step or move added or
+    // The entries of project.change_record.entries the last step or move added or
     // replaced: [first, first + count). The window fills their reasons.
     std::size_t LastEntriesFirst() const { return last_first_; }
     std::size_t LastEntriesCount() const { return last_count_; }
 
     // The entries of `change`, stamped; its marks go into the project and
     // into the change's zones_after.
-    std::vector<RecordEntry> Amend(ReboundFile &project, const RecordsChange &change);
+    std::vector<RecordEntry> Amend(ReboundFile &project, const SnapshotChange &change);
 
     // A new step: the sources added since the history last looked, and
     // `entries` appended.
@@ -93,8 +93,8 @@ public:
     // side reached, its zones_after within `zones`); `zones` are the
     // history's records of the project's zones, which get the marks brought
     // back.
-    void Undo(ReboundFile &project, LedgerStep &step, const RecordsChange &reversal, std::vector<std::string> &zones);
-    void Redo(ReboundFile &project, LedgerStep &step, const RecordsChange &reversal, std::vector<std::string> &zones);
+    void Undo(ReboundFile &project, LedgerStep &step, const SnapshotChange &reversal, std::vector<std::string> &zones);
+    void Redo(ReboundFile &project, LedgerStep &step, const SnapshotChange &reversal, std::vector<std::string> &zones);
 
 private:
     // Takes the entries of the step's last move out of the record: parked,
@@ -103,7 +103,7 @@ private:
     void AppendEntries(ReboundFile &project, LedgerStep &step, std::vector<RecordEntry> entries);
     // Appends the parked entries again and marks the positions they amended.
     void BringBackEntries(ReboundFile &project, LedgerStep &step, std::vector<std::string> &zones);
-    void MoveEntries(ReboundFile &project, LedgerStep &step, const RecordsChange &reversal,
+    void MoveEntries(ReboundFile &project, LedgerStep &step, const SnapshotChange &reversal,
                      std::vector<std::string> &zones);
     // The project returns to the sources its file holds.
     void MoveSources(ReboundFile &project, LedgerStep &step, bool forward);

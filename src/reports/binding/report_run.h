@@ -6,7 +6,7 @@
 // report or one per test zone, each named for itself, and the PDF or Word
 // file they make.
 
-#include "core/io/io_result.h"
+#include "core/base/io_result.h"
 #include "reports/binding/report_binding.h"
 #include "reports/binding/template_paths.h"
 #include "reports/engine/pdf_book.h"

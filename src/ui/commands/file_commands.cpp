@@ -1,8 +1,8 @@
 #include "ui/commands/file_commands.h"
 
+#include "core/base/io_result.h"
 #include "core/evaluation/assessment.h"
 #include "core/io/file_names.h"
-#include "core/io/io_result.h"
 #include "core/model/rebound_file.h"
 #include "ui/base/app_texts.h"
 #include "ui/base/command_guard.h"
@@ -74,7 +74,7 @@ FileCommands::SaveOutcome FileCommands::writeTo(QString &failure)
     // bytes left unread, every entry of the record.
     ReboundFile &project = context_.project();
     project.unread_tail_bytes = 0;
-    project.record.saved_entries = project.record.entries.size();
+    project.change_record.saved_entries = project.change_record.entries.size();
     context_.MarkSaved();
     return SaveOutcome::Saved;
 }
@@ -179,7 +179,7 @@ bool FileCommands::load(const QString &path, const QString &bound_to, bool saved
         // What the load added to the record (an outside change found) is
         // not in the file yet: it stays unsaved work.
         context_.MarkSaved();
-        if (context_.project().record.HasUnsavedEntries())
+        if (context_.project().change_record.HasUnsavedEntries())
             context_.RecordNoted();
     }
     if (!loaded.notice.empty())

@@ -12,7 +12,7 @@ std::uint32_t TypedSource(CommandContext &context)
     PositionSource typed;
     typed.kind = SourceKind::Typed;
     typed.time = context.recordStamp().time;
-    return context.project().record.AddSource(typed);
+    return context.project().change_record.AddSource(typed);
 }
 
 void PositionCommands::showChangedZone(int row)
@@ -79,7 +79,7 @@ void PositionCommands::act_create_random_areaExecute()
     source.seed = generator_.state();
     source.range = std::to_string(range.low) + "-" + std::to_string(range.low + range.span);
     AreaData position = MakeRandomPosition(generator_, range);
-    position.source = context_.project().record.AddSource(source);
+    position.source = context_.project().change_record.AddSource(source);
     zone->AddArea(position);
     showChangedZone(row);
 }

@@ -4,7 +4,7 @@
 // assessed strength. It shows what the project holds, so it changes when the
 // header panel's results do (New, Open, a calculation), not with every edit.
 
-#include "core/io/io_result.h"
+#include "core/base/io_result.h"
 #include "core/model/rebound_file.h"
 
 #include <QColor>

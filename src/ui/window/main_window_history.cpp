@@ -11,7 +11,7 @@
 
 #include "ui/window/main_window.h"
 
-#include "core/io/binary_io.h"
+#include "core/base/binary_io.h"
 #include "core/io/record_stamp.h"
 #include "core/model/header_fields.h"
 #include "ui/models/position_grid_model.h"
@@ -55,7 +55,7 @@ bool MainWindow::HasUnsavedChanges() const
     // An entry the file does not hold yet (a zone's export, an outside
     // change found on open) is unsaved work too.
     return history_.IsModified() || project_panel_->hasUncommittedChanges(project_) ||
-           project_.record.HasUnsavedEntries();
+           project_.change_record.HasUnsavedEntries();
 }
 
 RecordStamp MainWindow::recordStamp() const
@@ -140,7 +140,7 @@ void MainWindow::askReason()
     };
     std::vector<Asked> asked;
     QStringList changes;
-    const std::vector<RecordEntry> &entries = project_.record.entries;
+    const std::vector<RecordEntry> &entries = project_.change_record.entries;
     const std::size_t end = std::min(entries.size(), history_.LastEntriesFirst() + history_.LastEntriesCount());
     for (std::size_t i = history_.LastEntriesFirst(); i < end; ++i) {
         const RecordEntry &entry = entries[i];
@@ -150,7 +150,7 @@ void MainWindow::askReason()
         if (!zone || static_cast<std::size_t>(entry.position) > zone->AreaCount())
             continue;
         const PositionSource *source =
-            project_.record.SourceOf(zone->areas[static_cast<std::size_t>(entry.position - 1)].source);
+            project_.change_record.SourceOf(zone->areas[static_cast<std::size_t>(entry.position - 1)].source);
         if (!source || source->kind != SourceKind::InstrumentFile)
             continue;
         asked.push_back({i, entry});
@@ -175,7 +175,7 @@ void MainWindow::askReason()
             QString reason;
             if (!prompter_.askText(question, reason) || reason.trimmed().isEmpty())
                 return;
-            std::vector<RecordEntry> &entries = project_.record.entries;
+            std::vector<RecordEntry> &entries = project_.change_record.entries;
             for (const Asked &one : asked) {
                 // Undone in the meantime: nothing to explain.
                 if (one.index < entries.size() && entries[one.index] == one.entry)

@@ -4,7 +4,7 @@
 // the report configuration file stays as it is. The File menu lists them
 // above 退出.
 
-#include "core/io/io_result.h"
+#include "core/base/io_result.h"
 
 #include <QObject>
 #include <QStringList>

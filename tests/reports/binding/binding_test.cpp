@@ -210,9 +210,9 @@ TEST(ReportBinding, PositionSourceAndAmendedFlagInTheZoneReport)
     generated.kind = SourceKind::Generated;
     generated.range = "50-60";
     std::vector<AreaData> &areas = env.project.GetComponent(0)->areas;
-    areas[0].source = env.project.record.AddSource(kst);
+    areas[0].source = env.project.change_record.AddSource(kst);
     areas[0].amended = true;
-    areas[1].source = env.project.record.AddSource(generated);
+    areas[1].source = env.project.change_record.AddSource(generated);
     const QList<Record> records = env.Zone(0, kZoneNames + QStringList{"测位来源", "已修改"});
     ASSERT_EQ(records.size(), 3);
     const QStringList sources = {"仪器文件 墙A.kst", "随机生成 50-60", "未知"};

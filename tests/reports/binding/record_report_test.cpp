@@ -39,7 +39,7 @@ void FillSample(ReboundFile &project)
         for (int p = 0; p < 5; ++p) {
             AreaData area;
             if (z == 0)
-                area.source = project.record.AddSource(p == 3 ? typed : kst);
+                area.source = project.change_record.AddSource(p == 3 ? typed : kst);
             zone.AddArea(area);
         }
         project.AddComponent(zone);
@@ -54,7 +54,7 @@ void FillSample(ReboundFile &project)
         e.old_value = "41";
         e.new_value = "44";
         e.reason = reason;
-        project.record.entries.push_back(e);
+        project.change_record.entries.push_back(e);
     };
     entry(1, 2, "回弹值3", "仪器误读");
     entry(2, 1, "回弹值1", "");
@@ -101,13 +101,13 @@ TEST(ChangeRecordRows, StateSaysWhenThereIsNoRecordOrAnOutsideChange)
     EXPECT_EQ(ChangeRecordRows(ReboundFile(kToday)).state, "此文件没有修改记录");
     ReboundFile changed(kToday);
     FillSample(changed);
-    changed.record.outside_change = true;
-    changed.record.outside_change_positions = {{1, 2}, {2, 5}};
+    changed.change_record.outside_change = true;
+    changed.change_record.outside_change_positions = {{1, 2}, {2, 5}};
     // Worded as the notice on opening the file.
     const std::string notice = "此文件的测试数据在本程序之外被修改过（测区1测位2、测区2测位5）";
     EXPECT_EQ(ChangeRecordRows(changed).state, notice);
-    EXPECT_EQ(OutsideChangeText(changed.record), notice);
-    changed.record.unreadable = true;
+    EXPECT_EQ(OutsideChangeText(changed.change_record), notice);
+    changed.change_record.unreadable = true;
     EXPECT_EQ(ChangeRecordRows(changed).state, notice + "；此文件的修改记录无法读取，以下只有本次打开以后的记录");
 }
 
@@ -116,7 +116,7 @@ TEST(RecordReport, ShippedTemplatePrintsEveryRowWithReportNumberAndPageNOfM)
     ReboundFile project(kToday);
     FillSample(project);
     for (int i = 0; i < 80; ++i)
-        project.record.entries.push_back(project.record.entries.front());
+        project.change_record.entries.push_back(project.change_record.entries.front());
     const ChangeRecordTable table = ChangeRecordRows(project);
 
     Rebound_Tester_Config config;

@@ -3,7 +3,7 @@
 // place that checks "n bytes remain": nothing read from a file is trusted
 // beyond the bytes that are left.
 
-#include "core/io/io_result.h"
+#include "core/base/io_result.h"
 #include "core/model/tansy_string.h"
 
 #include <algorithm>

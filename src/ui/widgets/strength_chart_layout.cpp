@@ -369,9 +369,9 @@ StrengthChartLayout LayOutStrengthChart(const StrengthChartData &data, const QRe
         widest_strength = std::max(widest_strength, tick.label_rect.width());
 
     // The plot takes what the title, the axes' texts and the legend leave.
-    const double zone_title_top = legend_top - kGap - axis_metrics.height();
+    const double zone_title_top = legend_top - 1.5 * kGap - axis_metrics.height();
     const double plot_top = std::round(layout.title_rect.bottom() + kGap + text_metrics.height() / 2.0);
-    const double plot_bottom = std::round(zone_title_top - 2.0 - text_metrics.height() - kTickLength - 2.0);
+    const double plot_bottom = std::round(zone_title_top - 4.0 - text_metrics.height() - kTickLength - 2.0);
     const double plot_left = std::round(left + axis_metrics.height() + kGap + widest_strength + kTickLength + 2.0);
     // Room for half the last zone number.
     const double plot_right =
@@ -433,14 +433,14 @@ StrengthChartLayout LayOutStrengthChart(const StrengthChartData &data, const QRe
                 bar.label = BarText(bar.value);
                 widest = std::max(widest, QFontMetricsF(layout.bar_label_font).horizontalAdvance(bar.label));
             }
-            for (int pixels = 11; widest > per_zone - 4.0 && pixels >= 8; --pixels) {
+            for (int pixels = 11; widest > per_zone - 6.0 && pixels >= 8; --pixels) {
                 layout.bar_label_font.setPixelSize(pixels);
                 widest = 0.0;
                 for (const ChartBar &bar : layout.bars)
                     widest = std::max(widest, QFontMetricsF(layout.bar_label_font).horizontalAdvance(bar.label));
             }
             const QFontMetricsF label_metrics(layout.bar_label_font);
-            const bool fit = widest <= per_zone - 2.0 && label_metrics.height() + 4.0 <= plot.height();
+            const bool fit = widest <= per_zone - 3.0 && label_metrics.height() + 4.0 <= plot.height();
             for (ChartBar &bar : layout.bars) {
                 if (!fit) {
                     bar.label.clear();

@@ -371,7 +371,8 @@ private slots:
             QVERIFY2(inside(tick.label_rect), qPrintable(tick.label));
             QVERIFY(tick.label_rect.top() >= plot.bottom());
             QVERIFY(tick.label_rect.bottom() <= shown.zone_axis.title_rect.top());
-            QVERIFY2(!last || last->label_rect.right() < tick.label_rect.left(), qPrintable(tick.label));
+            // Apart enough to read as separate numbers.
+            QVERIFY2(!last || last->label_rect.right() + 4 <= tick.label_rect.left(), qPrintable(tick.label));
             last = &tick;
         }
         last = nullptr;
@@ -388,7 +389,7 @@ private slots:
             if (bar.label.isEmpty())
                 continue;
             QVERIFY(plot.contains(bar.label_rect));
-            QVERIFY(!previous || previous->label_rect.right() < bar.label_rect.left());
+            QVERIFY(!previous || previous->label_rect.right() + 2 <= bar.label_rect.left());
             previous = &bar;
         }
         QCOMPARE(shown.bars.size(), std::size_t(zones <= 400 ? zones : 0));

@@ -299,8 +299,7 @@ QString StrengthChartLayout::ToolTipAt(QPointF point, const StrengthChartData &d
         if (zone < 0 || zone >= static_cast<long long>(bars.size()))
             return {};
         const ChartBar &bar = bars[static_cast<std::size_t>(zone)];
-        if (point.x() < bar.rect.left() || point.x() > bar.rect.right() ||
-            !within(bar.rect.top(), bar.rect.bottom()))
+        if (point.x() < bar.rect.left() || point.x() > bar.rect.right() || !within(bar.rect.top(), bar.rect.bottom()))
             return {};
         if (area)
             *area = bar.rect.adjusted(0, -3, 0, 3);
@@ -313,7 +312,8 @@ QString StrengthChartLayout::ToolTipAt(QPointF point, const StrengthChartData &d
     if (at == bands.end() || at->first > zone || !within(YOf(at->high), YOf(at->low)))
         return {};
     if (area) {
-        *area = QRectF(QPointF(XOf(at->first - 0.5), YOf(at->high) - 3), QPointF(XOf(at->last + 0.5), YOf(at->low) + 3));
+        *area =
+            QRectF(QPointF(XOf(at->first - 0.5), YOf(at->high) - 3), QPointF(XOf(at->last + 0.5), YOf(at->low) + 3));
     }
     return QStringLiteral("测区%1–%2：最小 %3 MPa，最大 %4 MPa")
         .arg(at->first)
@@ -349,8 +349,12 @@ StrengthChartLayout LayOutStrengthChart(const StrengthChartData &data, const QRe
     };
 
     // The legend, from the foot up.
-    layout.legend.push_back({banded ? QStringLiteral("测区强度（最小至最大）") : QStringLiteral("测区强度"), true,
-                             BarColor(), bar_border, {}, {}});
+    layout.legend.push_back({banded ? QStringLiteral("测区强度（最小至最大）") : QStringLiteral("测区强度"),
+                             true,
+                             BarColor(),
+                             bar_border,
+                             {},
+                             {}});
     for (const auto &kind : line_kinds) {
         if (lines && std::isfinite(kind.value))
             layout.legend.push_back({kind.name, false, {}, kind.pen, {}, {}});
@@ -376,8 +380,8 @@ StrengthChartLayout LayOutStrengthChart(const StrengthChartData &data, const QRe
     // Room for half the last zone number.
     const double plot_right =
         std::round(right - text_metrics.horizontalAdvance(QString::number(std::max(zones, 1))) / 2.0);
-    layout.plot = QRectF(plot_left, plot_top, std::max(1.0, plot_right - plot_left),
-                         std::max(1.0, plot_bottom - plot_top));
+    layout.plot =
+        QRectF(plot_left, plot_top, std::max(1.0, plot_right - plot_left), std::max(1.0, plot_bottom - plot_top));
     const QRectF &plot = layout.plot;
 
     // Bars sit at 0, 1, …; the band chart's x is the zone number itself.
@@ -392,14 +396,16 @@ StrengthChartLayout LayOutStrengthChart(const StrengthChartData &data, const QRe
     for (ChartTick &tick : zone_axis.ticks) {
         tick.at = layout.XOf(tick.value);
         const double width = text_metrics.horizontalAdvance(tick.label);
-        tick.label_rect = QRectF(tick.at - width / 2.0, plot.bottom() + kTickLength + 2.0, width, text_metrics.height());
+        tick.label_rect =
+            QRectF(tick.at - width / 2.0, plot.bottom() + kTickLength + 2.0, width, text_metrics.height());
     }
     zone_axis.title_rect = QRectF(plot.left(), zone_title_top, plot.width(), axis_metrics.height());
 
     ChartAxis &strength_axis = layout.strength_axis;
     for (ChartTick &tick : strength_axis.ticks) {
         tick.at = std::round(layout.YOf(tick.value));
-        tick.label_rect.moveTopRight(QPointF(plot.left() - kTickLength - 2.0, tick.at - tick.label_rect.height() / 2.0));
+        tick.label_rect.moveTopRight(
+            QPointF(plot.left() - kTickLength - 2.0, tick.at - tick.label_rect.height() / 2.0));
     }
     strength_axis.title_rect = QRectF(left, plot.top(), axis_metrics.height(), plot.height());
 

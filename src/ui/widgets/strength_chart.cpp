@@ -91,13 +91,20 @@ void PaintBarsAndBands(QPainter &painter, const StrengthChartLayout &layout)
         painter.setBrush(BarColor());
         painter.drawPolygon(band);
     }
-    // Dark on the light bar, and on the white above a bar too short to hold
-    // its label.
+}
+
+// Dark on the light bar, and on the white above a bar too short to hold its
+// label; over the lines, on a pale ground of its own, so that a line at the
+// height of the values does not cross them out.
+void PaintBarLabels(QPainter &painter, const StrengthChartLayout &layout)
+{
     painter.setFont(layout.bar_label_font);
-    painter.setPen(QColor(20, 20, 20));
     for (const ChartBar &bar : layout.bars) {
-        if (!bar.label.isEmpty())
-            painter.drawText(bar.label_rect, Qt::AlignCenter, bar.label);
+        if (bar.label.isEmpty())
+            continue;
+        painter.fillRect(bar.label_rect.adjusted(-2, 0, 2, 0), QColor(255, 255, 255, 170));
+        painter.setPen(QColor(20, 20, 20));
+        painter.drawText(bar.label_rect, Qt::AlignCenter, bar.label);
     }
 }
 
@@ -140,6 +147,7 @@ void PaintStrengthChart(QPainter &painter, const StrengthChartLayout &layout)
         painter.setPen(line.pen);
         painter.drawLine(line.line);
     }
+    PaintBarLabels(painter, layout);
     painter.restore();
     PaintLegend(painter, layout);
     painter.restore();

@@ -31,12 +31,13 @@ class ChartLayoutTest : public QObject {
     Q_OBJECT
 private slots:
     // Every text inside the picture and clear of the others, at the export's
-    // size, at the tab's in a 1366 × 768 window and in a narrow window.
+    // size, at the tab's in a 1366 × 768 window, in a narrow window and in a low one.
     void everyTextHasRoom_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("zones");
-        for (const QSize size : {rebound::StrengthChart::kExportSize, QSize(1090, 360), QSize(560, 260)}) {
+        for (const QSize size :
+             {rebound::StrengthChart::kExportSize, QSize(1090, 360), QSize(560, 260), QSize(480, 170)}) {
             for (int zones : {0, 3, 30, 31, 400, 401, 20000}) {
                 const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height()) +
                                         ", " + QByteArray::number(zones) + " zones";

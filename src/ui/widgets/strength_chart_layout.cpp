@@ -78,10 +78,18 @@ double NiceNumber(double x, bool ceiling)
     return (q < 1.5 ? 1.0 : q < 3.0 ? 2.0 : q < 7.0 ? 5.0 : 10.0) * scale;
 }
 
-// The strength axis: round ends and about five round ticks, with room above
-// the highest bar for its label and a floor so an empty chart still has a
-// scale.
-void StrengthScale(const StrengthChartData &data, ChartAxis &axis, const QFontMetricsF &metrics)
+// The next round step: 1, 2, 5, 10, 20, …
+double NextStep(double step)
+{
+    const double scale = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double q = std::round(step / scale);
+    return (q < 2.0 ? 2.0 : q < 5.0 ? 5.0 : 10.0) * scale;
+}
+
+// The strength axis: round ends and about five round ticks (fewer where the
+// plot is too low for their labels), with room above the highest bar for
+// its label and a floor so an empty chart still has a scale.
+void StrengthScale(const StrengthChartData &data, ChartAxis &axis, double height, const QFontMetricsF &metrics)
 {
     double top = 0.0;
     double bottom = 0.0;
@@ -97,7 +105,9 @@ void StrengthScale(const StrengthChartData &data, ChartAxis &axis, const QFontMe
     }
     const double low = bottom;
     const double high = std::max(top * 1.15, 1.0);
-    const double step = NiceNumber(NiceNumber(high - low, true) / 4.0, false);
+    double step = NiceNumber(NiceNumber(high - low, true) / 4.0, false);
+    while ((std::ceil(high / step) - std::floor(low / step)) * (metrics.height() + 4.0) > height && step < high - low)
+        step = NextStep(step);
     const double first = std::floor(low / step);
     const double last = std::ceil(high / step);
     axis.min = first * step;
@@ -367,15 +377,15 @@ StrengthChartLayout LayOutStrengthChart(const StrengthChartData &data, const QRe
 
     layout.zone_axis.title = QStringLiteral("测区序号");
     layout.strength_axis.title = QStringLiteral("强度(MPa)");
-    StrengthScale(data, layout.strength_axis, text_metrics);
-    double widest_strength = 0.0;
-    for (const ChartTick &tick : layout.strength_axis.ticks)
-        widest_strength = std::max(widest_strength, tick.label_rect.width());
 
     // The plot takes what the title, the axes' texts and the legend leave.
     const double zone_title_top = legend_top - 1.5 * kGap - axis_metrics.height();
     const double plot_top = std::round(layout.title_rect.bottom() + kGap + text_metrics.height() / 2.0);
     const double plot_bottom = std::round(zone_title_top - 4.0 - text_metrics.height() - kTickLength - 2.0);
+    StrengthScale(data, layout.strength_axis, plot_bottom - plot_top, text_metrics);
+    double widest_strength = 0.0;
+    for (const ChartTick &tick : layout.strength_axis.ticks)
+        widest_strength = std::max(widest_strength, tick.label_rect.width());
     const double plot_left = std::round(left + axis_metrics.height() + kGap + widest_strength + kTickLength + 2.0);
     // Room for half the last zone number.
     const double plot_right =

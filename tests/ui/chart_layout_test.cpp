@@ -5,6 +5,7 @@
 #include "ui/widgets/strength_chart.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTest>
 
 namespace {
@@ -58,6 +59,9 @@ private slots:
         QVERIFY(inside(plot));
         QVERIFY(inside(shown.zone_axis.title_rect) && inside(shown.strength_axis.title_rect));
         QVERIFY(shown.strength_axis.title_rect.right() <= plot.left());
+        // The upright title has the length of its text.
+        QVERIFY(shown.strength_axis.title_rect.height() >=
+                QFontMetricsF(shown.axis_font).horizontalAdvance(shown.strength_axis.title));
         const rebound::ChartTick *last = nullptr;
         for (const rebound::ChartTick &tick : shown.zone_axis.ticks) {
             QVERIFY2(inside(tick.label_rect), qPrintable(tick.label));

@@ -417,7 +417,13 @@ StrengthChartLayout LayOutStrengthChart(const StrengthChartData &data, const QRe
         tick.label_rect.moveTopRight(
             QPointF(plot.left() - kTickLength - 2.0, tick.at - tick.label_rect.height() / 2.0));
     }
-    strength_axis.title_rect = QRectF(left, plot.top(), axis_metrics.height(), plot.height());
+    // Beside the plot's middle, reaching beyond a plot lower than the title
+    // is long, as far as the picture's title and the legend allow.
+    const double upright_length = std::max(plot.height(), axis_metrics.horizontalAdvance(strength_axis.title));
+    const double upright_top = std::clamp(plot.center().y() - upright_length / 2.0, layout.title_rect.bottom(),
+                                          std::max(layout.title_rect.bottom(), legend_top - upright_length));
+    strength_axis.title_rect =
+        QRectF(left, upright_top, axis_metrics.height(), std::min(upright_length, legend_top - upright_top));
 
     const double baseline = std::round(layout.YOf(0.0));
     if (banded) {

@@ -1,24 +1,21 @@
 // The zone strength chart (what it shows after a calculation, New and Open,
 // and its PNG export) and the spreadsheet and CSV export from the 数据 menu.
 
+#include "core/model/number_text.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/widgets/strength_chart.h"
 
-#include <QAreaSeries>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
-#include <QValueAxis>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -49,38 +46,63 @@ void Calculate(Fixture &f)
     f.trigger("act_single_caculate");
 }
 
-QChart *ShownChart(Fixture &f)
+const rebound::StrengthChartLayout &Shown(Fixture &f)
 {
-    return f.window().strengthChart()->chart();
+    return f.window().strengthChart()->chartLayout();
 }
 
 QList<double> Bars(Fixture &f)
 {
     QList<double> values;
-    for (QAbstractSeries *series : ShownChart(f)->series()) {
-        if (auto *bars = qobject_cast<QBarSeries *>(series)) {
-            const QBarSet *set = bars->barSets().front();
-            for (int i = 0; i < set->count(); ++i)
-                values << set->at(i);
-        }
-    }
+    for (const rebound::ChartBar &bar : Shown(f).bars)
+        values << bar.value;
     return values;
 }
 
-// Line name → its height; every line is horizontal across all bars.
-QMap<QString, double> Lines(Fixture &f, int zones)
+QStringList BarLabels(Fixture &f)
 {
+    QStringList labels;
+    for (const rebound::ChartBar &bar : Shown(f).bars)
+        labels << bar.label;
+    return labels;
+}
+
+// Line name → its height; every line is horizontal across the whole plot,
+// at its value's height.
+QMap<QString, double> Lines(Fixture &f)
+{
+    const rebound::StrengthChartLayout &shown = Shown(f);
     QMap<QString, double> lines;
-    for (QAbstractSeries *series : ShownChart(f)->series()) {
-        if (auto *line = qobject_cast<QLineSeries *>(series)) {
-            const QList<QPointF> points = line->points();
-            if (points.size() != 2 || points[0].y() != points[1].y() || points[0].x() != -0.5 ||
-                points[1].x() != zones - 0.5)
-                return {};
-            lines.insert(line->name(), points[0].y());
-        }
+    for (const rebound::ChartLine &line : shown.lines) {
+        const QLineF &drawn = line.line;
+        if (drawn.y1() != drawn.y2() || drawn.y1() != shown.YOf(line.value) || drawn.x1() != shown.plot.left() ||
+            drawn.x2() != shown.plot.right())
+            return {};
+        lines.insert(line.name, line.value);
     }
     return lines;
+}
+
+QStringList Labels(const rebound::ChartAxis &axis)
+{
+    QStringList labels;
+    for (const rebound::ChartTick &tick : axis.ticks)
+        labels << tick.label;
+    return labels;
+}
+
+QStringList LegendNames(Fixture &f)
+{
+    QStringList names;
+    for (const rebound::ChartLegendEntry &entry : Shown(f).legend)
+        names << entry.name;
+    return names;
+}
+
+// The two decimals of the window's fields.
+QString Fixed2(double value)
+{
+    return QString::fromStdString(rebound::FixedText(value, 2, rebound::Ties::AwayFromZero));
 }
 
 double Rounded2(float value)
@@ -118,27 +140,67 @@ private slots:
     {
         Fixture f;
         MakeZones(f, {30, 32, 34, 28});
-        // Nothing calculated yet: zero bars, no lines, and the title says so.
+        // Nothing calculated yet: zero bars without values, no lines, and
+        // the title says so.
         QCOMPARE(Bars(f), (QList<double>{0, 0, 0, 0}));
-        QVERIFY(Lines(f, 4).isEmpty());
-        QCOMPARE(ShownChart(f)->title(), QStringLiteral("测区砂浆强度（尚未计算）"));
+        QCOMPARE(BarLabels(f), (QStringList{"", "", "", ""}));
+        QVERIFY(Lines(f).isEmpty());
+        QCOMPARE(Shown(f).title, QStringLiteral("测区砂浆强度（尚未计算）"));
+        QCOMPARE(LegendNames(f), QStringList{QStringLiteral("测区强度")});
 
         Calculate(f);
         const rebound::ReboundFile &p = f.project();
         QList<double> expected;
-        for (std::size_t i = 0; i < p.ComponentCount(); ++i)
+        QStringList labels;
+        for (std::size_t i = 0; i < p.ComponentCount(); ++i) {
             expected << Rounded2(p.GetComponent(i)->mean_strength);
+            labels << QString::number(expected.back(), 'g', 6);
+        }
         QCOMPARE(Bars(f), expected);
+        QCOMPARE(BarLabels(f), labels);
         QVERIFY(expected[3] < expected[0] && expected[0] < expected[2]);
-        const QMap<QString, double> lines = Lines(f, 4);
+        const QMap<QString, double> lines = Lines(f);
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.value(rebound::MeanLineName(p.zone_strength_mean)), double(p.zone_strength_mean));
         QCOMPARE(lines.value(rebound::MinimumLineName(p.zone_strength_min)), double(p.zone_strength_min));
         QCOMPARE(lines.value(rebound::AssessedLineName(p.assessed_strength)), double(p.assessed_strength));
         QVERIFY(lines.firstKey().contains(QStringLiteral(" MPa")));
-        QCOMPARE(ShownChart(f)->title(), QStringLiteral("测区砂浆强度"));
-        auto *axis = qobject_cast<QValueAxis *>(ShownChart(f)->axes(Qt::Vertical).front());
-        QVERIFY(axis && axis->max() >= expected[2]);
+        const QStringList legend{QStringLiteral("测区强度"), rebound::MeanLineName(p.zone_strength_mean),
+                                 rebound::MinimumLineName(p.zone_strength_min),
+                                 rebound::AssessedLineName(p.assessed_strength)};
+        QCOMPARE(LegendNames(f), legend);
+        QCOMPARE(Shown(f).title, QStringLiteral("测区砂浆强度"));
+
+        // Both axes: every zone numbered; the strength from nought to a round
+        // number with room above the highest bar, at round steps with one
+        // decimal.
+        const rebound::StrengthChartLayout &shown = Shown(f);
+        QCOMPARE(shown.zone_axis.title, QStringLiteral("测区序号"));
+        QCOMPARE(Labels(shown.zone_axis), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(shown.strength_axis.title, QStringLiteral("强度(MPa)"));
+        const std::vector<rebound::ChartTick> &ticks = shown.strength_axis.ticks;
+        QCOMPARE(shown.strength_axis.min, 0.0);
+        QVERIFY(shown.strength_axis.max >= expected[2] * 1.15);
+        QVERIFY(ticks.size() >= 3 && ticks.size() <= 11);
+        QCOMPARE(ticks.front().value, shown.strength_axis.min);
+        QCOMPARE(ticks.back().value, shown.strength_axis.max);
+        const double step = ticks[1].value - ticks[0].value;
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+        QVERIFY2(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 5) < 1e-9,
+                 qPrintable(QString::number(step)));
+        for (const rebound::ChartTick &tick : ticks)
+            QCOMPARE(tick.label, QString::number(tick.value, 'f', 1));
+
+        // Each bar stands on nought at its zone's number, as tall as its
+        // value, its value written at its foot.
+        for (const rebound::ChartBar &bar : shown.bars) {
+            const double x = shown.zone_axis.ticks[bar.index].at;
+            QVERIFY(std::abs(bar.rect.center().x() - x) <= 1.0);
+            QVERIFY(std::abs(bar.rect.bottom() - shown.YOf(0)) <= 1.0);
+            QVERIFY(std::abs(bar.rect.top() - shown.YOf(bar.value)) <= 1.0);
+            QVERIFY(std::abs(bar.label_rect.center().x() - x) <= 1.0);
+            QVERIFY(bar.label_rect.bottom() < bar.rect.bottom() && bar.label_rect.top() > bar.rect.bottom() - 30);
+        }
 
         // An edit changes nothing until the next calculation.
         f.trigger("act_create_component");
@@ -153,7 +215,7 @@ private slots:
         f.prompter.open_answers << f.path("unit.prj");
         f.trigger("FileOpen1");
         QCOMPARE(Bars(f), expected + QList<double>{0});
-        QCOMPARE(Lines(f, 5).size(), 3);
+        QCOMPARE(Lines(f).size(), 3);
     }
 
     void manyZonesAreNumberedAtIntervals()
@@ -165,12 +227,12 @@ private slots:
         f.window().RefreshAll();
         Calculate(f);
         QCOMPARE(Bars(f).size(), 40);
-        auto *axis = qobject_cast<QCategoryAxis *>(ShownChart(f)->axes(Qt::Horizontal).front());
-        QVERIFY(axis);
-        QCOMPARE(axis->categoriesLabels(), (QStringList{"1", "5", "10", "15", "20", "25", "30", "35", "40"}));
+        QCOMPARE(Labels(Shown(f).zone_axis), (QStringList{"1", "5", "10", "15", "20", "25", "30", "35", "40"}));
+        // The numbers stand at their zones' bars.
+        for (const rebound::ChartTick &tick : Shown(f).zone_axis.ticks)
+            QCOMPARE(tick.value, tick.label.toDouble() - 1);
         // Forty value labels would run into each other.
-        auto *bars = qobject_cast<QBarSeries *>(ShownChart(f)->series().front());
-        QVERIFY(bars && !bars->isLabelsVisible());
+        QCOMPARE(BarLabels(f), QStringList(40));
     }
 
     void largeProjectsDrawTheRangeOfEachRunOfZones()
@@ -183,28 +245,66 @@ private slots:
         f.window().RefreshAll();
         Calculate(f);
         QVERIFY(Bars(f).isEmpty());
-        QAreaSeries *band = nullptr;
-        for (QAbstractSeries *series : ShownChart(f)->series())
-            band = band ? band : qobject_cast<QAreaSeries *>(series);
-        QVERIFY(band);
-        const QList<QPointF> high = band->upperSeries()->points();
-        const QList<QPointF> low = band->lowerSeries()->points();
-        QVERIFY(high.size() <= 600 && high.size() == low.size());
-        // The band reaches every zone's strength, and no further.
-        float top = -1.0f, bottom = 1e9f;
-        for (std::size_t i = 0; i < f.project().ComponentCount(); ++i) {
-            top = std::max(top, f.project().GetComponent(i)->mean_strength);
-            bottom = std::min(bottom, f.project().GetComponent(i)->mean_strength);
+        const rebound::StrengthChartLayout &shown = Shown(f);
+        const std::vector<rebound::ChartBand> &bands = shown.bands;
+        QVERIFY(!bands.empty() && bands.size() <= 600);
+        QCOMPARE(LegendNames(f).front(), QStringLiteral("测区强度（最小至最大）"));
+        // The runs follow each other from the first zone to the last, and
+        // each reaches its zones' strengths, and no further.
+        QCOMPARE(bands.front().first, 1);
+        QCOMPARE(bands.back().last, zones);
+        const rebound::ReboundFile &p = f.project();
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            if (b > 0)
+                QCOMPARE(bands[b].first, bands[b - 1].last + 1);
+            float low = 1e9f, high = -1.0f;
+            for (int zone = bands[b].first; zone <= bands[b].last; ++zone) {
+                low = std::min(low, p.GetComponent(zone - 1)->mean_strength);
+                high = std::max(high, p.GetComponent(zone - 1)->mean_strength);
+            }
+            QCOMPARE(bands[b].low, double(low));
+            QCOMPARE(bands[b].high, double(high));
+            QCOMPARE(bands[b].upper.y(), shown.YOf(high));
         }
-        const auto y = [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); };
-        QCOMPARE(std::max_element(high.begin(), high.end(), y)->y(), double(top));
-        QCOMPARE(std::min_element(low.begin(), low.end(), y)->y(), double(bottom));
-        // Zone numbers on a value axis, whole at round numbers.
-        auto *axis = qobject_cast<QValueAxis *>(ShownChart(f)->axes(Qt::Horizontal).front());
-        QVERIFY(axis);
-        QCOMPARE(axis->min(), 0.5);
-        QCOMPARE(axis->max(), zones + 0.5);
-        QCOMPARE(axis->labelFormat(), QStringLiteral("%.0f"));
+        // Zone numbers on a scale, whole at round numbers.
+        QCOMPARE(shown.zone_axis.min, 0.5);
+        QCOMPARE(shown.zone_axis.max, zones + 0.5);
+        QVERIFY(!shown.zone_axis.ticks.empty() && shown.zone_axis.ticks.size() <= 10);
+        for (const rebound::ChartTick &tick : shown.zone_axis.ticks)
+            QCOMPARE(tick.label, QString::number(static_cast<long long>(tick.value)));
+
+        // Pointing at a run names its zones and their range.
+        const rebound::ChartBand &band = bands[bands.size() / 2];
+        const QPointF middle((band.upper + band.lower) / 2);
+        QCOMPARE(shown.ToolTipAt(middle, f.window().strengthChart()->data()),
+                 QStringLiteral("测区%1–%2：最小 %3 MPa，最大 %4 MPa")
+                     .arg(band.first)
+                     .arg(band.last)
+                     .arg(Fixed2(band.low), Fixed2(band.high)));
+        QVERIFY(
+            shown.ToolTipAt(QPointF(middle.x(), shown.plot.top() + 1), f.window().strengthChart()->data()).isEmpty());
+    }
+
+    void pointingAtABarNamesItsZone()
+    {
+        Fixture f;
+        MakeZones(f, {30, 40, 35});
+        f.project().GetComponent(1)->component_name = rebound::Utf8ToGbk("二层B轴墙").bytes;
+        Calculate(f);
+        f.window().findChild<QTabWidget *>("GridTabs")->setCurrentIndex(1);
+        rebound::StrengthChart *chart = f.window().strengthChart();
+        const rebound::StrengthChartLayout &shown = chart->chartLayout();
+        const QPoint on_bar = shown.bars[1].rect.center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, on_bar, chart->mapToGlobal(on_bar));
+        QApplication::sendEvent(chart, &help);
+        QCOMPARE(QToolTip::text(),
+                 QStringLiteral("测区2 二层B轴墙：%1 MPa").arg(Fixed2(f.project().GetComponent(1)->mean_strength)));
+        // Above the bar, between the bars and outside the plot: nothing.
+        const QRectF bar = shown.bars[1].rect;
+        for (const QPointF point : {QPointF(bar.center().x(), shown.plot.top() + 1),
+                                    QPointF((bar.right() + shown.bars[2].rect.left()) / 2, bar.bottom() - 1),
+                                    QPointF(bar.center().x(), shown.plot.bottom() + 5)})
+            QVERIFY(shown.ToolTipAt(point, chart->data()).isEmpty());
     }
 
     void storedValuesThatAreNoNumbersDrawNothingStrange()
@@ -216,11 +316,24 @@ private slots:
         QVERIFY2(f.prompter.messages.isEmpty(), qPrintable(f.prompter.messages.join('\n')));
         for (double value : Bars(f))
             QVERIFY(std::isfinite(value));
-        for (double value : Lines(f, Bars(f).size()))
+        for (double value : Lines(f))
             QVERIFY(std::isfinite(value));
-        auto *axis = qobject_cast<QValueAxis *>(ShownChart(f)->axes(Qt::Vertical).front());
-        QVERIFY(std::isfinite(axis->min()) && std::isfinite(axis->max()) && axis->max() > axis->min());
+        const rebound::ChartAxis &axis = Shown(f).strength_axis;
+        QVERIFY(std::isfinite(axis.min) && std::isfinite(axis.max) && axis.max > axis.min);
         QVERIFY(!f.window().strengthChart()->render(QSize(400, 300)).isNull());
+    }
+
+    // What the tab shows and what the export writes is one picture.
+    void screenAndExportDrawTheSame()
+    {
+        Fixture f;
+        MakeZones(f, {30, 40, 35});
+        Calculate(f);
+        rebound::StrengthChart chart;
+        chart.showProject(f.project());
+        chart.resize(rebound::StrengthChart::kExportSize);
+        const QImage shown = chart.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shown, chart.render());
     }
 
     void chartExportsAsPng()

@@ -1,399 +1,225 @@
 #include "ui/widgets/strength_chart.h"
 
 #include "core/io/atomic_write.h"
-#include "core/model/header_fields.h"
-#include "core/model/number_text.h"
-#include "ui/base/gbk_text.h"
 
-#include <QAreaSeries>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QBuffer>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
-#include <QGraphicsScene>
+#include <QEvent>
+#include <QHelpEvent>
 #include <QImage>
-#include <QLineSeries>
 #include <QPainter>
+#include <QPolygonF>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolTip>
-#include <QVBoxLayout>
-#include <QValueAxis>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace rebound {
 
 namespace {
 
-// Beyond this many zones the value labels on the bars run into each other.
-constexpr int kMaxLabelledBars = 30;
-// Beyond this many zones a bar per zone is thinner than a pixel and costs a
-// graphics item each: the chart draws the band between the lowest and the
-// highest zone strength of each run of neighbouring zones instead, at most
-// kMaxBands runs, however large the project.
-constexpr int kMaxBars = 400;
-constexpr int kMaxBands = 600;
+const QColor kText(40, 40, 40);
+const QColor kGrid(228, 228, 228);
+const QColor kAxis(150, 150, 150);
+constexpr double kTickLength = 4.0;
 
-double Shown(float value)
+// A one-pixel line through the middle of the pixel row or column, so that
+// it stays sharp with antialiasing on.
+double Sharp(double at)
 {
-    return std::isfinite(value) ? static_cast<double>(value) : 0.0;
+    return std::floor(at) + 0.5;
 }
 
-double LineValue(float value)
+void PaintAxes(QPainter &painter, const StrengthChartLayout &layout)
 {
-    return std::isfinite(value) ? static_cast<double>(value) : std::nan("");
-}
-
-QString Fixed(double value, int decimals)
-{
-    return QString::fromStdString(FixedText(value, decimals, Ties::AwayFromZero));
-}
-
-// Every zone has its number under its bar while they fit; beyond that the
-// numbers 1, k, 2k, … at their bars.
-QAbstractAxis *ZoneAxis(const StrengthChartData &data)
-{
-    const int zones = static_cast<int>(data.categories.size());
-    if (zones <= kMaxLabelledBars) {
-        auto *axis = new QBarCategoryAxis;
-        axis->append(data.categories);
-        return axis;
+    const QRectF &plot = layout.plot;
+    painter.setFont(layout.text_font);
+    for (const ChartTick &tick : layout.strength_axis.ticks) {
+        const double y = Sharp(tick.at);
+        painter.setPen(QPen(kGrid, 1));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(QPen(kAxis, 1));
+        painter.drawLine(QPointF(plot.left() - kTickLength, y), QPointF(plot.left(), y));
+        painter.setPen(kText);
+        painter.drawText(tick.label_rect, Qt::AlignRight | Qt::AlignVCenter, tick.label);
     }
-    // 5, 10, 20, 50, 100, …: the first that leaves at most 20 numbers.
-    const auto step = [zones] {
-        for (long long scale = 1;; scale *= 10) {
-            for (long long first : {5, 10, 20}) {
-                if (zones / (first * scale) <= 20)
-                    return static_cast<int>(first * scale);
-            }
-        }
-    }();
-    auto *axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setStartValue(-0.5);
-    axis->append(QStringLiteral("1"), 0);
-    for (long long number = step; number <= zones; number += step)
-        axis->append(QString::number(number), static_cast<double>(number - 1));
-    axis->setRange(-0.5, zones - 0.5);
-    axis->setGridLineVisible(false);
-    return axis;
+    for (const ChartTick &tick : layout.zone_axis.ticks) {
+        const double x = Sharp(tick.at);
+        painter.setPen(QPen(kAxis, 1));
+        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + kTickLength));
+        painter.setPen(kText);
+        painter.drawText(tick.label_rect, Qt::AlignCenter, tick.label);
+    }
+    painter.setPen(QPen(kAxis, 1));
+    painter.drawLine(QPointF(Sharp(plot.left()), plot.top()), QPointF(Sharp(plot.left()), plot.bottom()));
+    painter.drawLine(QPointF(plot.left(), Sharp(plot.bottom())), QPointF(plot.right(), Sharp(plot.bottom())));
+
+    painter.setFont(layout.axis_font);
+    painter.setPen(kText);
+    painter.drawText(layout.zone_axis.title_rect, Qt::AlignHCenter | Qt::AlignTop, layout.zone_axis.title);
+    // The strength axis' title reads upwards beside its numbers.
+    const QRectF &upright = layout.strength_axis.title_rect;
+    painter.save();
+    painter.translate(upright.center());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-upright.height() / 2, -upright.width() / 2, upright.height(), upright.width()),
+                     Qt::AlignCenter, layout.strength_axis.title);
+    painter.restore();
 }
 
-QLineSeries *HorizontalLine(QChart &chart, const QString &name, double value, double from, double to, const QPen &pen)
+void PaintBarsAndBands(QPainter &painter, const StrengthChartLayout &layout)
 {
-    auto *line = new QLineSeries;
-    line->setName(name);
-    line->setPen(pen);
-    line->append(from, value);
-    line->append(to, value);
-    chart.addSeries(line);
-    return line;
-}
-
-// The x axis of the band chart: zone numbers (序号) on a value axis, ticks
-// at round numbers so every label is whole.
-QValueAxis *ZoneNumberAxis(int zones)
-{
-    auto *axis = new QValueAxis;
-    axis->setRange(0.5, zones + 0.5);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0.0);
-    double step = 1.0;
-    for (double scale = 1.0; zones / step > 10; scale *= 10) {
-        for (double first : {1.0, 2.0, 5.0}) {
-            step = first * scale;
-            if (zones / step <= 10)
-                break;
+    const QPen border(BarColor().darker(140), 1);
+    for (const ChartBar &bar : layout.bars) {
+        if (bar.rect.height() <= 0)
+            continue;
+        painter.fillRect(bar.rect, BarColor());
+        if (bar.rect.width() >= 3) {
+            painter.setPen(border);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(bar.rect.adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
-    axis->setTickInterval(step);
-    axis->setLabelFormat(QStringLiteral("%.0f"));
-    axis->setGridLineVisible(false);
-    return axis;
+    if (!layout.bands.empty()) {
+        QPolygonF band;
+        band.reserve(static_cast<qsizetype>(2 * layout.bands.size()));
+        for (const ChartBand &part : layout.bands)
+            band << part.upper;
+        for (auto part = layout.bands.rbegin(); part != layout.bands.rend(); ++part)
+            band << part->lower;
+        painter.setPen(border);
+        painter.setBrush(BarColor());
+        painter.drawPolygon(band);
+    }
 }
 
-// Each band: the zones [first, last] (序号), their lowest and highest strength.
-struct Band {
-    int first;
-    int last;
-    double low;
-    double high;
-};
-
-std::vector<Band> Bands(const QList<double> &strengths)
+// Dark on the light bar, and on the white above a bar too short to hold its
+// label; over the lines, on a pale ground of its own, so that a line at the
+// height of the values does not cross them out.
+void PaintBarLabels(QPainter &painter, const StrengthChartLayout &layout)
 {
-    const int zones = static_cast<int>(strengths.size());
-    const int count = std::min(kMaxBands, std::max(1, zones / 2));
-    std::vector<Band> bands;
-    bands.reserve(static_cast<std::size_t>(count));
-    for (int b = 0; b < count; ++b) {
-        const int begin = static_cast<int>(static_cast<long long>(b) * zones / count);
-        const int end = static_cast<int>(static_cast<long long>(b + 1) * zones / count);
-        const auto [low, high] = std::minmax_element(strengths.begin() + begin, strengths.begin() + end);
-        bands.push_back({begin + 1, end, *low, *high});
+    painter.setFont(layout.bar_label_font);
+    for (const ChartBar &bar : layout.bars) {
+        if (bar.label.isEmpty())
+            continue;
+        painter.fillRect(bar.label_rect.adjusted(-2, 0, 2, 0), QColor(255, 255, 255, 170));
+        painter.setPen(QColor(20, 20, 20));
+        painter.drawText(bar.label_rect, Qt::AlignCenter, bar.label);
     }
-    return bands;
 }
 
-QAbstractSeries *BandSeries(QChart &chart, const QList<double> &strengths, QAbstractAxis *x_axis, QAbstractAxis *y_axis)
+void PaintLegend(QPainter &painter, const StrengthChartLayout &layout)
 {
-    const std::vector<Band> bands = Bands(strengths);
-    auto *upper = new QLineSeries;
-    auto *lower = new QLineSeries;
-    for (const Band &band : bands) {
-        const double middle = (band.first + band.last) / 2.0;
-        upper->append(middle, band.high);
-        lower->append(middle, band.low);
-    }
-    auto *area = new QAreaSeries(upper, lower);
-    area->setName(QStringLiteral("测区强度（最小至最大）"));
-    area->setColor(BarColor());
-    area->setBorderColor(BarColor().darker(140));
-    chart.addSeries(area);
-    area->attachAxis(x_axis);
-    area->attachAxis(y_axis);
-    // Pointing at the band tells which zones that part of it covers.
-    QObject::connect(area, &QAreaSeries::hovered, &chart, [bands](const QPointF &point, bool state) {
-        if (!state) {
-            QToolTip::hideText();
-            return;
+    painter.setFont(layout.text_font);
+    for (const ChartLegendEntry &entry : layout.legend) {
+        if (entry.box) {
+            painter.fillRect(entry.marker, entry.fill);
+            painter.setPen(entry.pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(entry.marker.adjusted(0.5, 0.5, -0.5, -0.5));
+        } else {
+            painter.setPen(entry.pen);
+            const double y = entry.marker.center().y();
+            painter.drawLine(QPointF(entry.marker.left(), y), QPointF(entry.marker.right(), y));
         }
-        const auto at = std::min_element(bands.begin(), bands.end(), [&point](const Band &a, const Band &b) {
-            return std::abs((a.first + a.last) / 2.0 - point.x()) < std::abs((b.first + b.last) / 2.0 - point.x());
-        });
-        if (at == bands.end())
-            return;
-        QToolTip::showText(QCursor::pos(), QStringLiteral("测区%1–%2：最小 %3 MPa，最大 %4 MPa")
-                                               .arg(at->first)
-                                               .arg(at->last)
-                                               .arg(Fixed(at->low, 2), Fixed(at->high, 2)));
-    });
-    return area;
-}
-
-// One bar per zone, with its strength on it while the labels fit.
-void AddBars(QChart &chart, const StrengthChartData &data, QAbstractAxis *x_axis, QAbstractAxis *y_axis)
-{
-    const int zones = static_cast<int>(data.strengths.size());
-    auto *bars = new QBarSet(QStringLiteral("测区强度"));
-    bars->setColor(BarColor());
-    bars->setBorderColor(BarColor().darker(140));
-    // Each bar carries its label's value: the zone strength with the zone
-    // panel's two decimals.
-    for (double value : data.strengths)
-        bars->append(Fixed(value, 2).toDouble());
-    auto *series = new QBarSeries;
-    series->append(bars);
-    series->setBarWidth(zones < 4 ? 0.4 : 0.7);
-    series->setLabelsVisible(data.calculated && zones <= kMaxLabelledBars);
-    // At the foot of the bar, where the lines rarely run; dark on the light
-    // bar, and on the white above a bar too short to hold its label.
-    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideBase);
-    bars->setLabelColor(QColor(20, 20, 20));
-    QFont label_font = bars->labelFont();
-    label_font.setBold(true);
-    bars->setLabelFont(label_font);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPrecision(6);
-    chart.addSeries(series);
-    series->attachAxis(x_axis);
-    series->attachAxis(y_axis);
-
-    // Pointing at a bar tells which zone it is.
-    QObject::connect(
-        series, &QBarSeries::hovered, &chart,
-        [names = data.zone_names, values = data.strengths](bool status, int index, QBarSet *) {
-            if (!status || index < 0 || index >= names.size()) {
-                QToolTip::hideText();
-                return;
-            }
-            QToolTip::showText(
-                QCursor::pos(),
-                QStringLiteral("测区%1 %2：%3 MPa").arg(index + 1).arg(names[index]).arg(Fixed(values[index], 2)));
-        });
+        painter.setPen(kText);
+        painter.drawText(entry.text_rect, Qt::AlignLeft | Qt::AlignVCenter, entry.name);
+    }
 }
 
 } // namespace
 
-StrengthChartData StrengthChartData::FromProject(const ReboundFile &project)
+void PaintStrengthChart(QPainter &painter, const StrengthChartLayout &layout)
 {
-    StrengthChartData data;
-    bool any = false;
-    for (std::size_t i = 0; i < project.ComponentCount(); ++i) {
-        const ComponentInfo &zone = *project.GetComponent(i);
-        data.categories << QString::number(i + 1);
-        data.zone_names << DisplayText(zone.component_name);
-        data.strengths << Shown(zone.mean_strength);
-        any = any || data.strengths.back() != 0.0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(layout.bounds, Qt::white);
+    painter.setFont(layout.title_font);
+    painter.setPen(kText);
+    painter.drawText(layout.title_rect, Qt::AlignCenter, layout.title);
+
+    PaintAxes(painter, layout);
+    painter.save();
+    painter.setClipRect(layout.plot);
+    PaintBarsAndBands(painter, layout);
+    for (const ChartLine &line : layout.lines) {
+        painter.setPen(line.pen);
+        painter.drawLine(line.line);
     }
-    data.mean = LineValue(project.zone_strength_mean);
-    data.minimum = LineValue(project.zone_strength_min);
-    data.assessed = LineValue(project.assessed_strength);
-    for (double value : {data.mean, data.minimum, data.assessed})
-        any = any || (std::isfinite(value) && value != 0.0);
-    data.calculated = any;
-    return data;
+    PaintBarLabels(painter, layout);
+    painter.restore();
+    PaintLegend(painter, layout);
+    painter.restore();
 }
 
-QColor BarColor()
+void PaintStrengthChart(QPainter &painter, const QRectF &bounds, const StrengthChartData &data)
 {
-    return QColor(135, 175, 220);
+    PaintStrengthChart(painter, LayOutStrengthChart(data, bounds, painter.font()));
 }
 
-QString ChartTitle(const StrengthChartData &data)
-{
-    if (data.categories.isEmpty())
-        return QStringLiteral("测区砂浆强度（没有测区）");
-    return data.calculated ? QStringLiteral("测区砂浆强度") : QStringLiteral("测区砂浆强度（尚未计算）");
-}
-
-namespace {
-
-// "测区强度平均值 19.75 MPa": the label and decimals of the header panel.
-QString LineName(float ReboundFile::*member, double value)
-{
-    const ResultField &field = ResultFieldOf(member);
-    return QStringLiteral("%1 %2 %3")
-        .arg(QString::fromUtf8(field.label), Fixed(value, field.decimals), QString::fromUtf8(field.unit));
-}
-
-} // namespace
-
-QString MeanLineName(double value)
-{
-    return LineName(&ReboundFile::zone_strength_mean, value);
-}
-
-QString MinimumLineName(double value)
-{
-    return LineName(&ReboundFile::zone_strength_min, value);
-}
-
-QString AssessedLineName(double value)
-{
-    return LineName(&ReboundFile::assessed_strength, value);
-}
-
-QChart *BuildStrengthChart(const StrengthChartData &data)
-{
-    auto *chart = new QChart;
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setTitle(ChartTitle(data));
-    QFont title_font = chart->titleFont();
-    title_font.setPixelSize(16);
-    title_font.setBold(true);
-    chart->setTitleFont(title_font);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-
-    const int zones = static_cast<int>(data.strengths.size());
-    const bool banded = zones > kMaxBars;
-    QAbstractAxis *x_axis = banded ? static_cast<QAbstractAxis *>(ZoneNumberAxis(zones)) : ZoneAxis(data);
-    x_axis->setTitleText(QStringLiteral("测区序号"));
-    chart->addAxis(x_axis, Qt::AlignBottom);
-    // Bars sit at 0, 1, …; the band chart's x is the zone number itself.
-    const double left = banded ? 0.5 : -0.5;
-
-    double top = 0.0;
-    for (double value : data.strengths)
-        top = std::max(top, value);
-    for (double value : {data.mean, data.minimum, data.assessed}) {
-        if (std::isfinite(value))
-            top = std::max(top, value);
-    }
-    auto *y_axis = new QValueAxis;
-    y_axis->setTitleText(QStringLiteral("强度(MPa)"));
-    // Room above the highest bar for its label; a floor so an empty chart
-    // still has a scale.
-    y_axis->setRange(std::min(0.0, top), std::max(top * 1.15, 1.0));
-    y_axis->applyNiceNumbers();
-    y_axis->setLabelFormat(QStringLiteral("%.1f"));
-    chart->addAxis(y_axis, Qt::AlignLeft);
-    if (banded)
-        BandSeries(*chart, data.strengths, x_axis, y_axis);
-    else
-        AddBars(*chart, data, x_axis, y_axis);
-
-    if (zones > 0 && data.calculated) {
-        const struct {
-            double value;
-            QString name;
-            QPen pen;
-        } lines[] = {
-            {data.mean, MeanLineName(data.mean), QPen(QColor(34, 139, 34), 2)},
-            {data.minimum, MinimumLineName(data.minimum), QPen(QColor(230, 140, 0), 2, Qt::DashLine)},
-            {data.assessed, AssessedLineName(data.assessed), QPen(QColor(200, 30, 30), 3)},
-        };
-        for (const auto &line : lines) {
-            if (!std::isfinite(line.value))
-                continue;
-            QLineSeries *series_line = HorizontalLine(*chart, line.name, line.value, left, left + zones, line.pen);
-            series_line->attachAxis(x_axis);
-            series_line->attachAxis(y_axis);
-        }
-    }
-
-    return chart;
-}
-
-StrengthChart::StrengthChart(QWidget *parent) : QWidget(parent), view_(new QChartView)
+StrengthChart::StrengthChart(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("StrengthChart"));
-    view_->setObjectName(QStringLiteral("StrengthChartView"));
-    view_->setRenderHint(QPainter::Antialiasing);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QChart *StrengthChart::chart()
+const StrengthChartLayout &StrengthChart::chartLayout()
 {
-    if (stale_)
-        rebuild();
-    return view_->chart();
+    const QRectF bounds(rect());
+    if (stale_ || layout_.bounds != bounds) {
+        layout_ = LayOutStrengthChart(data_, bounds, font());
+        stale_ = false;
+    }
+    return layout_;
 }
 
 void StrengthChart::showProject(const ReboundFile &project)
 {
     data_ = StrengthChartData::FromProject(project);
     stale_ = true;
-    if (isVisible())
-        rebuild();
+    update();
 }
 
-void StrengthChart::showEvent(QShowEvent *event)
+void StrengthChart::paintEvent(QPaintEvent *)
 {
-    if (stale_)
-        rebuild();
-    QWidget::showEvent(event);
+    QPainter painter(this);
+    PaintStrengthChart(painter, chartLayout());
 }
 
-void StrengthChart::rebuild()
+void StrengthChart::changeEvent(QEvent *event)
 {
-    stale_ = false;
-    // The view gives up the old chart without deleting it.
-    QChart *old = view_->chart();
-    view_->setChart(BuildStrengthChart(data_));
-    delete old;
+    if (event->type() == QEvent::FontChange) {
+        stale_ = true;
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool StrengthChart::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // Pointing at a bar tells which zone it is; at the band, which zones
+    // that part of it covers.
+    const auto *help = static_cast<QHelpEvent *>(event);
+    QRectF area;
+    const QString text = chartLayout().ToolTipAt(help->pos(), data_, &area);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, this, area.toAlignedRect());
+    }
+    return true;
 }
 
 QImage StrengthChart::render(QSize size) const
 {
-    QGraphicsScene scene;
-    QChart *chart = BuildStrengthChart(data_);
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area(QPointF(0, 0), QSizeF(size));
-    scene.render(&painter, area, area);
+    PaintStrengthChart(painter, LayOutStrengthChart(data_, QRectF(QPointF(0, 0), QSizeF(size)), font()));
     return image;
 }
 

@@ -3,46 +3,26 @@
 // horizontal lines for the unit's mean and minimum zone strength and its
 // assessed strength. It shows what the project holds, so it changes when the
 // header panel's results do (New, Open, a calculation), not with every edit.
+// Drawn with QPainter alone, from StrengthChartLayout, on screen and in the
+// exported picture alike.
 
 #include "core/base/io_result.h"
 #include "core/model/rebound_file.h"
+#include "ui/widgets/strength_chart_layout.h"
 
-#include <QColor>
-#include <QList>
 #include <QSize>
-#include <QStringList>
 #include <QWidget>
 
-class QChart;
-class QChartView;
+class QPainter;
 class QTabWidget;
 class QTableView;
 
 namespace rebound {
 
-struct StrengthChartData {
-    QStringList categories;  // "1", "2", …: the zone list's 序号
-    QStringList zone_names;  // the zones' numbers (测区编号), for the tool tips
-    QList<double> strengths; // mean_strength of every zone; not finite → 0
-    // The unit results; NaN when the stored value is not finite (no line).
-    double mean = 0.0;
-    double minimum = 0.0;
-    double assessed = 0.0;
-    // False while every value is 0: nothing has been calculated yet.
-    bool calculated = false;
-
-    static StrengthChartData FromProject(const ReboundFile &project);
-};
-
-QColor BarColor();
-// Texts of the legend entries and the title.
-QString ChartTitle(const StrengthChartData &data);
-QString MeanLineName(double value);
-QString MinimumLineName(double value);
-QString AssessedLineName(double value);
-
-// A new chart of `data`, owned by the caller.
-QChart *BuildStrengthChart(const StrengthChartData &data);
+// Paints `layout` on white within its bounds.
+void PaintStrengthChart(QPainter &painter, const StrengthChartLayout &layout);
+// Lays `data` out in `bounds` with the painter's font and paints it.
+void PaintStrengthChart(QPainter &painter, const QRectF &bounds, const StrengthChartData &data);
 
 class StrengthChart final : public QWidget {
     Q_OBJECT
@@ -52,12 +32,12 @@ public:
 
     explicit StrengthChart(QWidget *parent = nullptr);
 
-    // Takes the project's values; the chart itself is drawn anew when it is
-    // next seen (a hidden tab costs nothing, however many zones).
+    // Takes the project's values; the chart itself is laid out anew when it
+    // is next painted (a hidden tab costs nothing, however many zones).
     void showProject(const ReboundFile &project);
     const StrengthChartData &data() const { return data_; }
-    // The chart on show, brought up to date first.
-    QChart *chart();
+    // What is on show at the widget's size, brought up to date first.
+    const StrengthChartLayout &chartLayout();
 
     // The chart drawn at `size` on white, whatever is on screen.
     QImage render(QSize size = kExportSize) const;
@@ -65,13 +45,13 @@ public:
     IoResult savePng(const QString &path) const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
-    void rebuild();
-
     StrengthChartData data_;
-    QChartView *view_;
+    StrengthChartLayout layout_;
     bool stale_ = true;
 };
 

@@ -40,8 +40,9 @@ public:
     std::string Text()
     {
         static const std::vector<std::string> pool = {
-            "", "教学楼", "1号住宅楼", "某某建设有限公司", "M7.5", "2026/12/13", "GB/T 50315", "a,b", "说\"明\"",
-            "=SUM(A1)", "制\t表", "检测所", "砖砌体", "xxx", "新测区", "（一）层", "abc"};
+            "",           "教学楼", "1号住宅楼", "某某建设有限公司", "M7.5",   "2026/12/13",
+            "GB/T 50315", "a,b",    "说\"明\"",  "=SUM(A1)",         "制\t表", "检测所",
+            "砖砌体",     "xxx",    "新测区",    "（一）层",         "abc"};
         std::string text = pool[static_cast<std::size_t>(Between(0, static_cast<int>(pool.size()) - 1))];
         if (OneIn(4))
             text += std::to_string(Between(1, 999));

@@ -8,11 +8,11 @@ set -euo pipefail
 REBOUND_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libsimpleini-dev libcli11-dev
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 libxlsxwriter-dev
+  qt6-base-dev qt6-base-dev-tools libxlsxwriter-dev
   # The Word export packs its parts with minizip (libxlsxwriter's zip library too).
   libminizip-dev
-  # Report pictures: SVG drawn as vectors, PNG decoded through libpng itself.
-  qt6-svg-dev libpng-dev
+  # Report pictures: PNG decoded through libpng itself (SVG by our own reader).
+  libpng-dev
   # SHA-256 of imported files, observations and the change record (libcrypto).
   libssl-dev
   # Not used by the program, but Qt Gui's OpenGL lookup records EGL and GLU
@@ -37,7 +37,7 @@ REBOUND_PACKAGES=(
 # link, installed for ARCH alongside this machine's (multiarch).
 REBOUND_CROSS_TOOLS=(crossbuild-essential-@ARCH@ qemu-user dpkg-dev)
 REBOUND_CROSS_LIBRARIES=(
-  qt6-base-dev libqt6svg6 qt6-svg-dev libpng-dev libxlsxwriter-dev libsimpleini-dev libminizip-dev libssl-dev
+  qt6-base-dev libpng-dev libxlsxwriter-dev libsimpleini-dev libminizip-dev libssl-dev
   libegl-dev libglu1-mesa-dev
 )
 

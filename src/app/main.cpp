@@ -9,6 +9,7 @@
 #include "platform/base_directory.h"
 #include "platform/locale_dates.h"
 #include "ui/base/app_texts.h"
+#include "ui/base/svg_icon.h"
 #include "ui/dialogs/qt_prompter.h"
 #include "ui/window/app_windows.h"
 #include "ui/window/file_drop.h"
@@ -40,7 +41,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(rebound::ApplicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(REBOUND_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    QApplication::setWindowIcon(rebound::SvgIcon(QStringLiteral(":/icons/app.svg")));
     QApplication::setDesktopFileName(QStringLiteral("org.example.rebound"));
     rebound::InstallQtTranslation(app);
 

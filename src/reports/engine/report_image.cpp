@@ -1,11 +1,12 @@
 #include "reports/engine/report_image.h"
 
+#include "reports/engine/svg_picture.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QtEndian>
 
 #include <png.h>
@@ -176,9 +177,15 @@ std::shared_ptr<const ReportImage> ReportImage::FromData(const QByteArray &data,
     QSizeF dots(kScreenDotsPerMetre, kScreenDotsPerMetre); // per metre
     QSize size;
     if (format == "svg") {
-        image->svg_ = std::make_unique<QSvgRenderer>(data);
-        size = image->svg_->defaultSize();
-        if (!image->svg_->isValid() || size.isEmpty()) {
+        QString why;
+        std::optional<SvgPicture> svg = SvgPicture::Parse(data, &why);
+        if (!svg) {
+            *reason = QStringLiteral("不能画成SVG图片：%1").arg(why);
+            return nullptr;
+        }
+        image->svg_ = std::make_unique<SvgPicture>(std::move(*svg));
+        size = image->svg_->DefaultSize().toSize();
+        if (size.isEmpty()) {
             *reason = Damaged("SVG");
             return nullptr;
         }
@@ -237,7 +244,7 @@ void ReportImage::Paint(QPainter &painter, const QRectF &rect) const
         // A picture inside the drawing is not compressed lossily either.
         painter.save();
         painter.setRenderHint(QPainter::LosslessImageRendering, true);
-        svg_->render(&painter, rect);
+        svg_->Render(painter, rect);
         painter.restore();
         return;
     }
@@ -259,7 +266,7 @@ QImage ReportImage::Render(QSize pixels) const
         return drawn;
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
-    svg_->render(&painter, QRectF(QPointF(0, 0), QSizeF(drawn.size())));
+    svg_->Render(painter, QRectF(QPointF(0, 0), QSizeF(drawn.size())));
     return drawn;
 }
 

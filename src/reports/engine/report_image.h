@@ -9,7 +9,6 @@
 #include <memory>
 
 class QPainter;
-class QSvgRenderer;
 
 // A picture of a template (letterhead logo, accreditation mark, seal): PNG,
 // JPEG or SVG, read whole when the template loads so that a file changed or
@@ -23,6 +22,8 @@ class QSvgRenderer;
 // libpng's own reader, whose messages stay with us, never with Qt's reader,
 // which lets libpng print English errors on the terminal.
 namespace rebound::report {
+
+class SvgPicture;
 
 class ReportImage {
 public:
@@ -54,7 +55,7 @@ public:
     static constexpr int kMaxPixels = 8000; // per side
 
 private:
-    std::unique_ptr<QSvgRenderer> svg_;
+    std::unique_ptr<SvgPicture> svg_;
     QImage raster_;
     QByteArray jpeg_;
     QSizeF natural_mm_;

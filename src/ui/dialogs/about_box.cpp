@@ -1,5 +1,7 @@
 #include "ui/dialogs/about_box.h"
 
+#include "ui/base/svg_icon.h"
+
 #include <QFont>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -25,7 +27,7 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
 
     auto *logo = new QLabel(panel);
     logo->setObjectName(QStringLiteral("ProgramIcon"));
-    logo->setPixmap(QIcon(QStringLiteral(":/icons/logo.svg")).pixmap(QSize(495, 78)));
+    logo->setPixmap(SvgIcon(QStringLiteral(":/icons/logo.svg")).pixmap(QSize(495, 78)));
     logo->setFixedSize(495, 78);
 
     auto *product = new QLabel(QStringLiteral("Kestrel 砂浆回弹仪处理软件"), panel);

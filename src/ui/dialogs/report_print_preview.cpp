@@ -3,6 +3,7 @@
 #include "reports/viewer/report_viewer.h"
 #include "ui/base/command_guard.h"
 #include "ui/base/prompter.h"
+#include "ui/base/svg_icon.h"
 #include "ui/dialogs/file_dialogs.h"
 
 #include <QFileInfo>
@@ -20,7 +21,7 @@ TReport_Print_Preview::TReport_Print_Preview(const ReboundFile &project, const R
 {
     setObjectName(QStringLiteral("Report_Print_Preview"));
     setWindowTitle(QStringLiteral("Osprey 数显回弹仪 - 打印预览"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/print_preview.svg")));
+    setWindowIcon(SvgIcon(QStringLiteral(":/icons/print_preview.svg")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     QFont tahoma(QStringLiteral("Tahoma"));

@@ -1,5 +1,7 @@
 #include "ui/window/main_actions.h"
 
+#include "ui/base/svg_icon.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QMainWindow>
@@ -19,7 +21,7 @@ QAction *MakeAction(QMainWindow &window, const char *name, const char *caption, 
     action->setStatusTip(QString::fromUtf8(hint));
     action->setToolTip(QString::fromUtf8(hint));
     if (icon)
-        action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon))));
+        action->setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon))));
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     return action;

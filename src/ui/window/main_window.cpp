@@ -4,6 +4,7 @@
 #include "ui/base/app_texts.h"
 #include "ui/base/gbk_text.h"
 #include "ui/base/prompter.h"
+#include "ui/base/svg_icon.h"
 #include "ui/base/trace.h"
 #include "ui/commands/action_binding.h"
 #include "ui/commands/calculation_command.h"
@@ -57,7 +58,7 @@ MainWindow::MainWindow(const LocaleDates &dates, Prompter &prompter, Rebound_Tes
     history_.SetStamper([this] { return recordStamp(); });
     setObjectName(QStringLiteral("SDIAppForm"));
     setWindowTitle(MainWindowCaption());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    setWindowIcon(SvgIcon(QStringLiteral(":/icons/app.svg")));
     setMinimumSize(800, 600);
     resize(1250, 846);
 

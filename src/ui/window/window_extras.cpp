@@ -1,6 +1,7 @@
 #include "ui/window/window_extras.h"
 
 #include "ui/base/prompter.h"
+#include "ui/base/svg_icon.h"
 #include "ui/base/trace.h"
 #include "ui/commands/action_binding.h"
 #include "ui/commands/export_commands.h"
@@ -23,7 +24,7 @@ QAction *MenuAction(QObject *owner, const char *name, const char *caption, const
     action->setStatusTip(QString::fromUtf8(hint));
     action->setToolTip(QString::fromUtf8(hint));
     if (icon)
-        action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon))));
+        action->setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon))));
     return action;
 }
 

@@ -15,6 +15,9 @@ int main(int argc, char **argv)
     // Large outputs (info of a large project) go out in big writes.
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Before the spreadsheet folder changes TMPDIR: this one lies in the
+    // temporary directory itself.
+    cli::UsePrivateRuntimeFolder();
     if (!args.empty() && (args.front() == "export-xlsx" || args.front() == "summary"))
         cli::UsePrivateWorkFolder();
     cli::HandleInterrupts();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -30,9 +31,32 @@ struct Placing {
     std::atomic<std::size_t> placed{0};
 };
 
+} // namespace
+
+} // namespace rebound::sys
+
+// The one state of the process. The command-line tool's back-ends are
+// modules with copies of the core of their own: each finds the executable's
+// by this name (exported by rebound-cli), so that a file a back-end puts in
+// place holds back the stop signals too and is counted once.
+extern "C" __attribute__((visibility("default"))) void *rebound_sys_placing_state()
+{
+    static auto *const state = new rebound::sys::Placing;
+    return state;
+}
+
+namespace rebound::sys {
+
+namespace {
+
 Placing &PlacingState()
 {
-    static Placing *const state = new Placing;
+    static Placing *const state = [] {
+        using Entry = void *(*)();
+        void *shared = ::dlsym(RTLD_DEFAULT, "rebound_sys_placing_state");
+        const Entry entry = shared ? reinterpret_cast<Entry>(shared) : &rebound_sys_placing_state;
+        return static_cast<Placing *>(entry());
+    }();
     return *state;
 }
 

@@ -74,4 +74,28 @@ inline std::optional<std::string> RunAs(User who, const std::function<std::strin
     return text;
 }
 
+// While it lives, the process acts as the unprivileged user in what the
+// system checks by the effective user (opening, writing, access): for a
+// test that cannot run in a child, as one of the window. Root gets back its
+// rights at the end. Where the test runs unprivileged already, nothing
+// changes.
+class ActingUnprivileged {
+public:
+    ActingUnprivileged()
+    {
+        if (::geteuid() == 0)
+            acting_ = ::setegid(kNoGroup) == 0 && ::seteuid(kNobody) == 0;
+    }
+    ~ActingUnprivileged()
+    {
+        if (acting_)
+            (void)!(::seteuid(0) == 0 && ::setegid(0) == 0);
+    }
+    ActingUnprivileged(const ActingUnprivileged &) = delete;
+    ActingUnprivileged &operator=(const ActingUnprivileged &) = delete;
+
+private:
+    bool acting_ = false;
+};
+
 } // namespace rebound::test

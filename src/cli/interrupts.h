@@ -23,10 +23,10 @@ void HandleInterrupts();
 // interrupt. Without one (it cannot be made) nothing changes.
 void UsePrivateWorkFolder();
 
-// Before any thread but the signals' own starts: a new folder in the
-// temporary directory becomes Qt's runtime folder (XDG_RUNTIME_DIR) for the
-// run, removed at exit and on an interrupt, so that a report leaves no
-// "runtime-<user>" folder behind.
+// For a command that starts Qt Gui, before any thread but the signals'
+// own starts: a new folder in the temporary directory becomes Qt's runtime
+// folder (XDG_RUNTIME_DIR) for the run, removed at exit and on an
+// interrupt, so that a report leaves no "runtime-<user>" folder behind.
 void UsePrivateRuntimeFolder();
 
 // A batch of `files` inputs begins, for the line an interrupt prints; it

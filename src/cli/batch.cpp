@@ -69,7 +69,6 @@ void RunJob(const CliCommand &command, const ParsedArgs &args, Job &job, const C
     } catch (const std::exception &error) {
         job.code = Fail(own, "文件[" + job.input + "]未能处理：内部错误：" + error.what());
     }
-    NoteBatchFileFinished();
 }
 
 // A failed input's messages as one text, for its JSON line.

@@ -1,11 +1,13 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP end rebound-cli with 128 + the signal and a
-// line on stderr (a batch says how many files it finished). Every temporary
-// the commands make has no name while it is written (core/io/atomic_write.h),
-// and an input replaced in place is replaced by one rename, so it is old or
-// new, never mixed. Only the spreadsheet library names its work files, each
-// for an instant before it unlinks it: it works in a folder of the run's
-// own, removed at the end and on an interrupt.
+// line on stderr (a batch says how many of its files were written). Every
+// temporary the commands make has no name while it is written
+// (core/io/atomic_write.h), and the signals wait while one has a name for
+// its rename: an input replaced in place is old or new, never mixed, and
+// nothing is left beside it. Only the spreadsheet library names its work
+// files, each for an instant before it unlinks it: it works in a folder of
+// the run's own, removed at the end and on an interrupt. Qt's runtime
+// folder is the run's own likewise.
 
 #include <cstddef>
 
@@ -21,8 +23,14 @@ void HandleInterrupts();
 // interrupt. Without one (it cannot be made) nothing changes.
 void UsePrivateWorkFolder();
 
-// A batch's progress, for the line an interrupt prints.
+// For a command that starts Qt Gui, before any thread but the signals'
+// own starts: a new folder in the temporary directory becomes Qt's runtime
+// folder (XDG_RUNTIME_DIR) for the run, removed at exit and on an
+// interrupt, so that a report leaves no "runtime-<user>" folder behind.
+void UsePrivateRuntimeFolder();
+
+// A batch of `files` inputs begins, for the line an interrupt prints; it
+// counts the files put in place from now on.
 void NoteBatchStarted(std::size_t files);
-void NoteBatchFileFinished();
 
 } // namespace rebound::cli

@@ -15,6 +15,13 @@ int main(int argc, char **argv)
     // Large outputs (info of a large project) go out in big writes.
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Only the report command starts Qt Gui (in the draw back-end), the one
+    // part that needs a runtime folder; for the others making and removing
+    // one would cost a few milliseconds of every run. Before the
+    // spreadsheet folder changes TMPDIR: this one lies in the temporary
+    // directory itself.
+    if (!args.empty() && args.front() == "report")
+        cli::UsePrivateRuntimeFolder();
     if (!args.empty() && (args.front() == "export-xlsx" || args.front() == "summary"))
         cli::UsePrivateWorkFolder();
     cli::HandleInterrupts();

@@ -201,8 +201,9 @@ Child Spawn(const std::vector<std::string> &args, const std::string &tmpdir)
 } // namespace
 
 // SIGINT to a batch once its first output is there: it ends with 128 + 2,
-// says how far it got, and leaves no temporary file or folder; every output
-// it left is whole, every input as it was.
+// says exactly how many files it wrote, and leaves no temporary file or
+// folder (its own nor Qt's); every output it left is whole, every input as
+// it was or, in place, replaced whole.
 TEST(CliOutputs, AnInterruptedBatchLeavesNothingBehind)
 {
     TempDir dir;
@@ -216,12 +217,13 @@ TEST(CliOutputs, AnInterruptedBatchLeavesNothingBehind)
         const char *command;
         int inputs;
         int zones;
-    } runs[] = {{"calc", 1000, 2000}, {"export-xlsx", 200, 500}};
+        bool in_place;
+    } runs[] = {{"calc", 1000, 2000, false}, {"export-xlsx", 200, 500, false}, {"calc", 1000, 2000, true}};
     for (const auto &r : runs) {
         const std::string command = r.command;
-        SCOPED_TRACE(command);
-        const std::string in = dir / ("in-" + command);
-        const std::string out = dir / ("out-" + command);
+        SCOPED_TRACE(command + (r.in_place ? " --in-place" : ""));
+        const std::string in = dir / ("in-" + command + (r.in_place ? "-in-place" : ""));
+        const std::string out = r.in_place ? in : dir / ("out-" + command);
         fs::create_directories(in);
         WriteProject(in + "/p0.prj", r.zones);
         const std::string bytes = ReadFileBytes(in + "/p0.prj");
@@ -232,11 +234,19 @@ TEST(CliOutputs, AnInterruptedBatchLeavesNothingBehind)
                 fs::create_hard_link(in + "/p0.prj", input);
             run_args.push_back(input);
         }
-        run_args.insert(run_args.end(), {"--out-dir", out});
+        if (r.in_place)
+            run_args.push_back("--in-place");
+        else
+            run_args.insert(run_args.end(), {"--out-dir", out});
+        // In place, an input replaced is a new file: no longer a link to p0.
+        const auto replaced = [&](const std::string &name) { return fs::hard_link_count(in + "/" + name) == 1; };
         const Child child = Spawn(run_args, tmpdir);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::error_code ignored;
-        while ((!fs::exists(out, ignored) || fs::is_empty(out, ignored)) && std::chrono::steady_clock::now() < deadline)
+        const auto started = [&] {
+            return r.in_place ? replaced("p0.prj") : fs::exists(out, ignored) && !fs::is_empty(out, ignored);
+        };
+        while (!started() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         ASSERT_EQ(::kill(child.pid, SIGINT), 0);
         int status = 0;
@@ -250,17 +260,24 @@ TEST(CliOutputs, AnInterruptedBatchLeavesNothingBehind)
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT) << err;
         EXPECT_NE(err.find("rebound-cli：已中断（信号2），已完成"), std::string::npos) << err;
-        EXPECT_NE(err.find("/" + std::to_string(r.inputs) + "个文件"), std::string::npos) << err;
         EXPECT_TRUE(fs::is_empty(tmpdir)) << Entries(tmpdir).front();
+        std::size_t written_files = 0;
         for (const std::string &name : Entries(out)) {
             EXPECT_NE(name.front(), '.') << name;
             if (command == "calc") {
                 ReboundFile written(kToday);
                 EXPECT_TRUE(written.Load(out + "/" + name)) << name;
             }
+            if (!r.in_place || replaced(name))
+                ++written_files;
         }
-        EXPECT_LT(Entries(out).size(), static_cast<std::size_t>(r.inputs));
+        EXPECT_NE(err.find("，已完成" + std::to_string(written_files) + "/" + std::to_string(r.inputs) + "个文件"),
+                  std::string::npos)
+            << err;
+        EXPECT_LT(written_files, static_cast<std::size_t>(r.inputs));
         EXPECT_EQ(Entries(in).size(), static_cast<std::size_t>(r.inputs));
-        EXPECT_EQ(ReadFileBytes(in + "/p7.prj"), bytes);
+        if (!r.in_place) {
+            EXPECT_EQ(ReadFileBytes(in + "/p7.prj"), bytes);
+        }
     }
 }

@@ -215,6 +215,10 @@ TEST(AtomicWrite, ReadOnlyDirectoryLeavesTheOldFileIntact)
     const std::string path = dir / "p.prj";
     WriteFileBytes(path, "old");
     ::chmod(path.c_str(), 0644);
+    // The user's own file, which they may write: only the folder refuses.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
     ::chmod(dir.path().c_str(), 0555);
 
     // Root writes into read-only directories; the attempt then runs in a

@@ -1,6 +1,7 @@
 // New, Open, Save, Save As and closing: file names, the ".prj" rule, the
 // questions about unsaved work and replacing files, and every failure.
 
+#include "tests/support/as_user.h"
 #include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
@@ -124,6 +125,51 @@ private slots:
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY(f.prompter.messages.front().startsWith(QStringLiteral("工程文件保存失败！\n")));
         QCOMPARE(f.window().file_name(), path);
+    }
+
+    // A project file the user may not write: Save says so and offers Save
+    // As; the file keeps its bytes whatever the answer. (Run as root, the
+    // test acts as an ordinary user for the save.)
+    void saveOverAReadOnlyFileOffersSaveAs_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("save as") << int(Answer::Yes);
+        QTest::newRow("keep") << int(Answer::No);
+    }
+    void saveOverAReadOnlyFileOffersSaveAs()
+    {
+        QFETCH(int, answer);
+        Fixture f;
+        const QString path = f.path("locked.prj");
+        f.prompter.save_answers << path;
+        f.trigger("FileSave1");
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        written.close();
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        // The ordinary user reaches the folder and may write in it.
+        QVERIFY(QFile::setPermissions(f.path("."), QFileDevice::Permissions(0x7777)));
+
+        TypeProjectName(f, QStringLiteral("改过"));
+        f.prompter.answers << Answer(answer);
+        f.prompter.save_answers << f.path("copy.prj");
+        {
+            const rebound::test::ActingUnprivileged acting;
+            f.trigger("FileSave1");
+        }
+        QCOMPARE(f.prompter.questions,
+                 QStringList{QStringLiteral("文件[%1]是只读的。\n是否另存为其他文件？").arg(path)});
+        QVERIFY(f.prompter.messages.isEmpty());
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), bytes);
+        const bool saved_as = Answer(answer) == Answer::Yes;
+        QCOMPARE(QFile::exists(f.path("copy.prj")), saved_as);
+        QCOMPARE(f.window().file_name(), saved_as ? f.path("copy.prj") : path);
+        QCOMPARE(f.window().HasUnsavedChanges(), !saved_as);
+        if (saved_as)
+            QCOMPARE(StoredName(f.path("copy.prj")), QStringLiteral("改过"));
     }
 
     void newAsksAndFollowsTheAnswer()

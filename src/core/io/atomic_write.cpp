@@ -9,11 +9,13 @@
 #include "core/system/system.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace rebound {
@@ -33,11 +35,21 @@ int FileOps::Close(int fd)
     return sys::Close(fd);
 }
 
+int FileOps::Rename(const std::string &from, const std::string &to)
+{
+    return sys::Rename(from, to);
+}
+
 namespace {
 
 IoResult WriteFailure(const std::string &path, const std::string &why)
 {
     return IoResult::Failure("无法保存文件[" + path + "]：" + why);
+}
+
+IoResult ReadOnly(const std::string &path)
+{
+    return IoResult::Failure("文件[" + path + "]是只读的");
 }
 
 std::string DirectoryOf(const std::string &path)
@@ -56,19 +68,61 @@ std::string NameOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A name for the temporary beside the target, hidden, kept below the
-// usual 255-byte limit of a file name.
+// A temporary's name: ".<target>.rebound-<pid>-<12 hex digits>.tmp",
+// hidden, kept below the usual 255-byte limit of a file name. The marker
+// and the process number let a later write tell a temporary of ours whose
+// process was killed from one still being written.
+constexpr std::string_view kMarker = ".rebound-";
+constexpr std::string_view kEnding = ".tmp";
+constexpr std::size_t kRandomDigits = 12;
+
 std::string TemporaryName(const std::string &directory, const std::string &name, std::mt19937_64 &random)
 {
     static const char hex[] = "0123456789abcdef";
     std::string suffix;
     std::uint64_t bits = random();
-    for (int i = 0; i < 12; ++i) {
+    for (std::size_t i = 0; i < kRandomDigits; ++i) {
         suffix.push_back(hex[bits & 0xF]);
         bits >>= 4;
     }
     const std::string stem = name.substr(0, 200);
-    return directory + "/." + stem + "." + suffix + ".tmp";
+    return directory + "/." + stem + std::string(kMarker) + std::to_string(sys::ProcessId()) + "-" + suffix +
+           std::string(kEnding);
+}
+
+// The process that named `name`, when it is a temporary of ours; else 0.
+int TemporaryOwner(std::string_view name)
+{
+    if (name.size() < 2 || name.front() != '.' || !name.ends_with(kEnding))
+        return 0;
+    name.remove_suffix(kEnding.size());
+    if (name.size() < kRandomDigits + 1)
+        return 0;
+    const std::string_view digits = name.substr(name.size() - kRandomDigits);
+    if (digits.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return 0;
+    name.remove_suffix(kRandomDigits);
+    if (!name.ends_with('-'))
+        return 0;
+    name.remove_suffix(1);
+    const auto marker = name.rfind(kMarker);
+    if (marker == std::string_view::npos || marker == 0)
+        return 0;
+    const std::string_view pid = name.substr(marker + kMarker.size());
+    int owner = 0;
+    const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), owner);
+    return error == std::errc() && end == pid.data() + pid.size() && owner > 0 ? owner : 0;
+}
+
+// A process killed (SIGKILL, a power cut of the process) between naming a
+// temporary and renaming it leaves the temporary, a full copy of an output:
+// the next write to the folder removes it once its process is gone.
+void RemoveStaleTemporaries(const std::string &directory)
+{
+    for (const std::string &name : sys::FolderEntries(directory)) {
+        if (const int owner = TemporaryOwner(name); owner != 0 && !sys::ProcessRunning(owner))
+            sys::Remove(directory + "/" + name);
+    }
 }
 
 // Puts the whole output into `fd`: 0, or the errno of the failure.
@@ -111,14 +165,25 @@ int CopyAll(int from, int to, FileOps &ops)
     }
 }
 
-// Written as it comes: a pipe or a device has nothing to replace.
+// Written as it comes: a pipe or a device has nothing to replace. A
+// regular file reached through a descriptor (`-o /dev/stdout > f`,
+// `-o /proc/self/fd/3 3<>f`) is written from where the descriptor stands
+// and cut there, so no old bytes stay after the new ones; one opened to
+// append gets the bytes at its end.
 IoResult WriteThrough(const std::string &path, int fd, const Feed &feed, FileOps &ops)
 {
     if (fd < 0)
         return WriteFailure(path, SystemErrorText(errno));
     FdGuard guard(fd);
+    sys::FileInfo info;
+    const bool cut = sys::StatOpen(fd, info) && info.type == sys::FileType::Regular && !sys::OpensToAppend(fd);
     if (const int error = feed(fd, ops))
         return WriteFailure(path, SystemErrorText(error));
+    if (cut) {
+        const long long end = sys::Position(fd);
+        if (end < 0 || sys::Truncate(fd, static_cast<std::uint64_t>(end)) != 0)
+            return WriteFailure(path, SystemErrorText(errno));
+    }
     if (ops.Close(guard.release()) != 0)
         return WriteFailure(path, SystemErrorText(errno));
     return IoResult::Success();
@@ -142,6 +207,7 @@ IoResult ReplaceRegularFile(const std::string &path, const std::string &target, 
                             const Feed &feed, FileOps &ops)
 {
     const std::string directory = DirectoryOf(target);
+    RemoveStaleTemporaries(directory);
     std::mt19937_64 random(std::random_device{}());
     std::string temporary; // named only for the rename, or from the start where there is no O_TMPFILE
     int fd = sys::OpenUnnamedIn(directory);
@@ -169,20 +235,29 @@ IoResult ReplaceRegularFile(const std::string &path, const std::string &target, 
     if (ops.Sync(fd) != 0)
         return fail(errno);
 
-    if (anonymous && !old_info && sys::LinkUnnamed(fd, target) == 0) {
+    if (anonymous && !old_info) {
         // A new file takes its name in one step: no named temporary that an
         // interrupt between link and rename could leave behind. (Should
         // another process have made the file meanwhile, the link fails and
         // the rename below replaces it, as for any existing file.)
-        if (ops.Close(guard.release()) != 0) {
-            const int error = errno;
-            sys::Remove(target);
-            return WriteFailure(path, SystemErrorText(error));
+        sys::PlacingFile placing;
+        if (sys::LinkUnnamed(fd, target) == 0) {
+            if (ops.Close(guard.release()) != 0) {
+                const int error = errno;
+                sys::Remove(target);
+                return WriteFailure(path, SystemErrorText(error));
+            }
+            placing.Placed();
+            sys::SyncDirectory(directory);
+            return IoResult::Success();
         }
-        sys::SyncDirectory(directory);
-        return IoResult::Success();
     }
+    // From the link of the temporary to its rename the stop signals wait
+    // (where the temporary is named from the start they cannot: the bytes
+    // may take long to write; a stale one is removed by a later write).
+    std::optional<sys::PlacingFile> placing;
     if (anonymous) {
+        placing.emplace();
         int error = EEXIST;
         for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
             temporary = TemporaryName(directory, NameOf(target), random);
@@ -191,6 +266,7 @@ IoResult ReplaceRegularFile(const std::string &path, const std::string &target, 
         if (error != 0) {
             // Neither way to name it: the bytes go once more into a named
             // temporary.
+            placing.reset();
             temporary.clear();
             std::string named;
             const int copy = CreateNamedTemporary(directory, target, random, named);
@@ -207,8 +283,12 @@ IoResult ReplaceRegularFile(const std::string &path, const std::string &target, 
     // Whatever close answers, the descriptor is gone afterwards.
     if (ops.Close(guard.release()) != 0)
         return fail(errno);
-    if (sys::Rename(temporary, target) != 0)
+    if (!placing)
+        placing.emplace();
+    if (ops.Rename(temporary, target) != 0)
         return fail(errno);
+    placing->Placed();
+    placing.reset();
     sys::SyncDirectory(directory);
     return IoResult::Success();
 }
@@ -223,7 +303,8 @@ IoResult WriteFile(const std::string &path, const Feed &feed, FileOps &ops)
     // A link stays a link: the file it names is the one replaced.
     std::string target = path;
     sys::FileInfo link_info;
-    if (sys::StatLink(path, link_info) && link_info.type == sys::FileType::Link) {
+    const bool linked = sys::StatLink(path, link_info) && link_info.type == sys::FileType::Link;
+    if (linked) {
         if (std::string resolved = sys::ResolvedPath(path); !resolved.empty())
             target = std::move(resolved);
     }
@@ -237,6 +318,22 @@ IoResult WriteFile(const std::string &path, const Feed &feed, FileOps &ops)
         return WriteThrough(path, sys::OpenSpecialToWrite(target, old_info), feed, ops);
     if (exists && old_info.type != Regular)
         return WriteFailure(path, "不是普通文件");
+    // The shell's `>` refuses a file the user may not write, whoever may
+    // write its folder; root may.
+    if (exists && sys::CheckWritable(target) != 0 && errno == EACCES)
+        return ReadOnly(path);
+    if (linked) {
+        // A link whose file has no name to rename over (another process's
+        // descriptor, "/proc/<pid>/fd/N", of a file since deleted) is
+        // written through it, whole, from the start.
+        sys::FileInfo through;
+        const bool renamable = exists && target != path && through.SameFileAs(old_info);
+        if (sys::Stat(path, through) && through.type == Regular && !renamable) {
+            if (sys::CheckWritable(path) != 0 && errno == EACCES)
+                return ReadOnly(path);
+            return WriteThrough(path, sys::OpenSpecialToWrite(path, through), feed, ops);
+        }
+    }
     return ReplaceRegularFile(path, target, exists ? &old_info : nullptr, feed, ops);
 }
 
@@ -305,6 +402,13 @@ IoResult WriteFileAtomically(const std::string &path, const Producer &produce, F
     if (!result && !given_up.empty() && write_error == 0)
         return IoResult::Failure(given_up);
     return result;
+}
+
+bool IsReadOnlyFile(const std::string &path)
+{
+    sys::FileInfo info;
+    return sys::Stat(path, info) && info.type == sys::FileType::Regular && sys::CheckWritable(path) != 0 &&
+           errno == EACCES;
 }
 
 int OpenAnonymousTemporary()

@@ -26,20 +26,32 @@ public:
     // As fsync(2) and close(2): 0, or -1 with errno set.
     virtual int Sync(int fd);
     virtual int Close(int fd);
+    // As rename(2), of the named temporary over the old file: the moment
+    // in which the stop signals wait.
+    virtual int Rename(const std::string &from, const std::string &to);
 };
 
+// Whether `path` names an existing file the user may not write (its
+// permissions, or another user's file): the writers refuse to replace it,
+// with "文件[path]是只读的", as the shell's `>` refuses to write it.
+bool IsReadOnlyFile(const std::string &path);
+
 // Replaces (or creates) `path` with `bytes`. An existing file keeps its
-// mode; a symbolic link is followed and the file it names is replaced.
+// mode and, where the system allows it (root), its owner and group; a file
+// the user may not write is refused (IsReadOnlyFile). A symbolic link is
+// followed and the file it names is replaced.
 //
 // The temporary has no name while it is written (O_TMPFILE where the file
 // system has it), so a process that dies part-way, by a signal or by the
 // out-of-memory killer, leaves nothing behind; it gets a name only for the
-// rename.
+// rename, and the stop signals wait while it has one. One named and left
+// by a killed process is removed by the next write to its folder.
 //
 // Only a regular file is ever replaced. A target that is a FIFO, a
 // character device or a socket (or a link to one) is written straight
 // through, without a temporary or a rename, as is a name of one of the
-// process's own descriptors ("/dev/fd/N", "/proc/self/fd/N", "/dev/stdout").
+// process's own descriptors ("/dev/fd/N", "/proc/self/fd/N", "/dev/stdout");
+// a regular file behind one is cut after the new bytes.
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes);
 IoResult WriteFileAtomically(const std::string &path, std::string_view bytes, FileOps &ops);
 // The same with the whole content of the open file `source`, read from its

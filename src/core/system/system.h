@@ -20,6 +20,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace rebound::sys {
 
@@ -109,6 +110,45 @@ void RemoveFolder(const std::string &folder);
 // dearer than the copy it precedes. Only a hint; a failure is ignored.
 void PrefaultForWriting(char *data, std::size_t size);
 
+// ---------------------------------------------------------------- replacing files
+
+// Whether the calling user may write the existing file `path`, judged as
+// the shell's `>` judges it (root may write a read-only file): 0, or -1
+// with errno (EACCES when the permissions or the owner forbid it, EROFS on
+// a read-only file system).
+int CheckWritable(const std::string &path);
+// Whether the descriptor was opened to add at the end (O_APPEND).
+bool OpensToAppend(int fd);
+// Where the next write to `fd` goes: its offset, or -1.
+long long Position(int fd);
+// Cuts the open file `fd` to `size` bytes: 0, or -1.
+int Truncate(int fd, std::uint64_t size);
+// The names in `directory` (without "." and ".."); empty when it cannot
+// be read.
+std::vector<std::string> FolderEntries(const std::string &directory);
+// Whether the process `pid` of this machine still runs (a process of
+// another user counts).
+bool ProcessRunning(int pid);
+
+// The moment an output takes its name (the link, or the link and the
+// rename over the old file): while one lives, the stop signals wait, in
+// this thread and on the thread of HandleStopSignals, so that a run ended
+// by one leaves the output in place or not at all, never a named
+// temporary. Placed() counts it among the files put in place.
+class PlacingFile {
+public:
+    PlacingFile();
+    ~PlacingFile();
+    PlacingFile(const PlacingFile &) = delete;
+    PlacingFile &operator=(const PlacingFile &) = delete;
+    void Placed();
+
+private:
+    unsigned char saved_mask_[128];
+};
+// How many files this process has put in place so far.
+std::size_t FilesPlaced();
+
 // ---------------------------------------------------------------- locks
 
 // Creates `path` if need be and takes its lock without waiting: a
@@ -139,8 +179,9 @@ LocalTime LocalTimeOf(std::time_t when);
 // The signals that ask a run to stop (an interrupt, a termination, a hang-up
 // of the terminal), except those the caller had ignored, are held back from
 // every thread started afterwards and handed to `stop` on a thread of its
-// own; standard error as it was then is `saved_stderr` there. False when
-// they could not be held back.
+// own, once no file is being put in place (PlacingFile); standard error as
+// it was then is `saved_stderr` there. False when they could not be held
+// back.
 using StopHandler = std::function<void(int signal, int saved_stderr)>;
 bool HandleStopSignals(StopHandler stop);
 // Writes to a descriptor and ends the process with `code` at once, without

@@ -10,14 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -390,36 +388,6 @@ LocalTime LocalTimeOf(std::time_t when)
     ::localtime_r(&when, &tm);
     const int offset = static_cast<int>(tm.tm_gmtoff / 60);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, offset};
-}
-
-bool HandleStopSignals(StopHandler stop)
-{
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        // A signal the caller ignores (nohup, a background job) stays ignored.
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-            sigaddset(&signals, signal);
-    }
-    if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
-        return false;
-    int saved_stderr = STDERR_FILENO;
-    if (const int copy = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3); copy >= 0)
-        saved_stderr = copy;
-    std::thread([signals, saved_stderr, stop = std::move(stop)] {
-        int signal = 0;
-        while (::sigwait(&signals, &signal) != 0) {
-        }
-        stop(signal, saved_stderr);
-    }).detach();
-    return true;
-}
-
-void WriteAndEnd(int fd, const std::string &text, int code)
-{
-    (void)!::write(fd, text.data(), text.size());
-    ::_exit(code);
 }
 
 int SilenceStandardError()

@@ -2,6 +2,7 @@
 
 #include "core/base/io_result.h"
 #include "core/evaluation/assessment.h"
+#include "core/io/atomic_write.h"
 #include "core/io/file_names.h"
 #include "core/model/rebound_file.h"
 #include "ui/base/app_texts.h"
@@ -91,6 +92,14 @@ FileCommands::SaveOutcome FileCommands::SaveProject(QString &failure)
 {
     if (context_.file_name().isEmpty())
         return SaveProjectAs(failure);
+    // A file the user may not write is not replaced (as the shell would
+    // not): another name keeps the work.
+    if (IsReadOnlyFile(context_.file_name().toStdString())) {
+        const QString question = QStringLiteral("文件[%1]是只读的。\n是否另存为其他文件？").arg(context_.file_name());
+        if (context_.prompter().ask(question, Buttons::YesNo) != Answer::Yes)
+            return SaveOutcome::Cancelled;
+        return SaveProjectAs(failure);
+    }
     // Bytes this program could not read are never dropped without asking:
     // another file keeps the original whole.
     if (context_.project().unread_tail_bytes > 0) {

@@ -13,8 +13,9 @@ REBOUND_PACKAGES=(
   libminizip-dev
   # Report pictures: PNG decoded through libpng itself (SVG by our own reader).
   libpng-dev
-  # SHA-256 of imported files, observations and the change record (libcrypto).
-  libssl-dev
+  # SHA-256 of imported files, observations and the change record (Nettle:
+  # libcrypto alone made every start four times dearer).
+  nettle-dev
   # Not used by the program, but Qt Gui's OpenGL lookup records EGL and GLU
   # wherever they are installed: listed so that every machine configures alike.
   libegl-dev libglu1-mesa-dev
@@ -37,7 +38,7 @@ REBOUND_PACKAGES=(
 # link, installed for ARCH alongside this machine's (multiarch).
 REBOUND_CROSS_TOOLS=(crossbuild-essential-@ARCH@ qemu-user dpkg-dev)
 REBOUND_CROSS_LIBRARIES=(
-  qt6-base-dev libpng-dev libxlsxwriter-dev libsimpleini-dev libminizip-dev libssl-dev
+  qt6-base-dev libpng-dev libxlsxwriter-dev libsimpleini-dev libminizip-dev nettle-dev
   libegl-dev libglu1-mesa-dev
 )
 

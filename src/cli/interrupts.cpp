@@ -1,5 +1,6 @@
 #include "cli/interrupts.h"
 
+#include "cli/work_folder.h"
 #include "core/system/system.h"
 
 #include <atomic>
@@ -44,7 +45,7 @@ void UsePrivateWorkFolder()
 {
     std::error_code ignored;
     const std::string base = std::filesystem::temp_directory_path(ignored).string();
-    work_folder = sys::MakeUniqueFolder(base.empty() ? std::string("/tmp") : base, "rebound-xlsx-");
+    work_folder = MakeWorkFolder(base.empty() ? std::string("/tmp") : base);
     if (work_folder.empty())
         return; // the library works in the temporary directory itself
     sys::SetEnvironment("TMPDIR", work_folder);

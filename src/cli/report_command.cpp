@@ -84,13 +84,14 @@ std::string FindTemplate(const ParsedArgs &args, const TemplateLookup &found, co
 }
 
 // The extension of the kind of file to write, ".pdf" or ".docx": -o's,
-// letter case ignored (standard output, "-", takes --format's); --format,
-// when given, must agree. Empty after a usage error: never PDF bytes under
-// another name.
+// letter case ignored (standard output "-", a device, a FIFO and the other
+// outputs written straight through have no extension to go by: they take
+// --format's, PDF unless told); --format, when given, must agree. Empty
+// after a usage error: never PDF bytes under another name.
 std::string OutputKind(const ParsedArgs &args, const std::string &output, CliContext &context, int &code)
 {
     const std::string wanted = OutputExtension(args, CommandNamed("report"), context, code);
-    if (wanted.empty() || output == "-")
+    if (wanted.empty() || IsSpecialOutput(OutputPath(output)))
         return wanted;
     std::string ext = FileExtension(output);
     for (char &c : ext)

@@ -28,9 +28,9 @@ int RunSummary(const ParsedArgs &args, CliContext &context)
             return write ? write(sheet, header, rows, file) : IoResult::Failure(error);
         };
     }
-    // Standard output has no extension to go by: it gets the CSV.
-    const IoResult written = *path == OutputPath("-") ? WriteFileAtomically(*path, SummaryCsv(rows))
-                                                      : ExportSummary(rows, *path, write_xlsx);
+    // Standard output, a device or a FIFO has no extension to go by: it gets the CSV.
+    const IoResult written = IsSpecialOutput(*path) ? WriteFileAtomically(*path, SummaryCsv(rows))
+                                                    : ExportSummary(rows, *path, write_xlsx);
     if (!written)
         return Fail(context, written.message);
     if (!written.notice.empty())

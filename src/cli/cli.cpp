@@ -130,7 +130,8 @@ const std::vector<CliCommand> &Commands()
          RunSummary,
          {{"工程文件...", "要汇总的工程文件（.prj），表中按命令行上的写法标出；打不开的文件占一行并写明原因，"
                           "其余照常汇总，退出状态为1"},
-          {"-o 输出.xlsx|输出.csv", "写出的电子表格或CSV文件，按扩展名区分；-表示以CSV写到标准输出，设备和FIFO也写CSV"}}},
+          {"-o 输出.xlsx|输出.csv",
+           "写出的电子表格或CSV文件，按扩展名区分；-表示以CSV写到标准输出，设备和FIFO也写CSV"}}},
         {"report",
          "report 输入.prj... --kind unit|zone|record [--zone N] [--template 模版文件] "
          "(-o 输出.pdf|输出.docx | --out-dir 目录 [--format pdf|docx])",

@@ -65,8 +65,8 @@ bool IsSpecialOutput(const std::string &path)
     if (path == "-" || sys::DescriptorNamed(path) >= 0)
         return true;
     sys::FileInfo info;
-    return sys::Stat(path, info) && (info.type == sys::FileType::Fifo ||
-                                     info.type == sys::FileType::CharacterDevice || info.type == sys::FileType::Socket);
+    return sys::Stat(path, info) && (info.type == sys::FileType::Fifo || info.type == sys::FileType::CharacterDevice ||
+                                     info.type == sys::FileType::Socket);
 }
 std::optional<std::string> CheckedOutput(const ParsedArgs &args, const std::vector<std::string> &inputs,
                                          CliContext &context, int &code)

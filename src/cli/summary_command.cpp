@@ -29,8 +29,8 @@ int RunSummary(const ParsedArgs &args, CliContext &context)
         };
     }
     // Standard output, a device or a FIFO has no extension to go by: it gets the CSV.
-    const IoResult written = IsSpecialOutput(*path) ? WriteFileAtomically(*path, SummaryCsv(rows))
-                                                    : ExportSummary(rows, *path, write_xlsx);
+    const IoResult written =
+        IsSpecialOutput(*path) ? WriteFileAtomically(*path, SummaryCsv(rows)) : ExportSummary(rows, *path, write_xlsx);
     if (!written)
         return Fail(context, written.message);
     if (!written.notice.empty())

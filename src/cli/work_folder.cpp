@@ -50,8 +50,7 @@ void ClearStaleWorkFolders(const std::string &base, const std::string &own)
 
 std::string MakeWorkFolder(const std::string &base)
 {
-    const std::string folder =
-        sys::MakeUniqueFolder(base, kWorkFolderPrefix + std::to_string(sys::ProcessId()) + "-");
+    const std::string folder = sys::MakeUniqueFolder(base, kWorkFolderPrefix + std::to_string(sys::ProcessId()) + "-");
     if (!folder.empty())
         ClearStaleWorkFolders(base, folder);
     return folder;

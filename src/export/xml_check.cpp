@@ -256,7 +256,8 @@ bool XmlCheck::Step(char c)
         if (c != '>')
             return Fail("结束标签</" + name_ + "没有以>结束");
         if (open_.empty() || open_.back() != name_)
-            return Fail("结束标签</" + name_ + ">与" + (open_.empty() ? "任何元素" : "<" + open_.back() + ">") + "不配对");
+            return Fail("结束标签</" + name_ + ">与" + (open_.empty() ? "任何元素" : "<" + open_.back() + ">") +
+                        "不配对");
         open_.pop_back();
         state_ = State::Text;
         return true;

@@ -145,8 +145,7 @@ ZipReadBack ReadBackZip(int fd, const std::string &counted)
         return result;
     }
     file.size = info.size;
-    zlib_filefunc64_def functions{FileOpen, FileRead,  FileWrite, FileTell,
-                                  FileSeek, FileClose, FileError, &file};
+    zlib_filefunc64_def functions{FileOpen, FileRead, FileWrite, FileTell, FileSeek, FileClose, FileError, &file};
     unzFile zip = unzOpen2_64("", &functions);
     if (!zip) {
         result.problem = file.error != 0 ? "无法读回：" + SystemErrorText(file.error) : "不是完整的zip文件（目录缺失）";

@@ -187,7 +187,8 @@ TEST(CliBatch, UsageProblemsTouchNoInput)
         {{"calc", x, "--out-dir", dir / "x"},
          "输出文件[" + dir / "x" + "/p.prj]就是输入文件[" + x + "]，不能覆盖输入；要写回输入文件请用--in-place"},
         {{"calc", x, "--out-dir", dir / "link-to-x"},
-         "输出文件[" + dir / "link-to-x" + "/p.prj]就是输入文件[" + x + "]，不能覆盖输入；要写回输入文件请用--in-place"},
+         "输出文件[" + dir / "link-to-x" + "/p.prj]就是输入文件[" + x +
+             "]，不能覆盖输入；要写回输入文件请用--in-place"},
     };
     std::filesystem::create_directory_symlink(dir / "x", dir / "link-to-x");
     const std::string x_bytes = ReadFileBytes(x);

@@ -41,12 +41,13 @@ bool WellFormed(const std::string &text, std::size_t *rows = nullptr)
     return ok;
 }
 
-const char kSheet[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                      "<worksheet xmlns=\"http://x\"><!-- rows --><sheetData>"
-                      "<row r=\"1\" spans='1:2'><c r=\"A1\" t=\"inlineStr\"><is><t>a &lt; b &amp; &#x4E2D;&#20013;</t></is></c></row>"
-                      "<row r=\"2\"><c r=\"A2\"><v>1.5</v></c><c t=\"s\" r=\"B2\"/></row>"
-                      "<row r=\"3\" /><rows>not a row</rows>"
-                      "</sheetData><x><![CDATA[<row> & ]]></x></worksheet>\n";
+const char kSheet[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<worksheet xmlns=\"http://x\"><!-- rows --><sheetData>"
+    "<row r=\"1\" spans='1:2'><c r=\"A1\" t=\"inlineStr\"><is><t>a &lt; b &amp; &#x4E2D;&#20013;</t></is></c></row>"
+    "<row r=\"2\"><c r=\"A2\"><v>1.5</v></c><c t=\"s\" r=\"B2\"/></row>"
+    "<row r=\"3\" /><rows>not a row</rows>"
+    "</sheetData><x><![CDATA[<row> & ]]></x></worksheet>\n";
 
 struct Case {
     const char *what;

@@ -76,12 +76,39 @@ bool XmlCheck::Feed(std::string_view bytes)
 {
     if (!problem_.empty())
         return false;
-    for (const char c : bytes) {
-        if (!Step(c))
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        // Runs that mean nothing to the check go by whole: text inside an
+        // element, an attribute value, a name (most of a sheet's bytes).
+        const char *run = p;
+        if (state_ == State::Text && !open_.empty()) {
+            while (run < end && *run != '<' && *run != '&')
+                ++run;
+        } else if (state_ == State::Value) {
+            while (run < end && *run != quote_ && *run != '<' && *run != '&')
+                ++run;
+        } else if (state_ == State::AttributeName) {
+            while (run < end && IsNameChar(*run))
+                ++run;
+        } else if (state_ == State::StartName || (state_ == State::EndName && !name_.empty())) {
+            while (run < end && IsNameChar(*run))
+                ++run;
+            name_.append(p, run);
+        }
+        if (run != p) {
+            offset_ += static_cast<std::size_t>(run - p);
+            last_[0] = run - p >= 2 ? run[-2] : last_[1];
+            last_[1] = run[-1];
+            p = run;
+            continue;
+        }
+        if (!Step(*p))
             return false;
         ++offset_;
         last_[0] = last_[1];
-        last_[1] = c;
+        last_[1] = *p;
+        ++p;
     }
     return true;
 }

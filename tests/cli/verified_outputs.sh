@@ -66,8 +66,8 @@ mkdir -p "$TMPDIR/rebound-xlsx-$dead-AbC123"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
 unzip -tq fresh.xlsx > /dev/null || fail "export-xlsx wrote no whole workbook"
 
-# Written straight through: the kind from --format (PDF unless told), the
-# summary as CSV.
+# Written straight through, with no extension to go by: the kind from
+# --format (PDF unless told), the summary as CSV.
 for format in pdf docx; do
     "$cli" report p.prj --kind unit -o /dev/null --format "$format" 2> err.txt || fail "report -o /dev/null --format $format: $(cat err.txt)"
 done
@@ -75,6 +75,12 @@ done
 "$cli" summary p.prj -o /dev/null 2> err.txt || fail "summary -o /dev/null: $(cat err.txt)"
 "$cli" export-xlsx p.prj -o /dev/null 2> err.txt || fail "export-xlsx -o /dev/null: $(cat err.txt)"
 [ -c /dev/null ] || fail "/dev/null is no longer a device"
+# A FIFO named like a spreadsheet still gets the spreadsheet.
+mkfifo fifo.xlsx
+cat fifo.xlsx > from-fifo.xlsx &
+"$cli" summary p.prj -o fifo.xlsx || { fail "summary -o FIFO"; : > fifo.xlsx; } # the reader must end
+wait
+unzip -tq from-fifo.xlsx > /dev/null || fail "summary -o a FIFO named .xlsx: its reader got no workbook"
 
 # A closed standard output: the file and the reason in words.
 "$cli" export-csv p.prj -o - >&- 2> err.txt && fail "export-csv onto a closed standard output succeeded"

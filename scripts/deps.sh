@@ -13,8 +13,9 @@ REBOUND_PACKAGES=(
   libminizip-dev
   # Report pictures: PNG decoded through libpng itself (SVG by our own reader).
   libpng-dev
-  # SHA-256 of imported files, observations and the change record (libcrypto).
-  libssl-dev
+  # SHA-256 of imported files, observations and the change record (Nettle:
+  # libcrypto alone made every start four times dearer).
+  nettle-dev
   # Not used by the program, but Qt Gui's OpenGL lookup records EGL and GLU
   # wherever they are installed: listed so that every machine configures alike.
   libegl-dev libglu1-mesa-dev
@@ -28,6 +29,8 @@ REBOUND_PACKAGES=(
   # (installed packages are skipped), and the test takes seconds: little
   # against CI's 90 minutes, and without it the check would be skipped.
   libreoffice-writer-nogui
+  # Tests only: fails the spreadsheet library's writes one at a time.
+  strace
   # The manual pages are made from the programs' --help texts.
   help2man
 )
@@ -37,7 +40,7 @@ REBOUND_PACKAGES=(
 # link, installed for ARCH alongside this machine's (multiarch).
 REBOUND_CROSS_TOOLS=(crossbuild-essential-@ARCH@ qemu-user dpkg-dev)
 REBOUND_CROSS_LIBRARIES=(
-  qt6-base-dev libpng-dev libxlsxwriter-dev libsimpleini-dev libminizip-dev libssl-dev
+  qt6-base-dev libpng-dev libxlsxwriter-dev libsimpleini-dev libminizip-dev nettle-dev
   libegl-dev libglu1-mesa-dev
 )
 

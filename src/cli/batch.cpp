@@ -4,13 +4,11 @@
 #include "cli/interrupts.h"
 #include "cli/outputs.h"
 #include "core/io/file_names.h"
-#include "core/system/error_text.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <new>
 #include <set>
@@ -69,21 +67,6 @@ void RunJob(const CliCommand &command, const ParsedArgs &args, Job &job, const C
     } catch (const std::exception &error) {
         job.code = Fail(own, "文件[" + job.input + "]未能处理：内部错误：" + error.what());
     }
-}
-
-// A failed input's messages as one text, for its JSON line.
-std::string ErrorText(const std::string &err)
-{
-    std::string text;
-    std::istringstream lines(err);
-    for (std::string line; std::getline(lines, line);) {
-        const std::string prefix = "rebound-cli：";
-        if (line.rfind(prefix, 0) == 0)
-            line.erase(0, prefix.size());
-        if (!line.empty())
-            text += (text.empty() ? "" : "；") + line;
-    }
-    return text;
 }
 
 // Runs every job, on as many threads as there are cores when `parallel`;
@@ -180,19 +163,16 @@ int RunBatch(const CliCommand &command, const ParsedArgs &args, CliContext &cont
             return UsageError(context, "多个输入文件会写出同一个文件：" + jobs[i].output);
     }
 
-    // Nothing is written when an output would replace an input (calc alone
-    // replaces its inputs, with --in-place or into their own folder).
-    if (!spec.in_place) {
+    // Nothing is written when an output would replace an input: --in-place
+    // is the one way to write back, never --out-dir onto the inputs' own folder.
+    if (dir) {
+        const std::string hint = spec.in_place ? "；要写回输入文件请用--in-place" : "";
         for (const Job &job : jobs) {
-            if (const int refused = RefuseOutputOverInput(job.output, args.operands, context))
+            if (const int refused = RefuseOutputOverInput(job.output, args.operands, context, hint))
                 return refused;
         }
-    }
-    if (dir) {
-        std::error_code error;
-        std::filesystem::create_directories(*dir, error);
-        if (error)
-            return Fail(context, "无法创建输出目录[" + *dir + "]：" + SystemErrorText(error.value()));
+        if (const int made = MakeOutputFolder(*dir, context))
+            return made;
     }
 
     NoteBatchStarted(jobs.size());
@@ -208,7 +188,7 @@ int RunBatch(const CliCommand &command, const ParsedArgs &args, CliContext &cont
         context.out << out;
         const std::string err = job.err.str();
         if (job.code != kExitOk && args.Has("--json"))
-            WriteJsonErrorLine(context.out, job.input, ErrorText(err));
+            WriteJsonErrorLine(context.out, job.input, JsonErrorText(err));
         if (job.code != kExitOk && err.find(job.input) == std::string::npos)
             context.err << "rebound-cli：文件[" << job.input << "]未能处理：\n";
         context.err << err;

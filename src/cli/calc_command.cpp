@@ -9,7 +9,9 @@
 
 namespace rebound::cli {
 
-int RunCalc(const ParsedArgs &args, CliContext &context)
+namespace {
+
+int CalcOne(const ParsedArgs &args, CliContext &context)
 {
     if (args.operands.size() != 1)
         return UsageError(context, args.operands.empty() ? "缺少输入工程文件" : "calc 只接受一个输入工程文件");
@@ -50,6 +52,16 @@ int RunCalc(const ParsedArgs &args, CliContext &context)
         results << field.label << "：" << FixedText(project.*field.member, field.decimals) << "\n";
     results << kZoneCountLabel << "：" << project.ComponentCount() << "\n";
     return kExitOk;
+}
+
+} // namespace
+
+int RunCalc(const ParsedArgs &args, CliContext &context)
+{
+    // A script reads one input's failure under --json as it reads a batch's.
+    if (args.Has("--json") && !context.in_batch)
+        return RunWithJsonErrorLine(args, context, CalcOne);
+    return CalcOne(args, context);
 }
 
 } // namespace rebound::cli

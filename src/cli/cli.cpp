@@ -45,7 +45,7 @@ const std::vector<CliCommand> &Commands()
          RunInfo,
          {{"文件...", "工程文件、测区文件或设备文件，按扩展名区分；多个文件时各自的内容前标出文件名"},
           {"--json", "以JSON输出，键为模型的字段名，浮点数为能读回原值的最短写法；多个文件时每行一个JSON对象"
-                     "（JSON Lines），带文件名（file），打不开的文件为file和error"}}},
+                     "（JSON Lines），带文件名（file）；打不开的文件（只有一个时也一样）为一行file和error"}}},
         {"calc",
          "calc 输入.prj... (-o 输出.prj | --out-dir 目录 | --in-place) [--json] [--drop-unknown] [--person 姓名]",
          "重新计算全部测位、测区和单元，显示单元结果，写出工程文件",
@@ -53,10 +53,11 @@ const std::vector<CliCommand> &Commands()
          RunCalc,
          {{"输入.prj...", "要计算的工程文件，可以有多个"},
           {"-o 输出.prj", "写出的工程文件，可以与输入相同（只有一个输入时）；-表示标准输出"},
-          {"--out-dir 目录", "每个输入写到该目录，文件名同输入；目录不存在时创建"},
+          {"--out-dir 目录", "每个输入写到该目录，文件名同输入；目录不存在时创建；不能是输入所在的目录"},
           {"--in-place", "写回各输入文件"},
           {"--json", "以JSON输出单元结果和各测区强度，浮点数写法与info --json相同；"
-                     "多个输入时每行一个JSON对象（JSON Lines），按输入顺序，带文件名（file），失败的输入为file和error"},
+                     "多个输入时每行一个JSON对象（JSON Lines），按输入顺序，带文件名（file）；"
+                     "失败的输入（只有一个时也一样）为一行file和error"},
           {"--drop-unknown", "工程文件最后一个测区之后有无法识别的字节（如较新版本写的扩展块或损坏的修改记录）时，"
                              "仍然写回输入文件并丢掉它们；不给时不写回，退出状态为1"},
           {"--person 姓名", kPersonHelp}},
@@ -129,7 +130,8 @@ const std::vector<CliCommand> &Commands()
          RunSummary,
          {{"工程文件...", "要汇总的工程文件（.prj），表中按命令行上的写法标出；打不开的文件占一行并写明原因，"
                           "其余照常汇总，退出状态为1"},
-          {"-o 输出.xlsx|输出.csv", "写出的电子表格或CSV文件，按扩展名区分；-表示以CSV写到标准输出"}}},
+          {"-o 输出.xlsx|输出.csv",
+           "写出的电子表格或CSV文件，按扩展名区分；-表示以CSV写到标准输出，设备和FIFO也写CSV"}}},
         {"report",
          "report 输入.prj... --kind unit|zone|record [--zone N] [--template 模版文件] "
          "(-o 输出.pdf|输出.docx | --out-dir 目录 [--format pdf|docx])",
@@ -143,7 +145,7 @@ const std::vector<CliCommand> &Commands()
           {"--zone N", "只打印第N个测区的报告或修改记录（从1数起，只用于--kind zone或record）"},
           {"--template 模版文件", "用这个模版，不用Setting/Config.ini中设置的模版"},
           {"-o 输出.pdf|输出.docx", "写出的文件（只有一个输入时），按扩展名（不分大小写）写成PDF或Word文档；-"
-                                    "表示标准输出（格式由--format给出）"},
+                                    "表示标准输出；标准输出、设备和FIFO的格式由--format给出"},
           {"--out-dir 目录", "每个输入写到该目录，文件名同输入、扩展名为.pdf或--format给的.docx；目录不存在时创建"},
           {"--format pdf|docx", "写成PDF（默认）或Word文档（.docx）"}},
          {".pdf", false, false, {"pdf", "docx"}}},

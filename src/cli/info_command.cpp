@@ -48,7 +48,8 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
         return UsageError(context, "缺少文件");
     const bool json = args.Has("--json");
     // Several files: JSON Lines (one object per file, a failed one with its
-    // error), or each file's lines under its name.
+    // error), or each file's lines under its name. One file that fails
+    // gives its error line too, so a script reads stdout the same way.
     const bool several = args.operands.size() > 1;
     int code = kExitOk;
     for (const std::string &path : args.operands) {
@@ -57,7 +58,7 @@ int RunInfo(const ParsedArgs &args, CliContext &context)
         const std::string error = Describe(path, json, several && json, context);
         if (error.empty())
             continue;
-        if (several && json)
+        if (json)
             WriteJsonErrorLine(context.out, path, error);
         code = Fail(context, error);
     }

@@ -1,5 +1,6 @@
 #include "cli/interrupts.h"
 
+#include "cli/work_folder.h"
 #include "core/system/system.h"
 
 #include <atomic>
@@ -63,7 +64,7 @@ void HandleInterrupts()
 
 void UsePrivateWorkFolder()
 {
-    work_folder = sys::MakeUniqueFolder(TemporaryDirectory(), "rebound-xlsx-");
+    work_folder = MakeWorkFolder(TemporaryDirectory());
     if (work_folder.empty())
         return; // the library works in the temporary directory itself
     sys::SetEnvironment("TMPDIR", work_folder);

@@ -1,7 +1,14 @@
 #include "cli/outputs.h"
 
+#include "cli/field_tree.h"
 #include "core/model/rebound_file.h"
+#include "core/system/error_text.h"
 #include "core/system/system.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
 
 namespace rebound::cli {
 
@@ -17,7 +24,8 @@ bool SameFile(const std::string &a, const std::string &b)
     return sys::Stat(a, first) && sys::Stat(b, second) && first.SameFileAs(second);
 }
 
-int RefuseOutputOverInput(const std::string &output, const std::vector<std::string> &inputs, CliContext &context)
+int RefuseOutputOverInput(const std::string &output, const std::vector<std::string> &inputs, CliContext &context,
+                          const std::string &hint)
 {
     sys::FileInfo info;
     // Only a regular file can be lost: a pipe or a device is written through.
@@ -25,11 +33,41 @@ int RefuseOutputOverInput(const std::string &output, const std::vector<std::stri
         return kExitOk;
     for (const std::string &input : inputs) {
         if (SameFile(output, input))
-            return UsageError(context, "输出文件[" + output + "]就是输入文件[" + input + "]，不能覆盖输入");
+            return UsageError(context, "输出文件[" + output + "]就是输入文件[" + input + "]，不能覆盖输入" + hint);
     }
     return kExitOk;
 }
 
+int MakeOutputFolder(const std::string &folder, CliContext &context)
+{
+    sys::FileInfo info;
+    if (!sys::Stat(folder, info)) {
+        const int error = errno;
+        sys::FileInfo link;
+        if (error == ENOENT && sys::StatLink(folder, link) && link.type == sys::FileType::Link) {
+            std::error_code unread;
+            const std::string target = std::filesystem::read_symlink(folder, unread).string();
+            return Fail(context, "输出目录[" + folder + "]是符号链接，指向的位置不存在" +
+                                     (target.empty() ? std::string() : "（" + target + "）"));
+        }
+    } else if (info.type != sys::FileType::Directory) {
+        return Fail(context, "输出目录[" + folder + "]已存在，但不是目录");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return Fail(context, "无法创建输出目录[" + folder + "]：" + SystemErrorText(error.value()));
+    return kExitOk;
+}
+
+bool IsSpecialOutput(const std::string &path)
+{
+    if (path == "-" || sys::DescriptorNamed(path) >= 0)
+        return true;
+    sys::FileInfo info;
+    return sys::Stat(path, info) && (info.type == sys::FileType::Fifo || info.type == sys::FileType::CharacterDevice ||
+                                     info.type == sys::FileType::Socket);
+}
 std::optional<std::string> CheckedOutput(const ParsedArgs &args, const std::vector<std::string> &inputs,
                                          CliContext &context, int &code)
 {
@@ -41,6 +79,43 @@ std::optional<std::string> CheckedOutput(const ParsedArgs &args, const std::vect
     if (code != kExitOk)
         return std::nullopt;
     return path;
+}
+
+std::string JsonErrorText(const std::string &err)
+{
+    std::string text;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string prefix = "rebound-cli：";
+        if (line.rfind(prefix, 0) == 0)
+            line.erase(0, prefix.size());
+        if (!line.empty())
+            text += (text.empty() ? "" : "；") + line;
+    }
+    return text;
+}
+
+int RunWithJsonErrorLine(const ParsedArgs &args, CliContext &context, int (*run)(const ParsedArgs &, CliContext &))
+{
+    std::ostringstream err;
+    CliContext own{context.out,
+                   err,
+                   context.dates,
+                   context.instrument_test_date,
+                   context.base_dir,
+                   context.shipped_data_dir,
+                   context.command,
+                   context.report,
+                   context.write_xlsx,
+                   context.write_table_xlsx,
+                   context.err_is_terminal,
+                   context.in_batch};
+    const int code = run(args, own);
+    const std::string messages = err.str();
+    if (code == kExitFailure && args.operands.size() == 1)
+        WriteJsonErrorLine(context.out, args.operands.front(), JsonErrorText(messages));
+    context.err << messages;
+    return code;
 }
 
 int CheckUnreadTail(const ReboundFile &project, const std::string &input, const std::string &output,

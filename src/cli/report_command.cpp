@@ -84,9 +84,10 @@ std::string FindTemplate(const ParsedArgs &args, const TemplateLookup &found, co
 }
 
 // The extension of the kind of file to write, ".pdf" or ".docx": -o's,
-// letter case ignored (standard output, "-", takes --format's); --format,
-// when given, must agree. Empty after a usage error: never PDF bytes under
-// another name.
+// letter case ignored (standard output "-" takes --format's, PDF unless
+// told, and so does a device, a FIFO or another output written straight
+// through whose name has no such extension); --format, when given, must
+// agree. Empty after a usage error: never PDF bytes under another name.
 std::string OutputKind(const ParsedArgs &args, const std::string &output, CliContext &context, int &code)
 {
     const std::string wanted = OutputExtension(args, CommandNamed("report"), context, code);
@@ -95,6 +96,8 @@ std::string OutputKind(const ParsedArgs &args, const std::string &output, CliCon
     std::string ext = FileExtension(output);
     for (char &c : ext)
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (ext != ".pdf" && ext != ".docx" && IsSpecialOutput(OutputPath(output)))
+        return wanted;
     if (ext != ".pdf" && ext != ".docx") {
         code = UsageError(context, (ext.empty() ? "-o的文件名“" + output + "”没有扩展名"
                                                 : "-o的扩展名“" + FileExtension(output) + "”不是报表能写的格式") +

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/outputs.h"
 #include "core/io/atomic_write.h"
+#include "core/io/file_names.h"
 #include "export/project_summary.h"
 
 namespace rebound::cli {
@@ -28,9 +29,15 @@ int RunSummary(const ParsedArgs &args, CliContext &context)
             return write ? write(sheet, header, rows, file) : IoResult::Failure(error);
         };
     }
-    // Standard output has no extension to go by: it gets the CSV.
-    const IoResult written = *path == OutputPath("-") ? WriteFileAtomically(*path, SummaryCsv(rows))
-                                                      : ExportSummary(rows, *path, write_xlsx);
+    // Standard output has no extension to go by, nor has a device or a FIFO
+    // named without one: they get the CSV.
+    std::string extension = FileExtension(*path);
+    for (char &c : extension)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const bool named = extension == ".xlsx" || extension == ".csv";
+    const bool csv = *path == OutputPath("-") || (!named && IsSpecialOutput(*path));
+    const IoResult written =
+        csv ? WriteFileAtomically(*path, SummaryCsv(rows)) : ExportSummary(rows, *path, write_xlsx);
     if (!written)
         return Fail(context, written.message);
     if (!written.notice.empty())

@@ -182,7 +182,16 @@ TEST(CliBatch, UsageProblemsTouchNoInput)
         {{"calc", "--out-dir", out}, "缺少输入工程文件"},
         {{"calc", x, "--out-dir", ""}, "选项--out-dir的值为空"},
         {{"calc", x, "--out-dir="}, "选项--out-dir缺少参数"},
+        // The inputs' own folder, by its name or through a link: the output
+        // would be the input, which --out-dir never replaces.
+        {{"calc", x, "--out-dir", dir / "x"},
+         "输出文件[" + dir / "x" + "/p.prj]就是输入文件[" + x + "]，不能覆盖输入；要写回输入文件请用--in-place"},
+        {{"calc", x, "--out-dir", dir / "link-to-x"},
+         "输出文件[" + dir / "link-to-x" + "/p.prj]就是输入文件[" + x +
+             "]，不能覆盖输入；要写回输入文件请用--in-place"},
     };
+    std::filesystem::create_directory_symlink(dir / "x", dir / "link-to-x");
+    const std::string x_bytes = ReadFileBytes(x);
     for (const auto &c : cases) {
         const Outcome run = RunCliInProcess(c.args);
         EXPECT_EQ(run.code, 2) << c.problem;
@@ -190,6 +199,29 @@ TEST(CliBatch, UsageProblemsTouchNoInput)
         EXPECT_EQ(run.out, "");
     }
     EXPECT_TRUE(std::filesystem::is_empty(out));
+    EXPECT_EQ(ReadFileBytes(x), x_bytes);
+}
+
+// An --out-dir that cannot be a folder says what it really is.
+TEST(CliBatch, AnOutputFolderThatCannotBeOneSaysWhatItIs)
+{
+    TempDir dir;
+    WriteProject(dir / "p.prj", 2, 1);
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    WriteFileBytes(dir / "file", "x");
+    const struct {
+        std::string folder;
+        std::string problem;
+    } cases[] = {
+        {dir / "dangling", "输出目录[" + dir / "dangling" + "]是符号链接，指向的位置不存在（" + dir / "nowhere" + "）"},
+        {dir / "file", "输出目录[" + dir / "file" + "]已存在，但不是目录"},
+    };
+    for (const auto &c : cases) {
+        const Outcome run = RunCliInProcess({"export-csv", dir / "p.prj", "--out-dir", c.folder});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, "rebound-cli：" + c.problem + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 
 } // namespace
@@ -234,6 +266,14 @@ TEST(CliBatch, JsonOfSeveralInputsIsOneLinePerInput)
             if (i == 1) {
                 EXPECT_EQ(objects[i].keys(), (QStringList{"error", "file"}));
                 EXPECT_NE(objects[i]["error"].toString().toStdString().find("已损坏"), std::string::npos);
+                // Alone, the failed input gives the same line.
+                std::vector<std::string> alone{command, inputs[i], "--json"};
+                if (command == "calc")
+                    alone.insert(alone.end(), {"-o", dir / "single.prj"});
+                const Outcome one = RunCliInProcess(alone);
+                EXPECT_EQ(one.code, 1);
+                EXPECT_NE(one.err.find(inputs[i]), std::string::npos) << one.err;
+                EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(one.out)).object(), objects[i]) << one.out;
                 continue;
             }
             std::vector<std::string> single_args{command, inputs[i], "--json"};

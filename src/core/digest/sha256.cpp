@@ -1,27 +1,31 @@
 #include "core/digest/sha256.h"
 
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 #include <cstring>
 
 namespace rebound {
 
 struct Sha256Stream::Context {
-    EVP_MD_CTX *context = EVP_MD_CTX_new();
-    ~Context() { EVP_MD_CTX_free(context); }
+    sha256_ctx state{};
 };
 
 Sha256Stream::Sha256Stream() : context_(std::make_unique<Context>())
 {
-    EVP_DigestInit_ex(context_->context, EVP_sha256(), nullptr);
+    sha256_init(&context_->state);
 }
 
 Sha256Stream::~Sha256Stream() = default;
 
+void Sha256Stream::Update(std::string_view bytes)
+{
+    sha256_update(&context_->state, bytes.size(), reinterpret_cast<const std::uint8_t *>(bytes.data()));
+}
+
 void Sha256Stream::Flush()
 {
     if (used_ > 0)
-        EVP_DigestUpdate(context_->context, buffer_.data(), used_);
+        Update(std::string_view(buffer_.data(), used_));
     used_ = 0;
 }
 
@@ -30,7 +34,7 @@ void Sha256Stream::Add(std::string_view bytes)
     if (bytes.size() > buffer_.size() - used_) {
         Flush();
         if (bytes.size() >= buffer_.size()) {
-            EVP_DigestUpdate(context_->context, bytes.data(), bytes.size());
+            Update(bytes);
             return;
         }
     }
@@ -55,8 +59,7 @@ Sha256 Sha256Stream::Finish()
 {
     Flush();
     Sha256 digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context_->context, digest.data(), &length);
+    sha256_digest(&context_->state, digest.size(), digest.data());
     return digest;
 }
 

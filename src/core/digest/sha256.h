@@ -1,7 +1,10 @@
 #pragma once
-// SHA-256 (OpenSSL's libcrypto): whole files for the positions' sources,
-// the observations and the record block for the change record. Below both
-// the model and the file readers, so neither includes the other for it.
+// SHA-256 (Nettle): whole files for the positions' sources, the
+// observations and the record block for the change record. Below both the
+// model and the file readers, so neither includes the other for it.
+// Nettle rather than OpenSSL's libcrypto: every command links the core, and
+// loading libcrypto alone costs a process about 4 ms of CPU at start, more
+// than the whole of a small command; Nettle costs a tenth of a millisecond.
 
 #include <array>
 #include <cstddef>
@@ -31,6 +34,7 @@ public:
     Sha256 Finish();
 
 private:
+    void Update(std::string_view bytes);
     void Flush();
 
     struct Context;

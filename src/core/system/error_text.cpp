@@ -58,6 +58,14 @@ std::string SystemErrorText(int error)
         return "操作超时";
     case EINTR:
         return "操作被中断";
+    case EBADF:
+        return "文件描述符无效（已关闭或不能写）";
+    case EPIPE:
+        return "管道的读取方已关闭";
+    case ECONNREFUSED:
+        return "连接被拒绝";
+    case EOPNOTSUPP:
+        return "文件系统不支持此操作";
     default:
         // The C library's text is English; the number lets it be looked up.
         return "系统错误（错误号" + std::to_string(error) + "）";

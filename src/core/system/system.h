@@ -161,6 +161,8 @@ bool LockHeldByAnother(const std::string &path);
 // ---------------------------------------------------------------- the process
 
 int ProcessId();
+// Whether a process `pid` is running (also one of another user).
+bool ProcessExists(int pid);
 // The running executable's full name, or empty.
 std::string ExecutablePath();
 // The login's full name (the user database's up to its first comma), else

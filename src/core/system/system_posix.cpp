@@ -350,6 +350,11 @@ int ProcessId()
     return static_cast<int>(::getpid());
 }
 
+bool ProcessExists(int pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
 std::string ExecutablePath()
 {
     std::error_code error;

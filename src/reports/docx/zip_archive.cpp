@@ -7,6 +7,7 @@
 
 #include "core/system/error_text.h"
 #include "core/system/system.h"
+#include "export/zip_check.h"
 
 namespace rebound::report::docx {
 namespace {
@@ -157,8 +158,16 @@ bool ZipArchive::Finish(QString *error)
     const bool closed = state_->zip && state_->Check(zipClose(state_->zip, nullptr));
     state_->zip = nullptr;
     state_->ok = false;
-    if (ok && closed && state_->file.error == 0)
-        return true;
+    if (ok && closed && state_->file.error == 0) {
+        // Read back whole before it replaces anything: every part inflates
+        // to its CRC and every XML part is well formed.
+        const exporting::ZipReadBack read = exporting::ReadBackZip(state_->file.fd);
+        if (read.problem.empty())
+            return true;
+        if (error)
+            *error = QStringLiteral("无法生成 Word 文档：读回时") + QString::fromStdString(read.problem);
+        return false;
+    }
     if (error) {
         *error = state_->file.error != 0 ? QStringLiteral("无法生成 Word 文档：写入临时文件出错：") +
                                                QString::fromStdString(SystemErrorText(state_->file.error))

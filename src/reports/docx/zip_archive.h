@@ -26,8 +26,9 @@ public:
     bool Begin(const QString &name);
     bool Write(const char *data, qint64 size);
     bool End();
-    // Writes the archive's directory; false (with a Chinese reason) when
-    // anything failed.
+    // Writes the archive's directory and reads the whole archive back
+    // (export/zip_check.h); false (with a Chinese reason) when anything
+    // failed.
     bool Finish(QString *error);
 
 private:

@@ -272,6 +272,22 @@ TEST(CliHistory, PersonIsDecodedByTheTerminalsLocaleOrRefused)
     }
 }
 
+// A value set from the command line enters the record as an amendment's
+// old or new value: one line, or refused.
+TEST(CliHistory, SetRefusesAValueWithALineBreakOrControlCharacter)
+{
+    TempDir dir;
+    const std::string project = dir / "p.prj";
+    ASSERT_EQ(RunCliInProcess({"import", kData + "/instrument_two_positions.kst", "-o", project}).code, 0);
+    const std::string before = ReadFileBytes(project);
+    for (const std::string value : {"一号楼\n2026 李四 修改", "一号\x1b[2J楼", "一号\t楼"}) {
+        const Outcome run = RunCliInProcess({"set", project, "project_name=" + value, "-o", project});
+        EXPECT_EQ(run.code, 2) << value;
+        EXPECT_NE(run.err.find("含有换行或控制字符"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(project), before);
+    }
+}
+
 // Whatever bytes a file's name or an older file's record holds, the JSON
 // parses, and a name's bytes can be had back.
 TEST(CliHistory, JsonStaysValidForNamesAndRecordsThatAreNotUtf8)

@@ -52,6 +52,7 @@ int main(int argc, char *argv[])
     // Unsaved work is copied to the recovery folder as it is made.
     rebound::RecoveryKeeper recovery(windows.main, prompter,
                                      QDir(base.path).absoluteFilePath(QStringLiteral("recovery")));
+    recovery.quitOnStopSignals();
 
     // Maximized; where no window manager maximizes it, it still fills the
     // screen's work area.

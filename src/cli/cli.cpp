@@ -8,6 +8,7 @@
 #include "core/model/rebound_file.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -228,6 +229,17 @@ std::string CommandUsageText(const std::string &name)
 
 namespace {
 
+// The locale the terminal's text is in, as the C library picks it.
+std::string_view TerminalLocale()
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return value;
+    }
+    return {};
+}
+
 std::string HelpUsageText()
 {
     return std::string(
@@ -245,7 +257,10 @@ std::string VersionText()
 RecordStamp CommandStamp(const ParsedArgs &args)
 {
     const std::string *person = args.Value("--person");
-    return StampNow(person ? *person : std::string());
+    RecordStamp stamp = StampNow(person ? *person : std::string());
+    // The login's full name comes from the system as it is.
+    stamp.person = CleanRecordText(stamp.person);
+    return stamp;
 }
 
 IoResult LoadProject(ReboundFile &project, const std::string &path, const CliContext &context, const RecordStamp *stamp)
@@ -314,14 +329,19 @@ int Dispatch(const std::vector<std::string> &args, CliContext &context)
         if (name != command.name)
             continue;
         context.command = command.name;
-        const ParsedArgs parsed =
-            ParseArguments(std::vector<std::string>(args.begin() + 1, args.end()), command.options);
+        ParsedArgs parsed = ParseArguments(std::vector<std::string>(args.begin() + 1, args.end()), command.options);
         if (parsed.Has("--help")) {
             context.out << CommandUsageText(command.name);
             return kExitOk;
         }
         if (!parsed.error.empty())
             return UsageError(context, parsed.error);
+        if (const auto person = parsed.values.find("--person"); person != parsed.values.end()) {
+            // Typed on this terminal: the record keeps it as UTF-8, one line.
+            std::string why;
+            if (!TerminalRecordText(person->second, TerminalLocale(), person->second, why))
+                return UsageError(context, "--person的姓名" + why);
+        }
         if (command.batch.extension && WantsBatch(parsed))
             return RunBatch(command, parsed, context);
         return command.run(parsed, context);

@@ -1,6 +1,7 @@
 #include "cli/field_tree.h"
 
 #include "core/evaluation/assessment.h"
+#include "core/model/change_record.h"
 #include "core/model/header_fields.h"
 #include "core/model/number_text.h"
 #include "export/record_rows.h"
@@ -130,6 +131,21 @@ void AppendJsonString(Out &out, std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            // A byte that is not part of a UTF-8 character (a file name from
+            // a GBK system) becomes U+DC00 + byte, as Python's
+            // "surrogateescape" writes it: valid JSON, and the bytes come back.
+            if (const std::size_t length = Utf8CharLength(text.substr(i)); length > 0) {
+                i += length - 1;
+                continue;
+            }
+            out += text.substr(run, i - run);
+            run = i + 1;
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\udc%02x", byte);
+            out += std::string_view(escaped);
+            continue;
+        }
         if (byte >= 0x20 && c != '"' && c != '\\')
             continue;
         out += text.substr(run, i - run);

@@ -48,7 +48,10 @@ Node ZoneNode(const ComponentInfo &zone, bool from_instrument, const ChangeRecor
 // The unit results of a calculation and each zone's strength.
 Node UnitResultsNode(const ReboundFile &project);
 
-// `text` (UTF-8) as a JSON string, quotes included, appended to `out`.
+// `text` (UTF-8) as a JSON string, quotes included, appended to `out`. A
+// byte that is not part of a UTF-8 character is written as \udcXX (U+DC00
+// plus the byte, Python's "surrogateescape"), so any bytes give valid JSON
+// and can be recovered.
 void AppendJsonText(std::string &out, std::string_view text);
 
 // The shortest decimal that reads back to the same float; "nan", "inf",

@@ -51,6 +51,9 @@ int RunSet(const ParsedArgs &args, CliContext &context)
         if (!encoded.ok)
             return UsageError(context, std::string(field->label) + "（" + name + "）中的字符“" + encoded.bad_char +
                                            "”无法存入工程文件（GBK编码）");
+        // A line break would forge a line of the change record's listing.
+        if (!IsCleanRecordText(value))
+            return UsageError(context, std::string(field->label) + "（" + name + "）含有换行或控制字符");
         texts.emplace(field, encoded.bytes);
     }
 

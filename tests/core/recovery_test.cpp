@@ -83,6 +83,42 @@ TEST(Recovery, RemovedCopyLeavesNothingAndAnUnwritableFolderSaysSo)
     EXPECT_FALSE(blocked.Write("bytes", 0, "", "t"));
 }
 
+// The copies hold unsaved work: only their owner may read them. The slots
+// of windows that ended leave no lock file or note behind; a slot with a
+// copy (to be offered) and a live window's slot stay.
+TEST(Recovery, CopiesArePrivateAndEndedSlotsAreCleared)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const std::string folder = dir / "recovery";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    WriteFileBytes(folder + "/4000001.lock", "");
+    WriteFileBytes(folder + "/4000002.txt", "original=\n");
+    WriteFileBytes(folder + "/4000003.lock", "");
+    WriteFileBytes(folder + "/4000003.prj", "copy");
+    WriteFileBytes(folder + "/notes.md", "not ours");
+
+    RecoverySlot live;
+    ASSERT_TRUE(live.Open(folder));
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    ASSERT_TRUE(live.Write("bytes", 1, "", "t"));
+    const fs::perms private_file = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(fs::status(live.copy_path()).permissions(), private_file);
+    const std::string base = live.copy_path().substr(0, live.copy_path().size() - 4);
+    EXPECT_EQ(fs::status(base + ".txt").permissions(), private_file);
+    live.Remove(); // saved: the live window keeps only its lock
+
+    RemoveEndedSlots(folder);
+    EXPECT_FALSE(fs::exists(folder + "/4000001.lock"));
+    EXPECT_FALSE(fs::exists(folder + "/4000002.txt"));
+    EXPECT_TRUE(fs::exists(folder + "/4000003.lock"));
+    EXPECT_TRUE(fs::exists(folder + "/4000003.prj"));
+    EXPECT_TRUE(fs::exists(folder + "/notes.md"));
+    EXPECT_TRUE(fs::exists(base + ".lock")); // held by the live window
+}
+
 // The one local time stamp, of the change record's entries and the recovery
 // copies' notes alike: the local time with its offset as ±hh:mm.
 TEST(LocalTimeStamp, CarriesTheOffsetWithItsSignAndColon)

@@ -129,3 +129,59 @@ TEST(ZoneBatch, FolderIsListedInNaturalOrder)
     EXPECT_EQ(names, (std::vector<std::string>{"1.kst", "2.kst", "010.KST", "10.kst", "11.kst", "a9.xcmp", "a10.xcmp",
                                                "B1.kst"}));
 }
+
+// A new project's placeholder zone (twelve readings of 10) gives way to the
+// imported zones, as an import into no project starts without one; a zone
+// that differs from it in anything stays.
+TEST(ZoneBatch, TheUntouchedPlaceholderZoneGivesWayToImportedZones)
+{
+    const std::vector<std::string> files = {Data("instrument_two_positions.kst"), Data("zone_chinese_texts.xcmp")};
+    {
+        ReboundFile project(kToday);
+        project.AddDefaultZone().areas[0].source = 1; // as the window notes it typed
+        EXPECT_TRUE(project.HoldsOnlyDefaultZone());
+        const ZoneBatchResult result = ImportZoneFiles(project, files, {});
+        EXPECT_TRUE(result.replaced_placeholder);
+        ASSERT_EQ(project.ComponentCount(), 2u);
+        ReboundFile alone(kToday);
+        ImportZoneFiles(alone, files, {});
+        ExpectSameStoredZone(*project.GetComponent(0), *alone.GetComponent(0));
+        ExpectSameStoredZone(*project.GetComponent(1), *alone.GetComponent(1));
+    }
+    {
+        // Nothing imported: the placeholder stays.
+        ReboundFile project(kToday);
+        project.AddDefaultZone();
+        ImportZoneFiles(project, {Data("missing.kst")}, {});
+        EXPECT_EQ(project.ComponentCount(), 1u);
+    }
+    struct Touch {
+        const char *name;
+        void (*change)(ComponentInfo &);
+    };
+    const std::vector<Touch> touches = {
+        {"a reading", [](ComponentInfo &z) { z.areas[0].readings[3] = 11; }},
+        {"the carbonation code", [](ComponentInfo &z) { z.areas[0].carbonation_code = 1; }},
+        {"the amended mark", [](ComponentInfo &z) { z.areas[0].amended = true; }},
+        {"a second position", [](ComponentInfo &z) { z.AddArea(AreaData()); }},
+        {"no position", [](ComponentInfo &z) { z.areas.clear(); }},
+        {"the name", [](ComponentInfo &z) { z.component_name = "A1"; }},
+        {"the test date", [](ComponentInfo &z) { z.examine_date = "2026/12/10"; }},
+        {"the instrument serial", [](ComponentInfo &z) { z.device_serial = "123"; }},
+        {"the mortar kind", [](ComponentInfo &z) { z.mortar_kind = 1; }},
+        {"a stored strength", [](ComponentInfo &z) { z.mean_strength = 0.5f; }},
+    };
+    for (const Touch &touch : touches) {
+        ReboundFile project(kToday);
+        touch.change(project.AddDefaultZone());
+        EXPECT_FALSE(project.HoldsOnlyDefaultZone()) << touch.name;
+        ImportZoneFiles(project, files, {});
+        EXPECT_EQ(project.ComponentCount(), 3u) << touch.name;
+    }
+    // Two placeholders are a choice the user made.
+    ReboundFile two(kToday);
+    two.AddDefaultZone();
+    two.AddDefaultZone();
+    EXPECT_TRUE(two.IsUntouchedDefaultZone(*two.GetComponent(1)));
+    EXPECT_FALSE(two.HoldsOnlyDefaultZone());
+}

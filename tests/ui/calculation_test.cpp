@@ -59,6 +59,27 @@ private slots:
         QCOMPARE(f.cell(0, 15), QStringLiteral("0.0"));
     }
 
+    void anUntouchedPlaceholderBesideMeasuredZonesIsNamedFirst()
+    {
+        Fixture f;
+        MakeZones(f, {30, 10, 32, 10});
+        // The fourth was observed: its readings happen to be 10, its name is not new.
+        f.project().GetComponent(3)->component_name = "D";
+        f.prompter.answers << Answer::No;
+        f.trigger("act_single_caculate");
+        QCOMPARE(f.prompter.questions.size(), 1);
+        QVERIFY2(f.prompter.questions[0].startsWith(QStringLiteral("第2个测区仍是新建时的默认测区")),
+                 qPrintable(f.prompter.questions[0]));
+        QCOMPARE(f.project().assessed_strength, 0.0f);
+
+        // Observed, it is a zone like the others.
+        f.project().GetComponent(1)->areas[0].readings[0] = 11;
+        f.prompter.answers << Answer::Yes;
+        f.trigger("act_single_caculate");
+        QCOMPARE(f.prompter.questions.last(), QStringLiteral("是否要对整个单元进行重新计算？"));
+        QVERIFY(f.project().assessed_strength > 0.0f);
+    }
+
     void resultsAppearEverywhereAndTheZoneStaysSelected()
     {
         Fixture f;

@@ -36,9 +36,12 @@ const QString kKst = QStringLiteral(REBOUND_TEST_DATA "/instrument_two_positions
 
 // Imports the instrument file (zone "A1", readings 30-41 and 40-51) as the
 // project's second zone, copied to `name` in the test's directory, and
-// shows it.
+// shows it. The first zone is observed first (a typed reading), so that it
+// stays.
 QString ImportInstrument(Fixture &f, const QString &name = QStringLiteral("device.kst"))
 {
+    if (f.project().HoldsOnlyDefaultZone())
+        f.typeIntoCell(0, 1, QStringLiteral("35"));
     const QString kst = f.path(name);
     QFile::copy(kKst, kst);
     f.prompter.open_many_answers << QStringList{kst};
@@ -102,6 +105,7 @@ private slots:
         QVERIFY(!Tip(f, 0).contains(QStringLiteral("已修改")));
 
         // Amended: the mark and the tooltip say so.
+        f.prompter.text_answers << QString();
         f.typeIntoCell(0, 1, QStringLiteral("33"));
         QCOMPARE(Mark(f, 0), QStringLiteral("1*"));
         QVERIFY(Tip(f, 0).contains(QStringLiteral("已修改")));
@@ -128,7 +132,9 @@ private slots:
         QCOMPARE(LastEntry(f).reason, std::string("仪器误读"));
         QVERIFY(LastEntry(f).target == (rebound::EntryField{rebound::FieldKind::Reading, 1}));
 
-        // Its carbonation code too; cancelled, the change stays without a reason.
+        // Its carbonation code too; answered with nothing, the change stays
+        // without a reason.
+        f.prompter.text_answers << QString();
         f.pickCarbonation(1, 3);
         QCOMPARE(f.prompter.text_questions.size(), 2);
         QCOMPARE(LastEntry(f).field, std::string("碳化深度"));
@@ -149,6 +155,30 @@ private slots:
         QCOMPARE(LastEntry(f).field, std::string("回弹值2"));
         QCOMPARE(LastEntry(f).reason, std::string());
         QCOMPARE(f.prompter.text_questions.size(), 2);
+    }
+
+    void cancellingTheReasonTakesTheChangeBack()
+    {
+        Fixture f;
+        ImportInstrument(f);
+        const std::size_t entries = f.project().change_record.entries.size();
+        const std::size_t steps = f.window().history().StepCount();
+        f.typeIntoCell(0, 1, QStringLiteral("33")); // no answer: 取消
+        QCOMPARE(f.prompter.text_questions.size(), 1);
+        QCOMPARE(f.cell(0, 1), QStringLiteral("30"));
+        QCOMPARE(f.project().GetComponent(1)->areas[0].readings[0], 30);
+        QVERIFY(!f.project().GetComponent(1)->areas[0].amended);
+        QCOMPARE(f.project().change_record.entries.size(), entries);
+        // As if never made: nothing to redo, and the undo goes to the import.
+        QCOMPARE(f.window().history().StepCount(), steps);
+        QVERIFY(!f.window().findChild<QAction *>("EditRedo1")->isEnabled());
+        QCOMPARE(Mark(f, 0), QStringLiteral("1"));
+
+        // The next change is asked about afresh and kept.
+        f.prompter.text_answers << QStringLiteral("仪器误读");
+        f.typeIntoCell(0, 1, QStringLiteral("34"));
+        QCOMPARE(LastEntry(f).new_value, std::string("34"));
+        QCOMPARE(LastEntry(f).reason, std::string("仪器误读"));
     }
 
     void optionsDialogSetsThePersonWhoSignsTheChanges()

@@ -1,11 +1,14 @@
 // Zone export and import from the window: names, messages, the order of
 // imported zones and the test date of an instrument file.
 
+#include "core/evaluation/assessment.h"
+#include "core/io/zone_batch.h"
 #include "core/io/zone_exchange.h"
 #include "tests/support/qt_files.h"
 #include "tests/ui/test_groups.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/base/gbk_text.h"
+#include "ui/window/file_drop.h"
 
 #include <QDialog>
 #include <QDir>
@@ -183,10 +186,11 @@ private slots:
         f.prompter.directory_answers << card;
         const ShownReport report(f);
         f.trigger("act_import_folder");
-        QCOMPARE(f.project().ComponentCount(), 3u);
-        QCOMPARE(f.listCell(1, 1), QStringLiteral("一层墙A轴"));
-        QCOMPARE(f.listCell(2, 1), QStringLiteral("A1"));
-        QCOMPARE(f.window().current_item(), 2);
+        // The new project's placeholder zone gave way to them.
+        QCOMPARE(f.project().ComponentCount(), 2u);
+        QCOMPARE(f.listCell(0, 1), QStringLiteral("一层墙A轴"));
+        QCOMPARE(f.listCell(1, 1), QStringLiteral("A1"));
+        QCOMPARE(f.window().current_item(), 1);
         QVERIFY(f.prompter.messages.isEmpty());
         // Counts first, then the refused, the skipped and the passed-over files.
         QCOMPARE(report.summary, QStringLiteral("导入 2 个测区，跳过 1 个重复，1 个文件失败，1 个不是设备文件"));
@@ -198,9 +202,10 @@ private slots:
         // However many files, the box fits the screen.
         QVERIFY(report.height <= 768 * 2 / 3);
 
-        // The whole folder is one step.
+        // The whole folder is one step; undone, the placeholder is back.
         f.trigger("EditUndo1");
         QCOMPARE(f.project().ComponentCount(), 1u);
+        QVERIFY(f.project().HoldsOnlyDefaultZone());
 
         // A folder without zone files says so.
         f.prompter.directory_answers << f.path("nothing");
@@ -208,6 +213,42 @@ private slots:
         f.trigger("act_import_folder");
         QCOMPARE(f.prompter.messages.last(),
                  QStringLiteral("文件夹[%1]中没有设备文件或测区文件").arg(f.path("nothing")));
+    }
+
+    void instrumentFilesIntoANewProjectAreAssessedAsAnImportFromNothing()
+    {
+        // What opening instrument files from the file manager does: the new
+        // project's placeholder (twelve readings of 10) is not assessed.
+        Fixture f;
+        QStringList paths;
+        for (const char *name : {"A1.kst", "A2.kst", "A10.kst"}) {
+            QVERIFY(QFile::copy(DataFile("instrument_two_positions.kst"), f.path(name)));
+            paths << f.path(name);
+        }
+        // Three copies of one zone: each made different, as three walls are.
+        for (int i = 1; i < 3; ++i) {
+            QFile file(paths[i]);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            bytes[84 + 2] = char(bytes[84 + 2] + i);
+            file.seek(0);
+            file.write(bytes);
+        }
+        f.window().fileDrop().handle(paths);
+        QCOMPARE(f.project().ComponentCount(), 3u);
+        f.prompter.answers << rebound::Answer::Yes;
+        f.trigger("act_single_caculate");
+        QCOMPARE(f.prompter.questions.last(), QStringLiteral("是否要对整个单元进行重新计算？"));
+
+        rebound::ReboundFile alone(f.dates);
+        std::vector<std::string> files;
+        for (const QString &path : paths)
+            files.push_back(path.toStdString());
+        const auto same_date = [&f](const std::string &) { return f.project().GetComponent(0)->examine_date; };
+        QCOMPARE(rebound::ImportZoneFiles(alone, files, same_date).imported, 3);
+        QVERIFY(rebound::RecalculateProject(alone).ok());
+        QCOMPARE(f.project().assessed_strength, alone.assessed_strength);
+        QVERIFY(f.project().assessed_strength > 1.0f);
     }
 
     void instrumentFileIsDatedByTheFileItself()
@@ -218,10 +259,10 @@ private slots:
         f.prompter.open_many_answers << QStringList{kst};
         f.trigger("act_import_component");
         QVERIFY2(f.prompter.messages.isEmpty(), qPrintable(f.prompter.messages.join('\n')));
-        QCOMPARE(f.project().ComponentCount(), 2u);
+        QCOMPARE(f.project().ComponentCount(), 1u);
         const QString expected = f.dates.formatShort(rebound::FileCreationDate(kst, QDate::currentDate()));
-        QCOMPARE(rebound::DisplayText(f.project().GetComponent(1)->examine_date), expected);
-        QCOMPARE(f.listCell(1, 3), expected);
+        QCOMPARE(rebound::DisplayText(f.project().GetComponent(0)->examine_date), expected);
+        QCOMPARE(f.listCell(0, 3), expected);
         QCOMPARE(f.grid()->model()->rowCount(), 2);
     }
 };

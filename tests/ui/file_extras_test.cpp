@@ -262,10 +262,11 @@ private slots:
         Drop(f, {kst, other, xcmp});
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY(f.prompter.messages.front().contains(other));
-        QCOMPARE(f.project().ComponentCount(), 3u);
-        QCOMPARE(f.listCell(1, 1), QStringLiteral("A1"));
-        QCOMPARE(f.listCell(2, 2), QStringLiteral("2"));
-        QCOMPARE(f.window().current_item(), 2);
+        // The new project's placeholder zone gave way to them.
+        QCOMPARE(f.project().ComponentCount(), 2u);
+        QCOMPARE(f.listCell(0, 1), QStringLiteral("A1"));
+        QCOMPARE(f.listCell(1, 2), QStringLiteral("2"));
+        QCOMPARE(f.window().current_item(), 1);
         QCOMPARE(f.prompter.file_dialogs, 0);
     }
 

@@ -210,6 +210,28 @@ private slots:
         QVERIFY(!mean->text().isEmpty());
     }
 
+    void zoneCountFollowsEveryChangeOfTheZones()
+    {
+        Fixture f;
+        const auto count = [&f] { return f.window().findChild<QLineEdit *>("Edit_AreaNum")->text(); };
+        QCOMPARE(count(), QStringLiteral("1"));
+        f.trigger("act_create_component");
+        QCOMPARE(count(), QStringLiteral("2"));
+        f.prompter.save_answers << f.path("z");
+        f.trigger("act_export_component");
+        // Neither zone is the exported one any more.
+        f.project().GetComponent(0)->component_name = "A";
+        f.project().GetComponent(1)->component_name = "B";
+        f.prompter.open_many_answers << QStringList{f.path("z.xcmp")};
+        f.trigger("act_import_component");
+        QCOMPARE(f.project().ComponentCount(), 3u);
+        QCOMPARE(count(), QStringLiteral("3"));
+        f.trigger("act_remove_component");
+        QCOMPARE(count(), QString::number(f.project().ComponentCount()));
+        f.trigger("EditUndo1");
+        QCOMPARE(count(), QString::number(f.project().ComponentCount()));
+    }
+
     void tabGoesLineByLineWithOneStopPerField()
     {
         Fixture f;

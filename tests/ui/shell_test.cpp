@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
@@ -194,7 +195,13 @@ private slots:
                               "新建测区(&A)", "删除测区(&R)", "新建随机测区", "|", "计算构件(&S)", "|",
                               "导出电子表格(.xlsx)…", "导出CSV…", "导出图表PNG…", "|", "修改记录(&L)…"}));
         QCOMPARE(texts(menus[3]->menu()->actions()), (QStringList{"使用说明(&G)", "关于(&A)"}));
-        QCOMPARE(menus[0]->statusTip(), QStringLiteral("File related commands"));
+        // The status bar's hint of each menu is Chinese, as every other.
+        QCOMPARE(menus[0]->statusTip(), QStringLiteral("新建、打开、保存、打印工程"));
+        for (QAction *menu : menus) {
+            QVERIFY2(!menu->statusTip().isEmpty(), qPrintable(menu->text()));
+            QVERIFY2(!menu->statusTip().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                     qPrintable(menu->statusTip()));
+        }
 
         QStringList tool_hints;
         for (QAction *a : f.window().findChild<QToolBar *>("ToolBar1")->actions())

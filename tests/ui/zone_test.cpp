@@ -55,8 +55,8 @@ private slots:
         for (std::size_t i = 0; i < 3; ++i)
             QCOMPARE(f.project().GetComponent(i)->stored_tick, 0);
         QCOMPARE(f.project().GetComponent(3)->stored_tick, 1);
-        // The header's zone count waits for the next full refresh.
-        QCOMPARE(f.window().findChild<QLineEdit *>("Edit_AreaNum")->text(), QStringLiteral("3"));
+        // The header's zone count follows at once.
+        QCOMPARE(f.window().findChild<QLineEdit *>("Edit_AreaNum")->text(), QStringLiteral("4"));
     }
 
     void deleteZoneSelectsTheFirstRow()

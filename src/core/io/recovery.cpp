@@ -18,6 +18,8 @@ namespace {
 constexpr const char *kLockSuffix = ".lock";
 constexpr const char *kCopySuffix = ".prj";
 constexpr const char *kNoteSuffix = ".txt";
+constexpr std::filesystem::perms kPrivateFile =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 std::string NoteValue(const std::string &note, const std::string &key)
 {
@@ -47,6 +49,9 @@ IoResult RecoverySlot::Open(const std::string &dir)
     fs::create_directories(dir, error);
     if (error)
         return IoResult::Failure("无法创建恢复文件夹[" + dir + "]：" + SystemErrorText(error.value()));
+    // The copies hold unsaved work: the folder is its owner's alone (the
+    // folder of an older version, made with the default mode, too).
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, error);
     // The process id names the slot; another number is tried when that name
     // is taken by a live window (of another machine sharing the folder).
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -81,12 +86,17 @@ IoResult RecoverySlot::Write(std::string_view bytes, std::size_t zones, const st
     if (IoResult written = WriteFileAtomically(copy_path_, bytes); !written)
         return written;
     has_copy_ = true;
+    // The next copies keep this mode (a replacement keeps the file's mode).
+    std::error_code ignored;
+    std::filesystem::permissions(copy_path_, kPrivateFile, std::filesystem::perm_options::replace, ignored);
     // A name is one line of the note; a line break in it would end it early.
     std::string name = original;
     for (char &c : name)
         c = (c == '\n' || c == '\r') ? ' ' : c;
     const std::string note = "original=" + name + "\ntime=" + time_text + "\nzones=" + std::to_string(zones) + "\n";
-    return WriteFileAtomically(note_path_, note);
+    IoResult written = WriteFileAtomically(note_path_, note);
+    std::filesystem::permissions(note_path_, kPrivateFile, std::filesystem::perm_options::replace, ignored);
+    return written;
 }
 
 void RecoverySlot::Remove()
@@ -138,6 +148,32 @@ std::vector<RecoveryCopy> OrphanedCopies(const std::string &dir, const DateProvi
     for (auto &item : found)
         copies.push_back(std::move(item.second));
     return copies;
+}
+
+void RemoveEndedSlots(const std::string &dir)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator it(dir, error);
+    if (error)
+        return;
+    std::vector<fs::path> ended;
+    for (const fs::directory_entry &entry : it) {
+        const fs::path path = entry.path();
+        const bool lock = path.extension() == kLockSuffix;
+        if (!lock && path.extension() != kNoteSuffix)
+            continue;
+        const fs::path base = path.parent_path() / path.stem();
+        std::error_code ignored;
+        // A slot with a copy is the recovery dialog's to offer or discard.
+        if (fs::exists(base.string() + kCopySuffix, ignored))
+            continue;
+        if (sys::LockHeldByAnother(base.string() + kLockSuffix))
+            continue;
+        ended.push_back(path);
+    }
+    for (const fs::path &path : ended)
+        sys::Remove(path.string());
 }
 
 void DiscardCopy(const RecoveryCopy &copy)

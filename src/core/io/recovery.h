@@ -35,7 +35,8 @@ public:
     // removed by Remove, when the project is saved or given up).
     ~RecoverySlot();
 
-    // Creates `dir` when missing and takes a new slot there.
+    // Creates `dir` when missing (its owner's alone: mode 0700) and takes a
+    // new slot there. The copy and its note are 0600.
     IoResult Open(const std::string &dir);
     bool IsOpen() const { return lock_fd_ >= 0; }
 
@@ -62,5 +63,8 @@ private:
 std::vector<RecoveryCopy> OrphanedCopies(const std::string &dir, const DateProvider &dates);
 // Removes a copy and its note.
 void DiscardCopy(const RecoveryCopy &copy);
+// Removes the lock files and notes in `dir` of windows that ended and left
+// no copy (a window killed between two copies, or by a signal).
+void RemoveEndedSlots(const std::string &dir);
 
 } // namespace rebound

@@ -94,6 +94,9 @@ ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::str
                                 const InstrumentDate &instrument_date, const TraceSink &trace, const RecordStamp &stamp)
 {
     ZoneBatchResult result;
+    // A new project's placeholder zone gives way to the first real zone, so
+    // that its readings of 10 are never assessed beside measured ones.
+    const bool placeholder = project.HoldsOnlyDefaultZone();
     for (const std::string &path : paths) {
         TansyString test_date;
         if (FileKindOf(path) == FileKind::Instrument && instrument_date)
@@ -118,6 +121,10 @@ ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::str
         SetZoneSource(zone, project.change_record.AddSource(source));
         project.AddComponent(zone);
         ++result.imported;
+    }
+    if (placeholder && result.imported > 0) {
+        project.RemoveComponent(0);
+        result.replaced_placeholder = true;
     }
     return result;
 }

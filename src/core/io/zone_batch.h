@@ -37,6 +37,9 @@ struct ZoneBatchResult {
     // Files of an imported folder that are neither instrument nor zone files
     // (filled by the caller that listed the folder).
     std::vector<std::string> not_zone_files;
+    // The project held only its untouched placeholder zone, which the
+    // imported zones replaced.
+    bool replaced_placeholder = false;
 
     // One message (UTF-8): the refused files with their reasons, then the
     // skipped duplicates; empty when every file was imported.
@@ -52,6 +55,8 @@ using InstrumentDate = std::function<TansyString(const std::string &path)>;
 
 // Appends the zone of every file in `paths`, in order, to `project`, each
 // file a source in the project's record at the stamp's time (now without one).
+// A project holding only its untouched placeholder zone (a new project) loses
+// it once a zone comes in, as an import into no project starts with none.
 ZoneBatchResult ImportZoneFiles(ReboundFile &project, const std::vector<std::string> &paths,
                                 const InstrumentDate &instrument_date, const TraceSink &trace = {},
                                 const RecordStamp &stamp = {});

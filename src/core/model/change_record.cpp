@@ -213,30 +213,147 @@ bool IsObservationChange(const RecordEntry &entry)
     return entry.kind == EntryKind::Amended && observation && entry.zone > 0 && entry.position > 0;
 }
 
+std::size_t Utf8CharLength(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    // The second byte's range rules out overlong forms, surrogates and
+    // code points past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 namespace {
 
 bool IsUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80   ? 1
-                                   : lead < 0xC2 ? 0
-                                   : lead < 0xE0 ? 2
-                                   : lead < 0xF0 ? 3
-                                   : lead < 0xF5 ? 4
-                                                 : 0;
-        if (length == 0 || i + length > text.size())
+        const std::size_t length = Utf8CharLength(text.substr(i));
+        if (length == 0)
             return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
         i += length;
     }
     return true;
 }
 
+// U+0000-U+001F, U+007F and U+0080-U+009F (C2 80 - C2 9F): what a terminal
+// acts on, a line break among them.
+std::size_t ControlLength(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x20 || lead == 0x7F)
+        return 1;
+    if (lead == 0xC2 && text.size() > 1 && static_cast<unsigned char>(text[1]) < 0xA0)
+        return 2;
+    return 0;
+}
+
 } // namespace
+
+bool IsCleanRecordText(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8CharLength(text.substr(i));
+        if (length == 0 || ControlLength(text.substr(i)) != 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string CleanRecordText(std::string_view text)
+{
+    std::string clean;
+    clean.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string_view rest = text.substr(i);
+        const std::size_t length = Utf8CharLength(rest);
+        if (length == 0) {
+            clean += "\xEF\xBF\xBD"; // U+FFFD
+            ++i;
+        } else if (ControlLength(rest) != 0) {
+            clean += ' ';
+            i += length;
+        } else {
+            clean.append(rest.substr(0, length));
+            i += length;
+        }
+    }
+    return clean;
+}
+
+namespace {
+
+// "zh_CN.GBK" → "GBK", upper case without '-' and '_'; a name without a
+// code set keeps glibc's default for it (Chinese: GB2312).
+std::string CodesetOf(std::string_view locale)
+{
+    const std::size_t dot = locale.find('.');
+    std::string_view set;
+    if (dot != std::string_view::npos) {
+        set = locale.substr(dot + 1);
+        set = set.substr(0, set.find('@'));
+    } else if (locale.rfind("zh_CN", 0) == 0 || locale.rfind("zh_SG", 0) == 0) {
+        set = "GB2312";
+    }
+    std::string name;
+    for (const char c : set) {
+        if (c != '-' && c != '_')
+            name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return name;
+}
+
+} // namespace
+
+bool TerminalRecordText(std::string_view bytes, std::string_view locale, std::string &text, std::string &why)
+{
+    const std::string codeset = CodesetOf(locale);
+    std::string utf8;
+    if (codeset == "GBK" || codeset == "GB2312" || codeset == "GB18030" || codeset == "EUCCN" || codeset == "CP936") {
+        // Strict: bytes that do not decode are refused, not replaced.
+        utf8 = GbkToUtf8(bytes);
+        if (const GbkEncoding back = Utf8ToGbk(utf8); !back.ok || back.bytes != bytes) {
+            why = "不是" + codeset + "编码的文字";
+            return false;
+        }
+    } else if (IsUtf8(bytes)) {
+        utf8 = std::string(bytes);
+    } else {
+        why = "不是UTF-8编码的文字（终端的编码" + (codeset.empty() ? std::string("未知") : codeset) + "）";
+        return false;
+    }
+    if (!IsCleanRecordText(utf8)) {
+        why = "含有换行或控制字符";
+        return false;
+    }
+    text = std::move(utf8);
+    return true;
+}
 
 PositionSource FileSource(SourceKind kind, const std::string &path, std::string_view file_bytes,
                           const std::string &time)
@@ -245,7 +362,7 @@ PositionSource FileSource(SourceKind kind, const std::string &path, std::string_
     source.kind = kind;
     const std::size_t slash = path.find_last_of('/');
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    source.file_name = IsUtf8(base) ? base : GbkToUtf8(base);
+    source.file_name = CleanRecordText(IsUtf8(base) ? base : GbkToUtf8(base));
     source.sha256 = Sha256Of(file_bytes);
     source.time = time;
     return source;

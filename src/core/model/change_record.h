@@ -159,6 +159,24 @@ const char *EntryKindText(EntryKind kind); // "修改", "删除测位", "删除�
 const char *EntryKindKey(EntryKind kind);    // JSON: "amended", "position_deleted", ...
 std::string Sha256Hex(const Sha256 &digest); // 64 lowercase hex digits
 
+// Texts entering the record (a person, a reason, a file name, a value) are
+// UTF-8 without control characters, so that neither the plain lines of the
+// record nor its JSON can be broken by one.
+//
+// The length of the UTF-8 character `text` begins with (overlong forms,
+// surrogates and code points past U+10FFFF are not characters); 0 for none.
+std::size_t Utf8CharLength(std::string_view text);
+// Whether `text` is UTF-8 without C0, DEL or C1 control characters.
+bool IsCleanRecordText(std::string_view text);
+// `text` made clean: a byte that is not UTF-8 becomes U+FFFD, a control
+// character a space.
+std::string CleanRecordText(std::string_view text);
+// Text typed on a terminal whose locale is `locale` ("zh_CN.GBK",
+// "zh_CN.UTF-8", "C"): decoded to UTF-8 into `text`; false, with `why`
+// ("含有换行或控制字符"), when its bytes are not of the locale's code set or
+// it holds a line break or another control character.
+bool TerminalRecordText(std::string_view bytes, std::string_view locale, std::string &text, std::string &why);
+
 // A file as a source (kind InstrumentFile or ZoneFile): its base name from
 // `path` (converted to UTF-8 when it is GBK), the SHA-256 of `file_bytes`.
 PositionSource FileSource(SourceKind kind, const std::string &path, std::string_view file_bytes,

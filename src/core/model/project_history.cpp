@@ -114,6 +114,13 @@ bool ProjectHistory::Record(ReboundFile &project, const std::string &label, cons
     return true;
 }
 
+HistoryPlace ProjectHistory::Withdraw(ReboundFile &project)
+{
+    const HistoryPlace place = Undo(project);
+    DropRedoSteps();
+    return place;
+}
+
 void ProjectHistory::DropRedoSteps()
 {
     while (steps_.size() > done_) {

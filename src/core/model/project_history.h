@@ -78,6 +78,9 @@ public:
     // the history last saw it (Record first).
     HistoryPlace Undo(ReboundFile &project);
     HistoryPlace Redo(ReboundFile &project);
+    // Undo, and the step goes: the user took the change back, there is
+    // nothing to redo.
+    HistoryPlace Withdraw(ReboundFile &project);
 
     // The state the history stands at (recorded first) is what the file
     // holds. The next change is a step of its own, never joined to the one

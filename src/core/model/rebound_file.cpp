@@ -219,6 +219,35 @@ ComponentInfo &ReboundFile::AddDefaultZone()
     return AddComponent(zone);
 }
 
+bool ReboundFile::IsUntouchedDefaultZone(const ComponentInfo &zone) const
+{
+    // Compared with a zone made the way AddDefaultZone makes one, so a new
+    // default changes both at once.
+    ComponentInfo fresh(*dates_);
+    fresh.AddArea(AreaData());
+    if (zone.areas.size() != fresh.areas.size())
+        return false;
+    for (std::size_t i = 0; i < zone.areas.size(); ++i) {
+        AreaData position = zone.areas[i];
+        position.source = fresh.areas[i].source; // the window notes it as typed
+        if (!(position == fresh.areas[i]))
+            return false;
+    }
+    return zone.component_name == fresh.component_name && zone.device_version == fresh.device_version &&
+           zone.device_type == fresh.device_type && zone.device_serial == fresh.device_serial &&
+           zone.examine_date == fresh.examine_date && zone.extra_date == fresh.extra_date &&
+           zone.extra_text == fresh.extra_text && zone.component_condition == fresh.component_condition &&
+           zone.check_num == fresh.check_num && zone.stored_tick == fresh.stored_tick &&
+           zone.mortar_kind == fresh.mortar_kind && zone.carbonation_code == fresh.carbonation_code &&
+           zone.strength_std_dev == fresh.strength_std_dev && zone.k1 == fresh.k1 && zone.k2 == fresh.k2 &&
+           zone.mean_strength == fresh.mean_strength && zone.variation_coefficient == fresh.variation_coefficient;
+}
+
+bool ReboundFile::HoldsOnlyDefaultZone() const
+{
+    return components_.size() == 1 && IsUntouchedDefaultZone(*components_.front());
+}
+
 void ReboundFile::TakeStoredFieldsFrom(ReboundFile &other)
 {
     for (const HeaderField &field : HeaderFields())

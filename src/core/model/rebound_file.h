@@ -213,6 +213,12 @@ public:
     // Appends one default zone holding one default position, as start-up and
     // the new-project command do.
     ComponentInfo &AddDefaultZone();
+    // Whether `zone` is still exactly what AddDefaultZone made today (its
+    // position's source aside): a placeholder nobody has observed, whose
+    // twelve readings of 10 must not be assessed as if measured.
+    bool IsUntouchedDefaultZone(const ComponentInfo &zone) const;
+    // Whether the project holds nothing but that placeholder zone.
+    bool HoldsOnlyDefaultZone() const;
 
     // Moves the header texts, the stored values, the zones and the change
     // record of `other` into this project; the two unstored results keep

@@ -186,6 +186,15 @@ LocalTime LocalTimeOf(std::time_t when);
 // back.
 using StopHandler = std::function<void(int signal, int saved_stderr)>;
 bool HandleStopSignals(StopHandler stop);
+// The same signals for a program with an event loop (the window), which
+// ends as if asked to close: each gets a handler that writes the signal's
+// number as one byte into a pipe, and the pipe's read end (non-blocking, for
+// the loop to watch) is returned; -1 when it cannot be made. Ignored signals
+// stay ignored. Once per process. (core/system/signal_pipe_posix.cpp)
+int StopSignalPipe();
+// The next signal number written to the pipe, 0 when none is waiting.
+int ReadStopSignal(int pipe_fd);
+
 // Writes to a descriptor and ends the process with `code` at once, without
 // exit handlers (other threads may be anywhere).
 [[noreturn]] void WriteAndEnd(int fd, const std::string &text, int code);

@@ -1,9 +1,12 @@
 #pragma once
 // The calculation: every position, every zone, then the unit.
 
+#include <QString>
+
 namespace rebound {
 
 class CommandContext;
+class ReboundFile;
 
 class CalculationCommand {
 public:
@@ -14,6 +17,9 @@ public:
     // The calculation without the question (the user has just said yes to
     // another); false when it is refused, the user told why.
     bool Calculate();
+    // F9's question; it names the zones that are still untouched
+    // placeholders beside measured ones.
+    static QString QuestionFor(const ReboundFile &project);
 
 private:
     CommandContext &context_;

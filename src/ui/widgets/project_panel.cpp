@@ -230,11 +230,14 @@ void ProjectPanel::showResultsState(const ReboundFile &project, ResultsState sta
 {
     const bool stale = state == ResultsState::Stale;
     results_mark_->setVisible(stale);
+    // The zone count is no result of a calculation: it follows every change
+    // (新建测区, an import, a deletion, an undo).
+    Edit_AreaNum_->setText(QString::number(project.ComponentCount()));
     if (stale == stale_)
         return;
     stale_ = stale;
-    // Only the two results the mark empties: the rest (the zone count among
-    // them) changes with a full refresh, as before.
+    // Only the two results the mark empties: the rest changes with a full
+    // refresh, as before.
     showResults(project, true);
 }
 

@@ -43,7 +43,7 @@ public:
     // Marks the unit results "需重新计算（F9）" while the readings give
     // others. The file keeps no mean and minimum of its last calculation, so
     // those two are left empty then rather than shown from other zones than
-    // the stored statistics.
+    // the stored statistics. The zone count (测区数目) is shown anew.
     void showResultsState(const ReboundFile &project, ResultsState state);
 
 signals:

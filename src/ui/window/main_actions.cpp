@@ -85,7 +85,7 @@ MainActions::MainActions(QMainWindow &window)
     QMenuBar *bar = window.menuBar();
     QMenu *file = File1 = bar->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("File1"));
-    file->menuAction()->setStatusTip(QStringLiteral("File related commands"));
+    file->menuAction()->setStatusTip(QStringLiteral("新建、打开、保存、打印工程"));
     file->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
     file->addSeparator();
     file->addAction(act_project_summary);
@@ -96,13 +96,14 @@ MainActions::MainActions(QMainWindow &window)
 
     QMenu *edit = Edit1 = bar->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("Edit1"));
-    edit->menuAction()->setStatusTip(QStringLiteral("Edit commands"));
+    edit->menuAction()->setStatusTip(QStringLiteral("撤销、重做、剪切、复制、粘贴"));
     edit->addActions({EditUndo1, EditRedo1});
     edit->addSeparator();
     edit->addActions({EditCut1, EditCopy1, EditPaste1});
 
     QMenu *data = Data1 = bar->addMenu(QStringLiteral("数据(&D)"));
     data->setObjectName(QStringLiteral("Data1"));
+    data->menuAction()->setStatusTip(QStringLiteral("构件、测区、计算和修改记录"));
     data->addActions(
         {act_create_component, act_import_component, act_import_folder, act_export_component, act_remove_component});
     data->addSeparator();
@@ -112,7 +113,7 @@ MainActions::MainActions(QMainWindow &window)
 
     QMenu *help = Help1 = bar->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
-    help->menuAction()->setStatusTip(QStringLiteral("Help topics"));
+    help->menuAction()->setStatusTip(QStringLiteral("使用说明和程序信息"));
     help->addActions({HelpGuide1, HelpAbout1});
 
     // The tool bar words the zone and position commands as 测区 and 测位.

@@ -60,7 +60,11 @@ bool MainWindow::HasUnsavedChanges() const
 
 RecordStamp MainWindow::recordStamp() const
 {
-    return StampNow(record_options_.EffectivePerson().toStdString());
+    // The option is typed or pasted, the login's name comes from the system:
+    // either could hold a line break.
+    RecordStamp stamp = StampNow(record_options_.EffectivePerson().toStdString());
+    stamp.person = CleanRecordText(stamp.person);
+    return stamp;
 }
 
 std::string MainWindow::BytesToSave()
@@ -170,17 +174,33 @@ void MainWindow::askReason()
     // focus from under it.
     const QString question = QStringLiteral("修改了来自仪器文件的数据：\n%1\n请填写修改原因（可以不填）：")
                                  .arg(changes.join(QLatin1Char('\n')));
-    QTimer::singleShot(0, this, [this, asked = std::move(asked), question] {
-        run([this, &asked, &question] {
+    const std::size_t steps = history_.StepCount();
+    const std::size_t done = history_.UndoCount();
+    QTimer::singleShot(0, this, [this, asked = std::move(asked), question, steps, done] {
+        run([this, &asked, &question, steps, done] {
             QString reason;
-            if (!prompter_.askText(question, reason) || reason.trimmed().isEmpty())
-                return;
+            const bool answered = prompter_.askText(question, reason);
             std::vector<RecordEntry> &entries = project_.change_record.entries;
-            for (const Asked &one : asked) {
-                // Undone in the meantime: nothing to explain.
-                if (one.index < entries.size() && entries[one.index] == one.entry)
-                    entries[one.index].reason = reason.trimmed().toStdString();
+            // Undone or followed by another change in the meantime: the
+            // step asked about is no longer the last one.
+            const bool unchanged = history_.StepCount() == steps && history_.UndoCount() == done &&
+                                   std::all_of(asked.begin(), asked.end(), [&entries](const Asked &one) {
+                                       return one.index < entries.size() && entries[one.index] == one.entry;
+                                   });
+            if (!unchanged)
+                return;
+            if (!answered) {
+                // 取消 takes the change back, as if it had never been made:
+                // no redo step the user did not ask for.
+                cancelCellEditor();
+                showPlace(history_.Withdraw(project_));
+                return;
             }
+            const std::string text = CleanRecordText(reason.trimmed().toStdString());
+            if (text.empty())
+                return;
+            for (const Asked &one : asked)
+                entries[one.index].reason = text;
             emit projectChanged();
         });
     });

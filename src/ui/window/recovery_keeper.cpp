@@ -1,20 +1,25 @@
 #include "ui/window/recovery_keeper.h"
 
 #include "core/io/record_stamp.h"
+#include "core/system/system.h"
 #include "ui/base/prompter.h"
 #include "ui/commands/file_commands.h"
 #include "ui/dialogs/recovery_dialog.h"
 #include "ui/window/main_window.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QSocketNotifier>
 
 namespace rebound {
 
 RecoveryKeeper::RecoveryKeeper(MainWindow &window, Prompter &prompter, const QString &dir)
     : window_(window), prompter_(prompter), dir_(dir)
 {
-    if (const IoResult opened = slot_.Open(dir.toStdString()); !opened)
-        problem_ = QString::fromStdString(opened.message);
+    RemoveEndedSlots(dir.toStdString());
+    // A folder that cannot be written is said at the first change, when a
+    // copy is due and the folder is tried again.
+    (void)slot_.Open(dir.toStdString());
     timer_.setSingleShot(true);
     timer_.setInterval(kDelayMs);
     connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::writeNow);
@@ -23,7 +28,26 @@ RecoveryKeeper::RecoveryKeeper(MainWindow &window, Prompter &prompter, const QSt
 
 RecoveryKeeper::~RecoveryKeeper()
 {
-    slot_.Remove();
+    if (!keep_copy_)
+        slot_.Remove();
+}
+
+void RecoveryKeeper::quitOnStopSignals()
+{
+    const int fd = sys::StopSignalPipe();
+    if (fd < 0)
+        return;
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, fd] {
+        if (sys::ReadStopSignal(fd) == 0)
+            return;
+        writeNow();
+        keep_copy_ = slot_.HasCopy();
+        // Every event loop ends, an open dialog's too; the windows are
+        // destroyed, not closed (quit() would close them, and a close asks
+        // about the unsaved work), so nothing asks.
+        QCoreApplication::exit(0);
+    });
 }
 
 QString RecoveryKeeper::copyPath() const
@@ -50,14 +74,18 @@ void RecoveryKeeper::writeNow()
         slot_.Remove();
         return;
     }
-    IoResult written = slot_.IsOpen() ? IoResult::Success() : IoResult::Failure(problem_.toStdString());
+    // A folder that could not be written at start is tried again at each
+    // change, so copies resume once it can.
+    IoResult written = slot_.IsOpen() ? IoResult::Success() : slot_.Open(dir_.toStdString());
     if (written) {
         written = slot_.Write(window_.BytesToSave(), window_.project().ComponentCount(),
                               window_.file_name().toStdString(), LocalTimeStamp());
     }
     // Said once: the window goes on without copies rather than nag at every
     // change.
-    if (!written && !told_) {
+    if (written) {
+        told_ = false;
+    } else if (!told_) {
         told_ = true;
         prompter_.inform(QStringLiteral("无法保存恢复副本，程序意外退出时未保存的修改将丢失。\n") +
                          QString::fromStdString(written.message));

@@ -22,8 +22,10 @@ class RecoveryKeeper final : public QObject {
 public:
     static constexpr int kDelayMs = 2000;
 
-    // Takes a slot in `dir` (made when missing). A folder that cannot be
-    // written is said once, through `prompter`, at the first change.
+    // Removes the lock files and notes of windows that ended, then takes a
+    // slot in `dir` (made when missing). A folder that cannot be written is
+    // said once, through `prompter`, at the first change, and tried again at
+    // every change after it, so that copies resume.
     RecoveryKeeper(MainWindow &window, Prompter &prompter, const QString &dir);
     // The window is closing: its project was saved or given up.
     ~RecoveryKeeper() override;
@@ -32,6 +34,11 @@ public:
     void offerCopies();
     // Writes (or removes) the copy now instead of when the delay ends.
     void writeNow();
+    // SIGINT, SIGTERM and SIGHUP (a logout, a shutdown, kill) end the program
+    // as a close would, without a question: the unsaved work is written as
+    // the copy and stays for the next start, the lock file goes. Once per
+    // process, by the program's entry.
+    void quitOnStopSignals();
     QString copyPath() const;
 
 private:
@@ -41,8 +48,9 @@ private:
     Prompter &prompter_;
     QString dir_;
     RecoverySlot slot_;
-    QString problem_;
     bool told_ = false;
+    // Ended by a signal: the copy outlives the window.
+    bool keep_copy_ = false;
     QTimer timer_;
 };
 

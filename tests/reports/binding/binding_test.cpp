@@ -329,6 +329,8 @@ TEST(ReportBinding, ValuesFollowTheModelAndTheConfiguration)
         {"class 1", true, project_class(1), "工程分类", "既有砌体工程"},
         {"class 2", true, project_class(2), "工程分类", "既有砌体工程"},
         {"class 255", true, project_class(255), "工程分类", "既有砌体工程"},
+        {"mortar kind 3", false, mortar(3), "砂浆种类", "细砂,微沫"},
+        {"mortar kind 7, the admixture spelt as for kind 3", false, mortar(7), "砂浆种类", "中砂,微沫"},
         {"mortar kind 8", false, mortar(8), "砂浆种类", mortar_kind_names[8]},
         {"mortar kind 9", false, mortar(9), "砂浆种类", "9"},
         {"mortar kind 255", false, mortar(255), "砂浆种类", "255"},

@@ -195,37 +195,136 @@ private:
             throw BodyTooSmall{TooTallReason(ph, pf, page_.headerRecord)};
     }
 
-    // Why the page header and footer leave no room: the field whose value
-    // makes them tall (the longest value among their cells), when one does.
+    // The room the page header and footer leave the body (with the spaces
+    // below and above them), for band heights `header` and `footer`.
+    double BodyRoom(double header, double footer) const
+    {
+        double room = content_.height();
+        if (header > 0)
+            room -= header + MmToUnits(tpl_.pageHeader.spaceMm);
+        if (footer > 0)
+            room -= footer + MmToUnits(tpl_.pageFooter.spaceMm);
+        return room;
+    }
+
+    bool BodyFits(double header, double footer) const
+    {
+        return BodyRoom(header, footer) >= content_.height() * kMinBodyShare;
+    }
+
+    // The page header and footer heights with `values` in their fields.
+    std::pair<double, double> FrameHeights(int record, const QStringList *values)
+    {
+        const auto height = [&](const GridDef &grid, BandKind kind) {
+            return LayoutGrid(grid, kind, record, values, numbers_, content_.width(), measurer_).height;
+        };
+        return {height(tpl_.pageHeader.grid, BandKind::PageHeader), height(tpl_.pageFooter.grid, BandKind::PageFooter)};
+    }
+
+    // Why the page header and footer leave no room. A field is named only
+    // when its own text is what makes them tall: with that field empty, the
+    // body would fit (of several such, the longest). When the bands are too
+    // tall even with every field empty, they are named with their heights;
+    // when no one field is to blame but their texts are, the bands and
+    // those fields.
     QString TooTallReason(const BandBlock &ph, const BandBlock &pf, int record)
     {
+        const auto band_word = [](bool header, bool footer) {
+            return header && footer ? QStringLiteral("页眉和页脚")
+                   : header         ? QStringLiteral("页眉")
+                                    : QStringLiteral("页脚");
+        };
+        const QString bands = band_word(ph.height > 0, pf.height > 0);
+        const double used = 100 - BodyRoom(ph.height, pf.height) / content_.height() * 100;
+        const QString share =
+            used >= 100 ? QStringLiteral("%1比版心（页边距以内）还高，报表印不下").arg(bands)
+                        : QStringLiteral("%1连同间距占去了版心（页边距以内）的 %2%，超过四分之三，正文不到四分之一页，"
+                                         "报表印不下")
+                              .arg(bands, Percent(used));
         const QStringList *values = BandValues(record);
-        QString field;
-        qsizetype longest = 0;
+        // The fields with text in the two bands, each once, in order, and in which band.
+        struct Printed {
+            int field;
+            bool header;
+            bool footer;
+        };
+        QList<Printed> printed;
         for (const BandBlock *band : {&ph, &pf}) {
             for (const CellDef *def : band->sources) {
                 for (const TextPiece &piece : def->text) {
                     if (piece.kind != TextPiece::Kind::Field || !values || piece.field < 0 ||
-                        piece.field >= values->size())
+                        piece.field >= values->size() || values->at(piece.field).isEmpty())
                         continue;
-                    const qsizetype length = values->at(piece.field).size();
-                    if (length > longest) {
-                        longest = length;
-                        field = tpl_.fields.value(piece.field);
+                    auto it = std::find_if(printed.begin(), printed.end(),
+                                           [&](const Printed &p) { return p.field == piece.field; });
+                    if (it == printed.end()) {
+                        printed.append(Printed{piece.field, false, false});
+                        it = printed.end() - 1;
                     }
+                    (band == &ph ? it->header : it->footer) = true;
                 }
             }
         }
-        const double used = (ph.height + pf.height) / content_.height() * 100;
-        const QString share = QString::number(std::min(used, 100.0), 'f', 0);
-        if (field.isEmpty()) {
-            return QStringLiteral("页眉和页脚占去了页面的 %1%，正文不到四分之一页，报表印不下；请把页眉或页脚改矮")
-                .arg(share);
+        if (values && !printed.isEmpty()) {
+            QStringList bare = *values;
+            for (const Printed &p : printed)
+                bare[p.field].clear();
+            const auto [bare_header, bare_footer] = FrameHeights(record, &bare);
+            if (BodyFits(bare_header, bare_footer)) {
+                // The longest field whose text alone makes the bands too tall.
+                const Printed *cause = nullptr;
+                for (const Printed &p : printed) {
+                    QStringList without = *values;
+                    without[p.field].clear();
+                    const auto [header, footer] = FrameHeights(record, &without);
+                    if (BodyFits(header, footer) &&
+                        (!cause || values->at(p.field).size() > values->at(cause->field).size()))
+                        cause = &p;
+                }
+                if (cause) {
+                    return QStringLiteral("字段“%1”的内容太长（%2 个字）：%3，%4；请缩短它或换用%5里不印它的模版")
+                        .arg(tpl_.fields.value(cause->field))
+                        .arg(values->at(cause->field).size())
+                        .arg(BandHeights(ph, pf), share, band_word(cause->header, cause->footer));
+                }
+                QStringList long_fields;
+                for (const Printed &p : printed) {
+                    long_fields << QStringLiteral("“%1”（%2 个字）")
+                                       .arg(tpl_.fields.value(p.field))
+                                       .arg(values->at(p.field).size());
+                }
+                return QStringLiteral("%1，%2；字段%3的内容太长，请缩短它们或换用不印它们的模版")
+                    .arg(BandHeights(ph, pf), share, long_fields.join(QStringLiteral("、")));
+            }
         }
-        return QStringLiteral("页眉和页脚占去了页面的 %1%，正文不到四分之一页，报表印不下：字段“%2”的内容太长"
-                              "（%3 个字），请缩短它或换用页眉里不印它的模版")
-            .arg(share, field)
-            .arg(longest);
+        // The advice names the band that is tall, or both when both are.
+        const double quarter = content_.height() * kMinBodyShare;
+        const bool tall_header = ph.height >= quarter || (ph.height >= pf.height && pf.height < quarter);
+        const bool tall_footer = pf.height >= quarter || (pf.height > ph.height && ph.height < quarter);
+        return QStringLiteral("%1，%2；请把%3改矮")
+            .arg(BandHeights(ph, pf), share, band_word(tall_header, tall_footer));
+    }
+
+    // "页眉高 180 毫米", "页脚高 …", or both.
+    static QString BandHeights(const BandBlock &ph, const BandBlock &pf)
+    {
+        QStringList parts;
+        if (ph.height > 0)
+            parts << QStringLiteral("页眉高 %1 毫米").arg(QString::number(UnitsToMm(ph.height), 'f', 0));
+        if (pf.height > 0)
+            parts << QStringLiteral("页脚高 %1 毫米").arg(QString::number(UnitsToMm(pf.height), 'f', 0));
+        return parts.join(QStringLiteral("，"));
+    }
+
+    // A share above three quarters, with as many decimals as it takes not
+    // to read as 75 % or less.
+    static QString Percent(double used)
+    {
+        for (int decimals = 0;; ++decimals) {
+            const QString text = QString::number(used, 'f', decimals);
+            if (text.toDouble() > 100 * (1 - kMinBodyShare) || decimals == 3)
+                return text;
+        }
     }
 
     void FinishPage()

@@ -120,7 +120,8 @@ double Length(QStringView text, const QString &what)
     static const struct {
         const char *unit;
         double pixels;
-    } units[] = {{"px", 1.0}, {"pt", 96.0 / 72.0}, {"pc", 16.0}, {"mm", 96.0 / 25.4}, {"cm", 96.0 / 2.54}, {"in", 96.0}};
+    } units[] = {{"px", 1.0},         {"pt", 96.0 / 72.0}, {"pc", 16.0},
+                 {"mm", 96.0 / 25.4}, {"cm", 96.0 / 2.54}, {"in", 96.0}};
     double scale = 1.0;
     QStringView number = trimmed;
     for (const auto &unit : units) {
@@ -287,11 +288,23 @@ State StateOf(const State &parent, const QXmlStreamAttributes &attributes, const
 {
     State state = parent;
     state.element_opacity = 1.0;
-    static const char *const properties[] = {
-        "color",           "fill",         "stroke",           "fill-opacity",      "stroke-opacity",
-        "opacity",         "stroke-width", "fill-rule",        "stroke-linecap",    "stroke-linejoin",
-        "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "visibility", "clip-path",
-        "mask",            "filter"};
+    static const char *const properties[] = {"color",
+                                             "fill",
+                                             "stroke",
+                                             "fill-opacity",
+                                             "stroke-opacity",
+                                             "opacity",
+                                             "stroke-width",
+                                             "fill-rule",
+                                             "stroke-linecap",
+                                             "stroke-linejoin",
+                                             "stroke-miterlimit",
+                                             "stroke-dasharray",
+                                             "stroke-dashoffset",
+                                             "visibility",
+                                             "clip-path",
+                                             "mask",
+                                             "filter"};
     // color first: currentColor in the same element means the new one.
     for (const char *property : properties) {
         const QStringView value = attributes.value(QLatin1String(property));
@@ -508,8 +521,8 @@ QPainterPath ShapePath(const QString &name, const QXmlStreamAttributes &a)
 
 bool IsShape(const QString &name)
 {
-    static const QStringList shapes = {QStringLiteral("path"),   QStringLiteral("rect"),     QStringLiteral("circle"),
-                                       QStringLiteral("ellipse"), QStringLiteral("line"),     QStringLiteral("polyline"),
+    static const QStringList shapes = {QStringLiteral("path"),    QStringLiteral("rect"), QStringLiteral("circle"),
+                                       QStringLiteral("ellipse"), QStringLiteral("line"), QStringLiteral("polyline"),
                                        QStringLiteral("polygon")};
     return shapes.contains(name);
 }
@@ -595,9 +608,10 @@ std::optional<SvgPicture> SvgPicture::Parse(const QByteArray &data, QString *rea
                 const auto side = [&](const char *attribute, double fallback) {
                     const QStringView text = attributes.value(QLatin1String(attribute));
                     return text.isEmpty() || text.endsWith(u'%') ? fallback
-                                                                  : Length(text, QString::fromLatin1(attribute));
+                                                                 : Length(text, QString::fromLatin1(attribute));
                 };
-                picture.size_ = QSizeF(side("width", picture.view_box_.width()), side("height", picture.view_box_.height()));
+                picture.size_ =
+                    QSizeF(side("width", picture.view_box_.width()), side("height", picture.view_box_.height()));
                 if (picture.view_box_.isEmpty())
                     picture.view_box_ = QRectF(QPointF(), picture.size_);
                 bool displayed = true;

@@ -275,7 +275,7 @@ TEST_F(DocxTest, AFrameRefusesATallPageHeaderAsTheLayoutDoes)
     EXPECT_FALSE(report_.Generate(&laid_out));
     feeder.Rewind();
     EXPECT_EQ(report_.GenerateFrame(&framed), nullptr);
-    EXPECT_TRUE(framed.contains(QStringLiteral("正文不到四分之一页"))) << framed.toStdString();
+    EXPECT_TRUE(framed.contains(QStringLiteral("报表印不下"))) << framed.toStdString();
     EXPECT_EQ(framed, laid_out);
 }
 

@@ -13,7 +13,8 @@
 namespace rebound::report {
 namespace {
 
-std::optional<SvgPicture> Parsed(const QString &body, const QString &root = QStringLiteral(R"s(width="100" height="100")s"),
+std::optional<SvgPicture> Parsed(const QString &body,
+                                 const QString &root = QStringLiteral(R"s(width="100" height="100")s"),
                                  QString *reason = nullptr)
 {
     QString ignored;

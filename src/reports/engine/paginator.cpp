@@ -495,8 +495,10 @@ try {
     for (;;) {
         auto doc = Paginator(tpl, records, report_fields, digits).Run();
         const int needed = Digits(doc->pages.size());
-        if (needed <= digits)
+        if (needed <= digits) {
+            doc->pageTotal = doc->PageCount();
             return doc;
+        }
         digits = needed;
     }
 } catch (const BodyTooSmall &refused) {
@@ -547,7 +549,17 @@ std::shared_ptr<Document> LayoutFrame(const Template &tpl, const QList<QStringLi
 try {
     auto doc = std::make_shared<Document>(Shell(tpl, static_cast<int>(records.size())));
     doc->pages.append(Paginator(tpl, records, report_fields, 1).Frame());
-    return doc;
+    // Counted as LayoutDocument lays them out, keeping none.
+    for (int digits = 1;;) {
+        Paginator counted(tpl, records, report_fields, digits, 0);
+        counted.Run();
+        const int needed = Digits(counted.PageCount());
+        if (needed <= digits) {
+            doc->pageTotal = static_cast<int>(counted.PageCount());
+            return doc;
+        }
+        digits = needed;
+    }
 } catch (const BodyTooSmall &refused) {
     if (error)
         *error = refused.reason;

@@ -118,10 +118,10 @@ TEST_F(OfficeSuite, EveryPageOfSeveralLongZoneReportsShowsItsTruePageNumbers)
     EXPECT_NE(counts[0], counts[2]);
 
     QProcess office;
-    office.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=file://") + Path("profile"),
-                                             QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                             QStringLiteral("pdf"), QStringLiteral("--outdir"), Path("office"),
-                                             Path("zones.docx")});
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=file://") + Path("profile"), QStringLiteral("--headless"),
+                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), Path("office"),
+                  Path("zones.docx")});
     ASSERT_TRUE(office.waitForFinished(300000) && office.exitCode() == 0) << office.readAllStandardError().data();
     const QStringList pages = PageTexts(Path("office/zones.pdf"));
     const QStringList shown = PageNumbers(pages);

@@ -173,9 +173,8 @@ TEST_F(ReportCli, ZoneReportsOfEveryZoneEachOnPagesOfTheirOwn)
         SCOPED_TRACE(z);
         // The sample's zones have no instrument source: their 强度标准差,
         // 变异系数 and 砂浆匀质性 print as a dash.
-        for (const QString &expected :
-             {Utf8(zone.component_name), QString::fromUtf8(MortarKindText(zone.mortar_kind)),
-              Fixed("%.2f", zone.mean_strength), QStringLiteral("—")})
+        for (const QString &expected : {Utf8(zone.component_name), QString::fromUtf8(MortarKindText(zone.mortar_kind)),
+                                        Fixed("%.2f", zone.mean_strength), QStringLiteral("—")})
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
         for (std::size_t p = 0; p < zone.AreaCount(); ++p) {
             const AreaData &area = zone.areas[p];

@@ -15,6 +15,7 @@
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
+#include "tests/reports/binding/binding_env.h"
 #include "tests/reports/test_support.h"
 
 // tests/support's helpers for the model.
@@ -23,141 +24,7 @@
 namespace rebound {
 namespace {
 
-using report::BandKind;
-using report::Report;
-using Record = QMap<QString, QString>;
-
-const FixedDateProvider kToday("2026/12/11");
-
-QStringList Names(std::size_t first, std::size_t last)
-{
-    QStringList names;
-    for (std::size_t row = first; row <= last; ++row)
-        names << QString::fromUtf8(ReportFieldTable()[row].name);
-    return names;
-}
-
-const QStringList kUnitNames = Names(0, 32) + QStringList{"页眉", "页脚"};
-const QStringList kZoneNames = Names(33, 55);
-
-// A template with one detail row of one cell per field, kept to one line
-// per cell so that layout stays quick.
-QByteArray TemplateWith(const QStringList &names)
-{
-    QString xml = QStringLiteral(R"(<report name="字段"><paper size="A3" orientation="landscape"/><fields>)");
-    for (const QString &name : names)
-        xml += QStringLiteral(R"(<field name="%1"/>)").arg(name);
-    xml += QStringLiteral(R"(</fields><detail fit="clip"><record><row>)");
-    for (const QString &name : names)
-        xml += QStringLiteral("<cell>{%1}</cell>").arg(name);
-    xml += QStringLiteral("</row></record></detail></report>");
-    return xml.toUtf8();
-}
-
-// Every record the report received, field by field.
-QList<Record> Delivered(const Report &report, const QStringList &names)
-{
-    QList<Record> records;
-    const auto doc = report.GeneratedDocument();
-    if (!doc)
-        return records;
-    for (const report::Page &page : doc->pages) {
-        for (int r : page.records) {
-            Record record;
-            for (int column = 0; column < names.size(); ++column) {
-                const report::PageCell *cell = report::test::FindCell(page, BandKind::Detail, 0, column, r);
-                record[names[column]] = cell ? cell->text : QStringLiteral("<no cell>");
-            }
-            records << record;
-        }
-    }
-    return records;
-}
-
-using test::Gbk;
-
-// A project of two zones; the first has three positions, the second one.
-struct Env {
-    ReboundFile project{kToday};
-    Rebound_Tester_Config config;
-    Report report;
-    ReportFetcher fetcher{project, config};
-
-    Env()
-    {
-        test::FillSampleHeaderTexts(project);
-        project.test_part = Gbk("一层墙体");
-        project.raw_material = Gbk("水泥砂浆");
-        project.project_class = 0;
-        project.zone_strength_mean = 5.125f;
-        project.zone_strength_min = 3.5f;
-        project.assessed_strength = 23.46f;
-        project.strength_std_dev = 1.239f;
-        project.variation_coefficient = 0.2f;
-
-        ComponentInfo first = project.NewZone();
-        first.component_name = Gbk("一层墙A轴");
-        first.examine_date = Gbk("2009/03/15");
-        first.device_version = Gbk("版本2.1");
-        first.device_type = Gbk("ZC5型");
-        first.device_serial = Gbk("编号88");
-        first.check_num = Gbk("标定77");
-        first.mortar_kind = 1;
-        first.carbonation_code = 3;
-        first.k1 = 1.17f;
-        first.k2 = 1.06f;
-        first.mean_strength = 23.46f;
-        first.strength_std_dev = 0.75f;
-        first.variation_coefficient = 0.26f;
-        for (int p = 0; p < 3; ++p) {
-            AreaData area;
-            for (std::size_t r = 0; r < area.readings.size(); ++r)
-                area.readings[r] = static_cast<std::uint8_t>(30 + p + static_cast<int>(r));
-            area.carbonation_code = static_cast<std::uint8_t>(p == 2 ? 7 : p);
-            area.avg_rebound = 35.5f + static_cast<float>(p);
-            area.corrected_rebound = 36.25f + static_cast<float>(p);
-            area.strength = 4.5f + static_cast<float>(p);
-            first.AddArea(area);
-        }
-        project.AddComponent(first);
-
-        ComponentInfo second = project.NewZone();
-        second.component_name = Gbk("二层墙B轴");
-        second.mean_strength = 6.0f;
-        second.AddArea(AreaData());
-        project.AddComponent(second);
-
-        report.SetFetchRecordHandler([this](bool &eof) { fetcher.Grid_ReportFetchRecord(eof); });
-    }
-
-    QList<Record> Unit(const QStringList &names = kUnitNames)
-    {
-        EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "单元").ok);
-        fetcher.Bind(report, ReportKind::Unit);
-        EXPECT_TRUE(report.Generate());
-        return Delivered(report, names);
-    }
-
-    QList<Record> Zone(std::size_t index = 0, const QStringList &names = kZoneNames)
-    {
-        EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "测区").ok);
-        fetcher.Bind(report, ReportKind::Zone);
-        fetcher.SetComponent(project.GetComponent(index));
-        EXPECT_TRUE(report.Generate());
-        return Delivered(report, names);
-    }
-};
-
-// Every position of zone `index` read from one instrument file.
-void FromInstrument(Env &env, std::size_t index, const char *file = "墙A.kst")
-{
-    PositionSource kst;
-    kst.kind = SourceKind::InstrumentFile;
-    kst.file_name = file;
-    const std::uint32_t source = env.project.change_record.AddSource(kst);
-    for (AreaData &area : env.project.GetComponent(index)->areas)
-        area.source = source;
-}
+using namespace binding_test;
 
 TEST(ReportBinding, ZoneRecordsAreNumberedAndTheFirstCarriesTheSummary)
 {
@@ -233,71 +100,6 @@ TEST(ReportBinding, PositionSourceAndAmendedFlagInTheZoneReport)
         EXPECT_EQ(records[k]["测位来源"], sources[k]) << k;
         EXPECT_EQ(records[k]["已修改"], amended[k]) << k;
     }
-}
-
-TEST(ReportBinding, ZoneFiguresOnlyWhileTheInstrumentsReadingsStand)
-{
-    // 强度标准差, 变异系数 and 砂浆匀质性 come only from an instrument file:
-    // no calculation sets them, so they print only while every position
-    // is still the file's own reading.
-    const auto amend = [](std::size_t position) {
-        return [position](Env &env) { env.project.GetComponent(0)->areas[position].amended = true; };
-    };
-    const auto source_of_position = [](std::size_t position, SourceKind kind, const char *file) {
-        return [=](Env &env) {
-            PositionSource other;
-            other.kind = kind;
-            other.file_name = file;
-            env.project.GetComponent(0)->areas[position].source = env.project.change_record.AddSource(other);
-        };
-    };
-    const auto outside = [](std::vector<ZonePosition> positions) {
-        return [positions](Env &env) {
-            env.project.change_record.outside_change = true;
-            env.project.change_record.outside_change_positions = positions;
-        };
-    };
-    struct FigureCase {
-        const char *what;
-        bool imported;
-        std::function<void(Env &)> after;
-        bool printed;
-    };
-    const FigureCase cases[] = {
-        {"typed in (no source: a file without a record)", false, [](Env &) {}, false},
-        {"typed in the window", false, source_of_position(0, SourceKind::Typed, ""), false},
-        {"imported", true, [](Env &) {}, true},
-        {"imported, then one reading amended", true, amend(1), false},
-        {"imported, then a typed position added", true, source_of_position(2, SourceKind::Typed, ""), false},
-        {"imported, one position from another instrument file", true,
-         source_of_position(2, SourceKind::InstrumentFile, "墙B.kst"), false},
-        {"from a zone exchange file", true,
-         [](Env &env) { env.project.change_record.sources[0].kind = SourceKind::ZoneFile; }, false},
-        {"imported, changed outside in another zone", true, outside({{2, 1}}), true},
-        {"imported, changed outside in this zone", true, outside({{1, 3}}), false},
-        {"imported, changed outside where is not known", true, outside({}), false},
-    };
-    for (const FigureCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        Env env;
-        if (c.imported)
-            FromInstrument(env, 0);
-        c.after(env);
-        EXPECT_EQ(ZoneFiguresFromInstrument(env.project, *env.project.GetComponent(0)), c.printed);
-        const QList<Record> records = env.Zone();
-        ASSERT_EQ(records.size(), 3);
-        const Record &first = records[0];
-        EXPECT_EQ(first["强度标准差"], c.printed ? "0.75" : "—");
-        EXPECT_EQ(first["变异系数"], c.printed ? "0.26" : "—");
-        EXPECT_EQ(first["砂浆匀质性"], c.printed ? QString::fromUtf8(HomogeneityRating(0.26f)) : "—");
-        // The recalculated mean prints either way; the stored figures stay.
-        EXPECT_EQ(first["砂浆强度评定值"], "23.46");
-        EXPECT_EQ(env.project.GetComponent(0)->strength_std_dev, 0.75f);
-    }
-    // A zone without positions has nothing of the instrument's.
-    Env empty;
-    empty.project.GetComponent(1)->areas.clear();
-    EXPECT_FALSE(ZoneFiguresFromInstrument(empty.project, *empty.project.GetComponent(1)));
 }
 
 TEST(ReportBinding, UnitRecordsAreTheZonesWithTheProjectOnTheFirst)

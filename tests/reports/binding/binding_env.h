@@ -3,12 +3,6 @@
 // report configuration, a template with one cell per field, and every
 // record the report received, field by field.
 
-#include <gtest/gtest.h>
-#include <QMap>
-#include <QStringList>
-#include <cmath>
-#include <functional>
-#include <limits>
 #include "core/config/report_config.h"
 #include "core/evaluation/assessment.h"
 #include "core/model/header_fields.h"
@@ -16,6 +10,12 @@
 #include "reports/binding/report_binding.h"
 #include "tests/reports/test_support.h"
 #include "tests/support/test_support.h"
+#include <QMap>
+#include <QStringList>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
 
 namespace rebound::binding_test {
 
@@ -154,6 +154,5 @@ inline void FromInstrument(Env &env, std::size_t index, const char *file = "墙A
     for (AreaData &area : env.project.GetComponent(index)->areas)
         area.source = source;
 }
-
 
 } // namespace rebound::binding_test

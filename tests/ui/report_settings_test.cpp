@@ -246,6 +246,28 @@ private slots:
         QCOMPARE(Utf8(f.config.page_header.value), QStringLiteral("新页眉"));
         QVERIFY(!d.isVisible());
     }
+
+    // A template file the office adds while the program runs is listed
+    // when the dialog opens next, the chosen templates staying chosen; one
+    // removed is gone from the list.
+    void templatesAddedWhileRunningAreListedWhenTheDialogOpens()
+    {
+        Fixture f;
+        TReport_Setting_Form &d = Dialog(f);
+        const QStringList zones = Entries(d.Area_Template_Cb());
+        const QString chosen = d.Component_Template_Cb()->currentText();
+        QVERIFY(!zones.contains(QStringLiteral("办公室模版")));
+        Touch(f.path(QStringLiteral("report/测区/办公室模版")));
+        Touch(f.path(QStringLiteral("report/构件/办公室模版")));
+        f.trigger("T1");
+        QVERIFY(Entries(d.Area_Template_Cb()).contains(QStringLiteral("办公室模版")));
+        QVERIFY(Entries(d.Component_Template_Cb()).contains(QStringLiteral("办公室模版")));
+        QCOMPARE(d.Component_Template_Cb()->currentText(), chosen);
+        QCOMPARE(f.prompter.messages, QStringList());
+        QVERIFY(QFile::remove(f.path(QStringLiteral("report/测区/办公室模版"))));
+        f.trigger("T1");
+        QCOMPARE(Entries(d.Area_Template_Cb()), zones);
+    }
 };
 
 REBOUND_UI_TEST_GROUP(ReportSettingsTest);

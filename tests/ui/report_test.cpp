@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace uitest;
@@ -391,6 +393,55 @@ private slots:
             f.trigger("EditUndo1");
             QCOMPARE(rebound::CheckResults(f.project()), rebound::ResultsState::Stale);
         }
+        QCOMPARE(f.prompter.messages, QStringList());
+    }
+
+    // Every export's dialog opens beside the project, not in the folder the
+    // program was started from, with a name to keep: the preview's 导出PDF
+    // and 导出Word, the data exports and the change record's CSV.
+    void exportDialogsOpenBesideTheProjectWithTheirNames()
+    {
+        Fixture f;
+        FillThreeZones(f);
+        f.project().report_serial = Gbk("JC-7");
+        f.window().RefreshAll();
+        f.config.report_kind.value = 0;
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("工程")));
+        const QString prj = f.path(QStringLiteral("工程/甲.prj"));
+        f.prompter.save_answers << prj;
+        f.trigger("FileSave1");
+        QVERIFY(QFile::exists(prj));
+        const QString folder = QFileInfo(prj).absolutePath() + u'/';
+        f.prompter.save_starts.clear();
+
+        // 导出PDF answered (the file is written there), 导出Word cancelled.
+        f.prompter.save_answers << folder + QStringLiteral("JC-7-单元报告.pdf");
+        f.prompter.on_dialog = [](QDialog &dialog) {
+            auto *preview = qobject_cast<rebound::TReport_Print_Preview *>(&dialog);
+            if (!preview)
+                return int(QDialog::Accepted);
+            preview->show();
+            QApplication::processEvents();
+            preview->Gr_Print_Preview()->ExportPdf();
+            preview->Gr_Print_Preview()->ExportWord();
+            preview->reject();
+            QApplication::processEvents();
+            return int(QDialog::Rejected);
+        };
+        f.trigger("act_print_preview");
+        QVERIFY(QFile::exists(folder + QStringLiteral("JC-7-单元报告.pdf")));
+        f.trigger("act_export_xlsx");
+        f.trigger("act_export_csv");
+        f.prompter.on_dialog = [](QDialog &dialog) {
+            if (auto *button = dialog.findChild<QPushButton *>(QStringLiteral("btn_export_csv")))
+                button->click();
+            return int(QDialog::Accepted);
+        };
+        f.trigger("act_change_record");
+        QCOMPARE(f.prompter.save_starts,
+                 (QStringList{folder + QStringLiteral("JC-7-单元报告.pdf"),
+                              folder + QStringLiteral("JC-7-单元报告.docx"), folder + QStringLiteral("甲.xlsx"),
+                              folder + QStringLiteral("甲.csv"), folder + QStringLiteral("JC-7-修改记录.csv")}));
         QCOMPARE(f.prompter.messages, QStringList());
     }
 };

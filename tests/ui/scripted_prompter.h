@@ -83,6 +83,15 @@ public:
         return save_answers.isEmpty() ? QString() : save_answers.takeFirst();
     }
 
+    // Where every saveFileAt() dialog started, in order.
+    QStringList save_starts;
+
+    QString saveFileAt(const QString &, const QString &start, const QString &filter, bool &confirmed) override
+    {
+        save_starts << start;
+        return saveFile(filter, confirmed);
+    }
+
     // Every askText() question in order, and the texts it answers with
     // (none left: cancelled).
     QStringList text_questions;

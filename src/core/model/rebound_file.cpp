@@ -7,9 +7,12 @@
 
 namespace rebound {
 
+// Kind 7 is "中砂,微沫", the admixture of kind 3 with medium sand: the
+// established table spells it "中砂,微末", a typo that reached signed
+// reports. Only the text is mended; the stored index stays 7.
 const std::array<const char *, 9> mortar_kind_names = {
     "未知品种",  "细砂,水泥", "细砂,混合", "细砂,微沫",   "细砂,粉煤灰",
-    "中砂,水泥", "中砂,混合", "中砂,微末", "中砂,粉煤灰",
+    "中砂,水泥", "中砂,混合", "中砂,微沫", "中砂,粉煤灰",
 };
 
 std::string MortarKindText(std::uint8_t kind)

@@ -1,5 +1,6 @@
 #include "reports/binding/report_binding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -84,6 +85,9 @@ QString Fixed(float value, int decimals)
 {
     return QString::fromStdString(FixedText(value, decimals));
 }
+
+// What a figure the program cannot stand behind prints as.
+const QString kNoFigure = QStringLiteral("—");
 
 QString Count(std::size_t n)
 {
@@ -197,6 +201,35 @@ QString ReportDocumentName(const ReboundFile &project, const ComponentInfo *zone
 QString RecordDocumentName(const ReboundFile &project)
 {
     return NamePrefix(project) + QStringLiteral("修改记录");
+}
+
+bool ZoneFiguresFromInstrument(const ReboundFile &project, const ComponentInfo &zone)
+{
+    if (zone.areas.empty())
+        return false;
+    const ChangeRecord &record = project.change_record;
+    const std::uint32_t source = zone.areas.front().source;
+    const PositionSource *known = record.SourceOf(source);
+    if (!known || known->kind != SourceKind::InstrumentFile)
+        return false;
+    // One instrument file's zone: a position from another file, typed or
+    // generated, or amended, leaves the file's figures about other readings.
+    for (const AreaData &area : zone.areas) {
+        if (area.source != source || area.amended)
+            return false;
+    }
+    if (!record.outside_change)
+        return true;
+    // Readings changed by another program: not when it is known to be
+    // elsewhere.
+    if (record.outside_change_positions.empty())
+        return false;
+    std::size_t index = 0;
+    while (index < project.ComponentCount() && project.GetComponent(index) != &zone)
+        ++index;
+    const int number = static_cast<int>(index) + 1;
+    return std::none_of(record.outside_change_positions.begin(), record.outside_change_positions.end(),
+                        [number](const ZonePosition &changed) { return changed.zone == number; });
 }
 
 // ---------------------------------------------------------------- fetching
@@ -351,9 +384,12 @@ void ReportFetcher::FetchZoneRecord(bool &eof)
         out.Text(field_row::kK1, Fixed(zone.k1, 2));
         out.Text(field_row::kK2, Fixed(zone.k2, 2));
         out.Text(field_row::kZoneStrength, Fixed(zone.mean_strength, 2)); // two decimals in the zone report
-        out.Text(field_row::kZoneStdDev, Fixed(zone.strength_std_dev, 2));
-        out.Text(field_row::kZoneVariation, Fixed(zone.variation_coefficient, 2));
-        out.Text(field_row::kHomogeneity, QString::fromUtf8(HomogeneityRating(zone.variation_coefficient)));
+        // Figures only an instrument file gives: a dash where nothing stands behind them.
+        const bool measured = ZoneFiguresFromInstrument(project_, zone);
+        out.Text(field_row::kZoneStdDev, measured ? Fixed(zone.strength_std_dev, 2) : kNoFigure);
+        out.Text(field_row::kZoneVariation, measured ? Fixed(zone.variation_coefficient, 2) : kNoFigure);
+        out.Text(field_row::kHomogeneity,
+                 measured ? QString::fromUtf8(HomogeneityRating(zone.variation_coefficient)) : kNoFigure);
     }
 }
 

@@ -105,6 +105,13 @@ QString PageFooterText(const Rebound_Tester_Config &config);
 // last for that row has no field of the name.
 using ReportFieldHandles = std::array<report::FieldHandle, kReportFieldCount>;
 
+// Whether the zone report may print the zone's 强度标准差, 变异系数 and
+// 砂浆匀质性: no calculation gives them, only an instrument file does, so
+// they stand only while the change record says every position of the zone
+// came from one instrument file and none was amended or changed outside the
+// program since. Otherwise they print as "—" (the stored values stay).
+bool ZoneFiguresFromInstrument(const ReboundFile &project, const ComponentInfo &zone);
+
 // The name of one report, for the print job, the PDF's title and the file
 // the preview proposes: "<报告编号 or 工程名称>-单元报告" for the unit report
 // (`zone` null), "…-测区报告-<测区编号>" for a zone's report. Characters a

@@ -79,10 +79,10 @@ using ReportSeries = std::function<bool(const std::function<bool()> &each)>;
 IoResult WriteReportsPdf(report::Report &report, const ReportSeries &series, const std::string &path);
 
 // The `count` reports of `series` as one Word document at `path`. The word
-// processor makes its own pages, so each report's records are fetched
-// without laying out its pages (Report::GenerateFrame), handed to the
-// writer and dropped: memory stays that of one report whatever the number
-// of zones. The document is built in a file without a name and replaces
+// processor makes its own pages, so each report's pages are only counted
+// (Report::GenerateFrame: the count is what the page count fields store),
+// its records handed to the writer and dropped: memory stays that of one
+// report whatever the number of zones. The document is built in a file without a name and replaces
 // `path` only whole, like every other output.
 IoResult WriteReportsDocx(report::Report &report, std::size_t count, const ReportSeries &series,
                           const std::string &path);

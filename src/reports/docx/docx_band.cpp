@@ -253,20 +253,27 @@ private:
             case TextPiece::Kind::PageCount:
                 WriteRuns(c, pending);
                 pending.clear();
-                WriteField(c, piece.kind == TextPiece::Kind::PageNumber ? "PAGE" : context_.page_count);
+                if (piece.kind == TextPiece::Kind::PageNumber)
+                    WriteField(c, "PAGE", QStringLiteral("1"));
+                else
+                    WriteField(c, context_.page_count, context_.pages);
                 break;
             }
         }
         WriteRuns(c, pending);
     }
 
-    // A page number or count the word processor fills in on every page.
-    void WriteField(const CellDef &c, const char *field)
+    // A page number or count the word processor fills in on every page,
+    // storing `value`, the program's own: a suite that shows stored values
+    // (LibreOffice does for a section's page count) shows the true one. A
+    // header serves every page of its section, so the page number stores
+    // the first page's; suites number pages themselves.
+    void WriteField(const CellDef &c, const char *field, const QString &value)
     {
         xml_.Start("w:fldSimple").Attribute("w:instr", QStringLiteral(" %1 \\* MERGEFORMAT ").arg(field));
         xml_.Start("w:r");
         WriteRunProperties(c, 0);
-        xml_.Start("w:t").Text(QStringLiteral("1")).End();
+        xml_.Start("w:t").Text(value).End();
         xml_.End().End();
     }
 

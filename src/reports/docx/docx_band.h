@@ -48,6 +48,10 @@ struct BandContext {
     MediaStore &media;
     int &drawings;          // the last picture id given; unique in the document
     const char *page_count; // the field for {#pages}: NUMPAGES, or SECTIONPAGES for one report among several
+    // The page count the program's own layout gives this report: the value
+    // the count field stores, which a suite that does not update fields on
+    // opening shows as it is.
+    QString pages;
 };
 
 // Rows of a table: a grid with its fields filled from `values` (null: all empty).

@@ -294,7 +294,8 @@ struct DocxWriter::State {
                     families.append(family);
             }
         }
-        BandContext context{tpl, media, drawings, count > 1 ? "SECTIONPAGES" : "NUMPAGES"};
+        const int pages = doc.pageTotal > 0 ? doc.pageTotal : doc.PageCount();
+        BandContext context{tpl, media, drawings, count > 1 ? "SECTIONPAGES" : "NUMPAGES", QString::number(pages)};
         XmlWriter &xml = body.xml;
 
         bool table_before = false;

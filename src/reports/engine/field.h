@@ -34,4 +34,11 @@ private:
 // Empty (nullptr) when the template declares no field of the name asked.
 using FieldHandle = std::shared_ptr<Field>;
 
+// What a value prints as, the same in every band, on the screen, in the PDF
+// and in the Word document: a tab is a blank, a carriage return (alone or
+// before a line feed) a line break, and the other control characters,
+// which no face draws (a font's empty box, or nothing at all, depending on
+// the face), are left out.
+QString PrintableText(const QString &text);
+
 } // namespace rebound::report

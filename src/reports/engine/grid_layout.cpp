@@ -198,4 +198,130 @@ BandBlock LayoutGrid(const GridDef &grid, BandKind kind, int record, const QStri
     return band;
 }
 
+namespace {
+
+// The room a page header and footer of heights `header` and `footer` leave
+// the body, with the spaces between them and it.
+double BodyRoom(const Template &tpl, double content_height, double header, double footer)
+{
+    double room = content_height;
+    if (header > 0)
+        room -= header + MmToUnits(tpl.pageHeader.spaceMm);
+    if (footer > 0)
+        room -= footer + MmToUnits(tpl.pageFooter.spaceMm);
+    return room;
+}
+
+// "页眉高 180 毫米", "页脚高 …", or both.
+QString BandHeights(const BandBlock &ph, const BandBlock &pf)
+{
+    QStringList parts;
+    if (ph.height > 0)
+        parts << QStringLiteral("页眉高 %1 毫米").arg(QString::number(UnitsToMm(ph.height), 'f', 0));
+    if (pf.height > 0)
+        parts << QStringLiteral("页脚高 %1 毫米").arg(QString::number(UnitsToMm(pf.height), 'f', 0));
+    return parts.join(QStringLiteral("，"));
+}
+
+// A share above `above` percent, with as many decimals as it takes not to
+// read as `above` or less.
+QString Percent(double used, double above)
+{
+    for (int decimals = 0;; ++decimals) {
+        const QString text = QString::number(used, 'f', decimals);
+        if (text.toDouble() > above || decimals == 3)
+            return text;
+    }
+}
+
+QString BandWord(bool header, bool footer)
+{
+    return header && footer ? QStringLiteral("页眉和页脚") : header ? QStringLiteral("页眉") : QStringLiteral("页脚");
+}
+
+} // namespace
+
+QString FrameTooTallReason(const Template &tpl, const BandBlock &ph, const BandBlock &pf, int record,
+                           const QStringList *values, const PageNumberTexts &numbers, QSizeF content, double min_share,
+                           TextMeasurer &measurer)
+{
+    const double height = content.height();
+    const auto fits = [&](double header, double footer) {
+        return BodyRoom(tpl, height, header, footer) >= height * min_share;
+    };
+    // The page header and footer heights with `texts` in their fields.
+    const auto heights = [&](const QStringList *texts) {
+        return std::pair{
+            LayoutGrid(tpl.pageHeader.grid, BandKind::PageHeader, record, texts, numbers, content.width(), measurer)
+                .height,
+            LayoutGrid(tpl.pageFooter.grid, BandKind::PageFooter, record, texts, numbers, content.width(), measurer)
+                .height};
+    };
+    const QString bands = BandWord(ph.height > 0, pf.height > 0);
+    const double used = 100 - BodyRoom(tpl, height, ph.height, pf.height) / height * 100;
+    const QString share =
+        used >= 100 ? QStringLiteral("%1比版心（页边距以内）还高，报表印不下").arg(bands)
+                    : QStringLiteral("%1连同间距占去了版心（页边距以内）的 %2%，超过四分之三，正文不到四分之一页，"
+                                     "报表印不下")
+                          .arg(bands, Percent(used, 100 * (1 - min_share)));
+    // The fields with text in the two bands, each once, in order, and in which band.
+    struct Printed {
+        int field;
+        bool header;
+        bool footer;
+    };
+    QList<Printed> printed;
+    for (const BandBlock *band : {&ph, &pf}) {
+        for (const CellDef *def : band->sources) {
+            for (const TextPiece &piece : def->text) {
+                if (piece.kind != TextPiece::Kind::Field || !values || piece.field < 0 ||
+                    piece.field >= values->size() || values->at(piece.field).isEmpty())
+                    continue;
+                auto it = std::find_if(printed.begin(), printed.end(),
+                                       [&](const Printed &p) { return p.field == piece.field; });
+                if (it == printed.end()) {
+                    printed.append(Printed{piece.field, false, false});
+                    it = printed.end() - 1;
+                }
+                (band == &ph ? it->header : it->footer) = true;
+            }
+        }
+    }
+    if (values && !printed.isEmpty()) {
+        QStringList bare = *values;
+        for (const Printed &p : printed)
+            bare[p.field].clear();
+        const auto [bare_header, bare_footer] = heights(&bare);
+        if (fits(bare_header, bare_footer)) {
+            // The longest field whose text alone makes the bands too tall.
+            const Printed *cause = nullptr;
+            for (const Printed &p : printed) {
+                QStringList without = *values;
+                without[p.field].clear();
+                const auto [header, footer] = heights(&without);
+                if (fits(header, footer) && (!cause || values->at(p.field).size() > values->at(cause->field).size()))
+                    cause = &p;
+            }
+            if (cause) {
+                return QStringLiteral("字段“%1”的内容太长（%2 个字）：%3，%4；请缩短它或换用%5里不印它的模版")
+                    .arg(tpl.fields.value(cause->field))
+                    .arg(values->at(cause->field).size())
+                    .arg(BandHeights(ph, pf), share, BandWord(cause->header, cause->footer));
+            }
+            QStringList long_fields;
+            for (const Printed &p : printed) {
+                long_fields
+                    << QStringLiteral("“%1”（%2 个字）").arg(tpl.fields.value(p.field)).arg(values->at(p.field).size());
+            }
+            return QStringLiteral("%1，%2；字段%3的内容太长，请缩短它们或换用不印它们的模版")
+                .arg(BandHeights(ph, pf), share, long_fields.join(QStringLiteral("、")));
+        }
+    }
+    // The advice names the band that is tall, or both when both are.
+    const double quarter = height * min_share;
+    const bool tall_header = ph.height >= quarter || (ph.height >= pf.height && pf.height < quarter);
+    const bool tall_footer = pf.height >= quarter || (pf.height > ph.height && ph.height < quarter);
+    return QStringLiteral("%1，%2；请把%3改矮").arg(BandHeights(ph, pf), share, BandWord(tall_header, tall_footer));
+}
+
 } // namespace rebound::report

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -37,5 +38,17 @@ QList<bool> HiddenRows(const GridDef &grid, const QList<QString> &texts);
 // Fills `cell` (whose rect is already set) with `text` laid out by the
 // style of `def`.
 void PlaceCellText(PageCell &cell, const CellDef &def, const QString &text, TextMeasurer &measurer);
+
+// Why a page header `ph` and footer `pf` (laid out for `record` with
+// `values`) leave the body less than `min_share` of the `content` between
+// the margins, in Chinese. A field is named only when its own text is what
+// makes them tall: with that field empty, the body would fit (of several
+// such, the longest). When the bands are too tall even with every field
+// empty, they are named with their heights; when no one field is to blame
+// but their texts are, the bands and those fields. The share given is the
+// rule's own (more than the rest of `min_share`).
+QString FrameTooTallReason(const Template &tpl, const BandBlock &ph, const BandBlock &pf, int record,
+                           const QStringList *values, const PageNumberTexts &numbers, QSizeF content, double min_share,
+                           TextMeasurer &measurer);
 
 } // namespace rebound::report

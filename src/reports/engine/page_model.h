@@ -85,6 +85,9 @@ struct Document {
     QList<Page> pages;
     int recordCount = 0;
     std::shared_ptr<const ReportSource> source; // set by Report::Generate
+    // How many pages the whole report has as laid out, also when only the
+    // first is here (LayoutFrame): the page count a Word document stores.
+    int pageTotal = 0;
     int PageCount() const { return static_cast<int>(pages.size()); }
 };
 

@@ -195,37 +195,10 @@ private:
             throw BodyTooSmall{TooTallReason(ph, pf, page_.headerRecord)};
     }
 
-    // Why the page header and footer leave no room: the field whose value
-    // makes them tall (the longest value among their cells), when one does.
     QString TooTallReason(const BandBlock &ph, const BandBlock &pf, int record)
     {
-        const QStringList *values = BandValues(record);
-        QString field;
-        qsizetype longest = 0;
-        for (const BandBlock *band : {&ph, &pf}) {
-            for (const CellDef *def : band->sources) {
-                for (const TextPiece &piece : def->text) {
-                    if (piece.kind != TextPiece::Kind::Field || !values || piece.field < 0 ||
-                        piece.field >= values->size())
-                        continue;
-                    const qsizetype length = values->at(piece.field).size();
-                    if (length > longest) {
-                        longest = length;
-                        field = tpl_.fields.value(piece.field);
-                    }
-                }
-            }
-        }
-        const double used = (ph.height + pf.height) / content_.height() * 100;
-        const QString share = QString::number(std::min(used, 100.0), 'f', 0);
-        if (field.isEmpty()) {
-            return QStringLiteral("页眉和页脚占去了页面的 %1%，正文不到四分之一页，报表印不下；请把页眉或页脚改矮")
-                .arg(share);
-        }
-        return QStringLiteral("页眉和页脚占去了页面的 %1%，正文不到四分之一页，报表印不下：字段“%2”的内容太长"
-                              "（%3 个字），请缩短它或换用页眉里不印它的模版")
-            .arg(share, field)
-            .arg(longest);
+        return FrameTooTallReason(tpl_, ph, pf, record, BandValues(record), numbers_, content_.size(), kMinBodyShare,
+                                  measurer_);
     }
 
     void FinishPage()
@@ -396,8 +369,10 @@ try {
     for (;;) {
         auto doc = Paginator(tpl, records, report_fields, digits).Run();
         const int needed = Digits(doc->pages.size());
-        if (needed <= digits)
+        if (needed <= digits) {
+            doc->pageTotal = doc->PageCount();
             return doc;
+        }
         digits = needed;
     }
 } catch (const BodyTooSmall &refused) {
@@ -448,7 +423,17 @@ std::shared_ptr<Document> LayoutFrame(const Template &tpl, const QList<QStringLi
 try {
     auto doc = std::make_shared<Document>(Shell(tpl, static_cast<int>(records.size())));
     doc->pages.append(Paginator(tpl, records, report_fields, 1).Frame());
-    return doc;
+    // Counted as LayoutDocument lays them out, keeping none.
+    for (int digits = 1;;) {
+        Paginator counted(tpl, records, report_fields, digits, 0);
+        counted.Run();
+        const int needed = Digits(counted.PageCount());
+        if (needed <= digits) {
+            doc->pageTotal = static_cast<int>(counted.PageCount());
+            return doc;
+        }
+        digits = needed;
+    }
 } catch (const BodyTooSmall &refused) {
     if (error)
         *error = refused.reason;

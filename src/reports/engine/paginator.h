@@ -49,9 +49,10 @@ bool LayoutPages(const Template &tpl, const QList<QStringList> &records, const Q
 // A document whose one page holds only the page header and footer of the
 // first page, placed as LayoutDocument places them, page numbers measured
 // as one digit: where the body starts and ends, for a writer that leaves
-// the page breaks to another program. Nothing else is laid out. Null, with
-// the reason in `error`, as LayoutDocument when that page has too little
-// room for the body.
+// the page breaks to another program. The rest is laid out only to count
+// the pages (Document::pageTotal), none kept. Null, with the reason in
+// `error`, as LayoutDocument when that page has too little room for the
+// body.
 std::shared_ptr<Document> LayoutFrame(const Template &tpl, const QList<QStringList> &records,
                                       const QList<bool> &report_fields = {}, QString *error = nullptr);
 

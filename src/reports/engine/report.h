@@ -75,10 +75,10 @@ public:
     // GeneratedDocument() is not changed.
     bool GeneratePages(const PageSink &sink, QString *error = nullptr);
 
-    // Fetches the records as Generate does but lays out only the first
-    // page's page header and footer (see LayoutFrame): a document with that
-    // one page and the records' source, for the Word document, which makes
-    // its own pages. Null (with a message) as Generate for those bands;
+    // Fetches the records as Generate does but keeps only the first page's
+    // page header and footer (see LayoutFrame): a document with that one
+    // page, the count of all (pageTotal) and the records' source, for the
+    // Word document, which makes its own pages. Null (with a message) as Generate for those bands;
     // GeneratedDocument() is not changed.
     std::shared_ptr<const Document> GenerateFrame(QString *error = nullptr);
 

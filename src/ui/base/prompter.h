@@ -30,6 +30,16 @@ public:
     // `dialog_confirmed_overwrite` is set when the dialog itself asked
     // whether to replace the file at the returned path.
     virtual QString saveFile(const QString &filter, bool &dialog_confirmed_overwrite) = 0;
+    // The same, titled `title` and starting at `start`: a path to suggest
+    // (an export beside its project), or a bare name to suggest in the
+    // folder last used.
+    virtual QString saveFileAt(const QString &title, const QString &start, const QString &filter,
+                               bool &dialog_confirmed_overwrite)
+    {
+        (void)title;
+        (void)start;
+        return saveFile(filter, dialog_confirmed_overwrite);
+    }
     // A question answered with a line of text (which may be left empty);
     // `text` holds the answer. False when the user cancelled.
     virtual bool askText(const QString &question, QString &text) = 0;

@@ -5,7 +5,10 @@
 #include "ui/base/prompter.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/file_commands.h"
+#include "ui/dialogs/file_dialogs.h"
 #include "ui/widgets/strength_chart.h"
+
+#include <QFileInfo>
 
 namespace rebound {
 
@@ -20,7 +23,12 @@ QString ExportFailure(const QString &headline, const std::string &why)
 
 QString ExportCommands::askPath(const QString &filter, const QString &extension)
 {
-    return AskSavePath(context_.prompter(), filter, extension);
+    // Beside the project, under its name; a project not saved yet has
+    // neither, and the dialog starts where the user last was.
+    const QString file = context_.file_name();
+    const QString start =
+        file.isEmpty() ? QString() : BesideProject(file, QFileInfo(file).completeBaseName() + extension);
+    return AskSavePath(context_.prompter(), filter, extension, start);
 }
 
 void ExportCommands::act_export_xlsxExecute()

@@ -24,10 +24,10 @@ QString Reason(const QString &headline, const std::string &why)
 
 } // namespace
 
-QString AskSavePath(Prompter &prompter, const QString &filter, const QString &extension)
+QString AskSavePath(Prompter &prompter, const QString &filter, const QString &extension, const QString &start)
 {
     bool dialog_confirmed = false;
-    const QString chosen = prompter.saveFile(filter, dialog_confirmed);
+    const QString chosen = prompter.saveFileAt(QString(), start, filter, dialog_confirmed);
     if (chosen.isEmpty())
         return {};
     const QString path = QString::fromStdString(WithExtension(chosen.toStdString(), extension.toStdString()));

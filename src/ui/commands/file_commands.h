@@ -14,8 +14,9 @@ class Prompter;
 // Asks for a file name to save to. The name gets `extension` appended unless
 // it already ends with it exactly (case counts). A file the dialog did not
 // already offer to replace is replaced only after a question. Empty when the
-// user cancelled.
-QString AskSavePath(Prompter &prompter, const QString &filter, const QString &extension);
+// user cancelled. The dialog starts at `start` (Prompter::saveFileAt), else
+// in the folder last used.
+QString AskSavePath(Prompter &prompter, const QString &filter, const QString &extension, const QString &start = {});
 
 class FileCommands {
 public:

@@ -11,6 +11,7 @@
 #include "ui/commands/command_context.h"
 #include "ui/commands/file_commands.h"
 #include "ui/dialogs/change_record_dialog.h"
+#include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/record_options_dialog.h"
 #include "ui/dialogs/report_print_preview.h"
 
@@ -39,7 +40,11 @@ void RecordCommands::act_change_recordExecute()
 
 void RecordCommands::ExportCsv(const ChangeRecordTable &table)
 {
-    const QString path = AskSavePath(context_.prompter(), QStringLiteral("CSV文件(*.csv)"), QStringLiteral(".csv"));
+    // Beside the project, named as its change record's report.
+    const QString start =
+        BesideProject(context_.file_name(), RecordDocumentName(context_.project()) + QStringLiteral(".csv"));
+    const QString path =
+        AskSavePath(context_.prompter(), QStringLiteral("CSV文件(*.csv)"), QStringLiteral(".csv"), start);
     if (path.isEmpty())
         return;
     const IoResult written = WriteFileAtomically(path.toStdString(), ChangeRecordCsv(table));
@@ -71,6 +76,7 @@ void RecordCommands::PreviewReport(const ChangeRecordTable &table)
     // The preview fetches the record's rows while it shows them, then the
     // project's again for the other reports (which load their own template).
     preview->SetRecordSource([this](bool &eof) { fetcher_.Fetch(eof); }, [this] { fetcher_.Rewind(); });
+    preview->SetProjectFile(context_.file_name());
     struct Restore {
         TReport_Print_Preview *preview;
         ~Restore() { preview->SetRecordSource({}, {}); }

@@ -38,6 +38,7 @@ bool ReportCommands::Prepare(ReportKind kind)
     TReport_Print_Preview *preview = preview_;
     if (!preview)
         return false;
+    preview->SetProjectFile(context_.file_name());
     const TemplateLookup found = LookUpTemplate(config_, kind);
     if (!found.found) {
         context_.prompter().inform(QString::fromStdString(MissingTemplateText(kind, found.name)) +
@@ -135,8 +136,10 @@ void ReportCommands::PrintDocuments(const QList<std::shared_ptr<const report::Do
 
 void ReportCommands::T1Click()
 {
-    if (TReport_Setting_Form *settings = settings_)
+    if (TReport_Setting_Form *settings = settings_) {
+        settings->ListTemplatesAgain();
         context_.prompter().runDialog(*settings);
+    }
 }
 
 } // namespace rebound

@@ -2,6 +2,7 @@
 
 #include "core/io/file_names.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -52,6 +53,13 @@ QString FileTypeProvider::type(const QFileInfo &info) const
     if (!mime.isDefault())
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
+}
+
+QString BesideProject(const QString &project_file, const QString &name)
+{
+    if (project_file.isEmpty())
+        return name;
+    return QFileInfo(project_file).absoluteDir().filePath(name);
 }
 
 QStringList RunFileDialog(QWidget *parent, const QString &title, QFileDialog::AcceptMode mode,

@@ -29,4 +29,8 @@ namespace rebound {
 QStringList RunFileDialog(QWidget *parent, const QString &title, QFileDialog::AcceptMode mode,
                           QFileDialog::FileMode file_mode, const QString &start, const QString &filter);
 
+// Where an export's dialog starts: `name` beside the project's file, or
+// `name` alone (the folder last used) for a project not saved yet.
+QString BesideProject(const QString &project_file, const QString &name);
+
 } // namespace rebound

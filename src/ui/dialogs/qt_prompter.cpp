@@ -4,6 +4,7 @@
 #include "ui/dialogs/file_dialogs.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -102,6 +103,24 @@ QString QtPrompter::saveFile(const QString &filter, bool &dialog_confirmed_overw
     dialog_confirmed_overwrite = false;
     const QStringList paths = runFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, filter);
     return paths.isEmpty() ? QString() : paths.front();
+}
+
+QString QtPrompter::saveFileAt(const QString &title, const QString &start, const QString &filter,
+                               bool &dialog_confirmed_overwrite)
+{
+    dialog_confirmed_overwrite = false;
+    // A bare name goes into the folder last used, else the home folder:
+    // never the folder the program happened to be started from.
+    QString at = start;
+    if (!at.isEmpty() && QFileInfo(at).isRelative())
+        at = QDir(last_dir_.isEmpty() ? QDir::homePath() : last_dir_).filePath(at);
+    const QStringList paths =
+        RunFileDialog(parent_, title.isEmpty() ? QStringLiteral("另存为") : title, QFileDialog::AcceptSave,
+                      QFileDialog::AnyFile, at.isEmpty() ? last_dir_ : at, filter);
+    if (paths.isEmpty())
+        return QString();
+    last_dir_ = QFileInfo(paths.front()).absolutePath();
+    return paths.front();
 }
 
 bool QtPrompter::askText(const QString &question, QString &text)

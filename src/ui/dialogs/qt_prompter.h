@@ -20,6 +20,8 @@ public:
     QStringList openFiles(const QString &filter) override;
     QString openDirectory() override;
     QString saveFile(const QString &filter, bool &dialog_confirmed_overwrite) override;
+    QString saveFileAt(const QString &title, const QString &start, const QString &filter,
+                       bool &dialog_confirmed_overwrite) override;
     bool askText(const QString &question, QString &text) override;
     int runDialog(QDialog &dialog) override;
 

@@ -37,17 +37,19 @@ TReport_Print_Preview::TReport_Print_Preview(const ReboundFile &project, const R
     Gr_Print_Preview_->SetReport(&Grid_Report_);
     Gr_Print_Preview_->SetMessageFunction([this](QWidget *, const QString &message) { prompter_.inform(message); });
     Gr_Print_Preview_->SetSaveFileFunction([this](QWidget *parent, const QString &suggested) {
+        (void)parent;
         const bool word = QFileInfo(suggested).suffix() == QLatin1String("docx");
-        const QStringList paths =
-            RunFileDialog(parent, word ? QStringLiteral("导出Word") : QStringLiteral("导出PDF"),
-                          QFileDialog::AcceptSave, QFileDialog::AnyFile, suggested,
-                          word ? QStringLiteral("Word 文档 (*.docx)") : QStringLiteral("PDF 文件 (*.pdf)"));
-        if (paths.isEmpty())
+        bool confirmed = false;
+        // Beside the project, under the report's own name.
+        const QString path = prompter_.saveFileAt(
+            word ? QStringLiteral("导出Word") : QStringLiteral("导出PDF"), BesideProject(project_file_, suggested),
+            word ? QStringLiteral("Word 文档 (*.docx)") : QStringLiteral("PDF 文件 (*.pdf)"), confirmed);
+        if (path.isEmpty())
             return QString();
-        const QString question = QStringLiteral("文件[%1]已存在，是否替换它？").arg(paths.front());
-        if (QFileInfo::exists(paths.front()) && prompter_.ask(question, Buttons::YesNo) != Answer::Yes)
+        const QString question = QStringLiteral("文件[%1]已存在，是否替换它？").arg(path);
+        if (QFileInfo::exists(path) && !confirmed && prompter_.ask(question, Buttons::YesNo) != Answer::Yes)
             return QString();
-        return paths.front();
+        return path;
     });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

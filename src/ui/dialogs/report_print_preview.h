@@ -9,6 +9,7 @@
 #include "reports/engine/report.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ public:
     // report), started again from the first by `rewind` before every
     // generation; empty functions give the project's again.
     void SetRecordSource(std::function<void(bool &eof)> fetch, std::function<void()> rewind);
+    // The project's file (empty: not saved yet): 导出PDF and 导出Word open
+    // beside it.
+    void SetProjectFile(const QString &path) { project_file_ = path; }
 
     // Fetches the records from the first one and lays out the pages, for
     // printing without showing the window; null with `error` on failure.
@@ -55,6 +59,7 @@ private:
     report::Report Grid_Report_;
     ReportFetcher fetcher_;
     std::function<void()> rewind_;
+    QString project_file_;
     report::ReportViewer *Gr_Print_Preview_ = nullptr;
 };
 

@@ -147,7 +147,7 @@ void TReport_Setting_Form::ListTemplates(QComboBox *list, const QString &directo
     }
 }
 
-void TReport_Setting_Form::FillSettingsDialog()
+void TReport_Setting_Form::ListTemplatesAgain()
 {
     const std::string &base = config_.GetBaseDir();
     ListTemplates(Area_Template_Cb_, QString::fromStdString(TemplateDirectory(base, ReportKind::Zone)),
@@ -156,6 +156,11 @@ void TReport_Setting_Form::FillSettingsDialog()
                   DisplayText(config_.unit_template.value));
     config_.zone_template.value = GbkName(Area_Template_Cb_->currentText());
     config_.unit_template.value = GbkName(Component_Template_Cb_->currentText());
+}
+
+void TReport_Setting_Form::FillSettingsDialog()
+{
+    ListTemplatesAgain();
     Page_Header_Txt_->showText(DisplayText(config_.page_header.value));
     Page_Footer_Txt_->showText(DisplayText(config_.page_footer.value));
     const std::int32_t kind = config_.report_kind.value;

@@ -4,7 +4,8 @@
 // print commands produce, and the page header and footer with their
 // switches. It works directly on the report configuration and writes it to
 // the settings file. Filled once, when the main window is first shown;
-// shown modally from the File menu as often as the user likes.
+// shown modally from the File menu as often as the user likes, its
+// template lists read again each time.
 
 #include <QDialog>
 
@@ -27,6 +28,10 @@ public:
     // the directories), takes the templates actually selected into the
     // configuration and writes it.
     void FillSettingsDialog();
+    // Lists the template directories again, keeping the configured
+    // templates selected: a template file added (or removed) since is seen
+    // each time the dialog opens, without a restart.
+    void ListTemplatesAgain();
 
     QComboBox *Area_Template_Cb() const { return Area_Template_Cb_; }
     QComboBox *Component_Template_Cb() const { return Component_Template_Cb_; }

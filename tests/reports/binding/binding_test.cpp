@@ -15,6 +15,7 @@
 #include "core/model/header_fields.h"
 #include "core/model/rebound_file.h"
 #include "reports/binding/report_binding.h"
+#include "tests/reports/binding/binding_env.h"
 #include "tests/reports/test_support.h"
 
 // tests/support's helpers for the model.
@@ -23,134 +24,12 @@
 namespace rebound {
 namespace {
 
-using report::BandKind;
-using report::Report;
-using Record = QMap<QString, QString>;
-
-const FixedDateProvider kToday("2026/12/11");
-
-QStringList Names(std::size_t first, std::size_t last)
-{
-    QStringList names;
-    for (std::size_t row = first; row <= last; ++row)
-        names << QString::fromUtf8(ReportFieldTable()[row].name);
-    return names;
-}
-
-const QStringList kUnitNames = Names(0, 32) + QStringList{"页眉", "页脚"};
-const QStringList kZoneNames = Names(33, 55);
-
-// A template with one detail row of one cell per field, kept to one line
-// per cell so that layout stays quick.
-QByteArray TemplateWith(const QStringList &names)
-{
-    QString xml = QStringLiteral(R"(<report name="字段"><paper size="A3" orientation="landscape"/><fields>)");
-    for (const QString &name : names)
-        xml += QStringLiteral(R"(<field name="%1"/>)").arg(name);
-    xml += QStringLiteral(R"(</fields><detail fit="clip"><record><row>)");
-    for (const QString &name : names)
-        xml += QStringLiteral("<cell>{%1}</cell>").arg(name);
-    xml += QStringLiteral("</row></record></detail></report>");
-    return xml.toUtf8();
-}
-
-// Every record the report received, field by field.
-QList<Record> Delivered(const Report &report, const QStringList &names)
-{
-    QList<Record> records;
-    const auto doc = report.GeneratedDocument();
-    if (!doc)
-        return records;
-    for (const report::Page &page : doc->pages) {
-        for (int r : page.records) {
-            Record record;
-            for (int column = 0; column < names.size(); ++column) {
-                const report::PageCell *cell = report::test::FindCell(page, BandKind::Detail, 0, column, r);
-                record[names[column]] = cell ? cell->text : QStringLiteral("<no cell>");
-            }
-            records << record;
-        }
-    }
-    return records;
-}
-
-using test::Gbk;
-
-// A project of two zones; the first has three positions, the second one.
-struct Env {
-    ReboundFile project{kToday};
-    Rebound_Tester_Config config;
-    Report report;
-    ReportFetcher fetcher{project, config};
-
-    Env()
-    {
-        test::FillSampleHeaderTexts(project);
-        project.test_part = Gbk("一层墙体");
-        project.raw_material = Gbk("水泥砂浆");
-        project.project_class = 0;
-        project.zone_strength_mean = 5.125f;
-        project.zone_strength_min = 3.5f;
-        project.assessed_strength = 23.46f;
-        project.strength_std_dev = 1.239f;
-        project.variation_coefficient = 0.2f;
-
-        ComponentInfo first = project.NewZone();
-        first.component_name = Gbk("一层墙A轴");
-        first.examine_date = Gbk("2009/03/15");
-        first.device_version = Gbk("版本2.1");
-        first.device_type = Gbk("ZC5型");
-        first.device_serial = Gbk("编号88");
-        first.check_num = Gbk("标定77");
-        first.mortar_kind = 1;
-        first.carbonation_code = 3;
-        first.k1 = 1.17f;
-        first.k2 = 1.06f;
-        first.mean_strength = 23.46f;
-        first.strength_std_dev = 0.75f;
-        first.variation_coefficient = 0.26f;
-        for (int p = 0; p < 3; ++p) {
-            AreaData area;
-            for (std::size_t r = 0; r < area.readings.size(); ++r)
-                area.readings[r] = static_cast<std::uint8_t>(30 + p + static_cast<int>(r));
-            area.carbonation_code = static_cast<std::uint8_t>(p == 2 ? 7 : p);
-            area.avg_rebound = 35.5f + static_cast<float>(p);
-            area.corrected_rebound = 36.25f + static_cast<float>(p);
-            area.strength = 4.5f + static_cast<float>(p);
-            first.AddArea(area);
-        }
-        project.AddComponent(first);
-
-        ComponentInfo second = project.NewZone();
-        second.component_name = Gbk("二层墙B轴");
-        second.mean_strength = 6.0f;
-        second.AddArea(AreaData());
-        project.AddComponent(second);
-
-        report.SetFetchRecordHandler([this](bool &eof) { fetcher.Grid_ReportFetchRecord(eof); });
-    }
-
-    QList<Record> Unit(const QStringList &names = kUnitNames)
-    {
-        EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "单元").ok);
-        fetcher.Bind(report, ReportKind::Unit);
-        EXPECT_TRUE(report.Generate());
-        return Delivered(report, names);
-    }
-
-    QList<Record> Zone(std::size_t index = 0, const QStringList &names = kZoneNames)
-    {
-        EXPECT_TRUE(report.LoadFromData(TemplateWith(names), "测区").ok);
-        fetcher.Bind(report, ReportKind::Zone);
-        fetcher.SetComponent(project.GetComponent(index));
-        EXPECT_TRUE(report.Generate());
-        return Delivered(report, names);
-    }
-};
+using namespace binding_test;
 
 TEST(ReportBinding, ZoneRecordsAreNumberedAndTheFirstCarriesTheSummary)
 {
     Env env;
+    FromInstrument(env, 0);
     const QList<Record> records = env.Zone();
     ASSERT_EQ(records.size(), 3);
     // Three records, then the event that answers eof.
@@ -329,6 +208,8 @@ TEST(ReportBinding, ValuesFollowTheModelAndTheConfiguration)
         {"class 1", true, project_class(1), "工程分类", "既有砌体工程"},
         {"class 2", true, project_class(2), "工程分类", "既有砌体工程"},
         {"class 255", true, project_class(255), "工程分类", "既有砌体工程"},
+        {"mortar kind 3", false, mortar(3), "砂浆种类", "细砂,微沫"},
+        {"mortar kind 7, the admixture spelt as for kind 3", false, mortar(7), "砂浆种类", "中砂,微沫"},
         {"mortar kind 8", false, mortar(8), "砂浆种类", mortar_kind_names[8]},
         {"mortar kind 9", false, mortar(9), "砂浆种类", "9"},
         {"mortar kind 255", false, mortar(255), "砂浆种类", "255"},

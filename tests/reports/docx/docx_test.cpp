@@ -223,6 +223,47 @@ TEST_F(DocxTest, SeveralReportsAreSectionsCountingTheirOwnPages)
     EXPECT_FALSE(parts.contains("word/media/image2.png"));
 }
 
+TEST_F(DocxTest, PageFieldsStoreThePagesTheLayoutGives)
+{
+    // A suite that shows fields' stored values (LibreOffice does for a
+    // section's page count) must show the true count: each report's own, as
+    // laid out, from its pages or from its frame alike.
+    const QList<QList<Record>> reports = {Records(2, QStringLiteral("甲")), Records(150, QStringLiteral("乙"))};
+    QList<int> counts;
+    for (const QList<Record> &records : reports) {
+        Feeder feeder(report_, records);
+        ASSERT_TRUE(report_.Generate());
+        counts << report_.PageCount();
+    }
+    ASSERT_EQ(counts[0], 1);
+    ASSERT_GT(counts[1], 2);
+    const QRegularExpression stored(
+        QStringLiteral(R"re(<w:fldSimple w:instr=" (\w+) \\\* MERGEFORMAT "><w:r>.*?<w:t>(\d+)</w:t>)re"));
+    for (const bool frames : {false, true}) {
+        SCOPED_TRACE(frames ? "frames" : "laid out");
+        const QMap<QString, QByteArray> parts = Render(reports, frames);
+        for (int n = 0; n < 2; ++n) {
+            QStringList fields;
+            auto it = stored.globalMatch(QString::fromUtf8(parts[QStringLiteral("word/header%1.xml").arg(n + 1)]));
+            while (it.hasNext()) {
+                const auto m = it.next();
+                fields << m.captured(1) + u'=' + m.captured(2);
+            }
+            EXPECT_EQ(fields.join(' ').toStdString(),
+                      QStringLiteral("PAGE=1 SECTIONPAGES=%1").arg(counts[n]).toStdString());
+        }
+    }
+    // One report alone: the document's count.
+    Feeder feeder(report_, reports[1]);
+    ASSERT_TRUE(report_.Generate());
+    docx::DocxWriter one(1);
+    ASSERT_TRUE(one.Add(*report_.GeneratedDocument()) && one.Finish());
+    const QString header = QString::fromUtf8(Unzip(ReadAll(one.File()), dir_.path())["word/header1.xml"]);
+    EXPECT_TRUE(header.contains(QStringLiteral("NUMPAGES \\* MERGEFORMAT \"><w:r>"))) << header.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("NUMPAGES .*?<w:t>%1</w:t>").arg(counts[1])).match(header).hasMatch());
+}
+
 TEST_F(DocxTest, OnlyRowsThatSurelyFitAreKeptFromBreakingAcrossPages)
 {
     // A word processor cuts off what does not fit of a row that may not
@@ -275,7 +316,7 @@ TEST_F(DocxTest, AFrameRefusesATallPageHeaderAsTheLayoutDoes)
     EXPECT_FALSE(report_.Generate(&laid_out));
     feeder.Rewind();
     EXPECT_EQ(report_.GenerateFrame(&framed), nullptr);
-    EXPECT_TRUE(framed.contains(QStringLiteral("正文不到四分之一页"))) << framed.toStdString();
+    EXPECT_TRUE(framed.contains(QStringLiteral("报表印不下"))) << framed.toStdString();
     EXPECT_EQ(framed, laid_out);
 }
 

@@ -10,6 +10,7 @@
 #include <iconv.h>
 
 #include "reports/binding/report_run.h"
+#include "reports/engine/field.h"
 #include "reports/engine/page_painter.h"
 #include "reports/engine/report.h"
 #include "reports/engine/report_font.h"
@@ -173,6 +174,53 @@ TEST(Glyphs, DegreeSignPrintsAndCopiesOutOfThePdf)
     if (!text)
         GTEST_SKIP() << "poppler-utils not installed";
     EXPECT_TRUE(text->contains(QStringLiteral("检测环境：晴，18℃，Ⅴ级风"))) << text->toStdString();
+}
+
+TEST(Glyphs, ControlCharactersInAValueAreNeverDrawn)
+{
+    // A value from a file may hold control characters no face draws (an
+    // empty box in one face, nothing in another): every band, the PDF and
+    // the Word document show the same text without them.
+    struct Case {
+        QString value;
+        QString printed;
+    };
+    const Case cases[] = {
+        {QStringLiteral("JC-2026-07"), QStringLiteral("JC-2026-07")},
+        {QStringLiteral("JC\x01-2026\x1f-07"), QStringLiteral("JC-2026-07")},
+        {QStringLiteral("JC\t2026\x7f"), QStringLiteral("JC 2026")},
+        {QStringLiteral("一行\r\n二行\r三行\n四行"), QStringLiteral("一行\n二行\n三行\n四行")},
+        {QString(QChar(0x85)) + QChar(0x9f) + QStringLiteral("编号") + QChar(0), QStringLiteral("编号")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PrintableText(c.value), c.printed) << c.value.toStdString();
+
+    Report report;
+    ASSERT_TRUE(report
+                    .LoadFromData(R"(<report><fields><field name="报告编号"/></fields>
+                    <page-header><row><cell>报告编号：{报告编号}</cell></row></page-header>
+                    <report-header><row><cell>编号 {报告编号}</cell></row></report-header></report>)",
+                                  "编号")
+                    .ok);
+    Feeder feeder(report, {Record{{"报告编号", QStringLiteral("JC\x01-2026\t07")}}});
+    ASSERT_TRUE(report.Generate());
+    const Page &page = report.GeneratedDocument()->pages[0];
+    const PageCell *header = Cells(page, BandKind::PageHeader).first();
+    const PageCell *cell = Cells(page, BandKind::ReportHeader).first();
+    EXPECT_EQ(header->text, QStringLiteral("报告编号：JC-2026 07"));
+    EXPECT_EQ(cell->text, QStringLiteral("编号 JC-2026 07"));
+    // What the Word document is written from holds the same value.
+    EXPECT_EQ(report.GeneratedDocument()->source->records[0][0], QStringLiteral("JC-2026 07"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("a.pdf");
+    PdfBook book;
+    book.Append(report.GeneratedDocument());
+    ASSERT_TRUE(WriteReportPdf(book, pdf.toStdString()));
+    const auto text = RunPopplerTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    if (!text)
+        GTEST_SKIP() << "poppler-utils not installed";
+    EXPECT_TRUE(text->contains(QStringLiteral("报告编号：JC-2026 07"))) << text->toStdString();
+    EXPECT_TRUE(text->contains(QStringLiteral("编号 JC-2026 07"))) << text->toStdString();
 }
 
 } // namespace

@@ -264,25 +264,43 @@ TEST_F(PageBreaks, SplitRowShowsItsLabelOnEveryPart)
     }
 }
 
-TEST_F(PageBreaks, PageHeaderLeavingNoRoomForTheBodyIsRefused)
+TEST_F(PageBreaks, PageHeaderLeavingNoRoomForTheBodyIsRefusedForItsRealCause)
 {
-    // A long value in the page header or footer: refused with the template
-    // and the field named, never pages of headers with nothing between.
+    // A page header or footer that leaves the body less than a quarter of
+    // the room between the margins is refused with the template named,
+    // never printed as pages of headers with nothing between. The message
+    // names a field only when that field's text is what makes the band
+    // tall; a band tall by itself is named with its height, whatever short
+    // texts its fields hold.
     struct Case {
         const char *name;
-        QString number;
-        QString footer;
-        const char *field;
+        double letterhead_mm; // a first page header row of this height, without a field
+        QString number;       // 报告编号, in the page header
+        QString footer;       // 结论, in the page footer
+        const char *blamed;   // the field named, or none
+        const char *band;     // the band the advice names
     };
     const QString long_text = LongText(2000);
     const Case cases[] = {
-        {"header", long_text, QString(), "报告编号"},
-        {"footer", QStringLiteral("JC-1"), long_text, "结论"},
+        {"long field in the header", 0, long_text, QString(), "报告编号", "页眉"},
+        {"field making the header just too tall", 0, LongText(800), QString(), "报告编号", "页眉"},
+        {"long field in the footer", 0, QStringLiteral("JC-1"), long_text, "结论", "页脚"},
+        {"tall band without a field", 160, QString(), QString(), nullptr, "页眉"},
+        {"tall band, a short number in it", 160, QStringLiteral("JC-2026-000814"), QString(), nullptr, "页眉"},
+        {"tall band and a long field", 160, long_text, QString(), nullptr, "页眉"},
+        {"two long fields, each too long alone", 0, long_text, LongText(1500), nullptr, nullptr},
     };
+    const QRegularExpression percent(QStringLiteral("占去了版心（页边距以内）的 ([0-9.]+)%"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray xml = Template();
         xml.replace("检测：　　审核：", "检测：　　审核：{结论}");
+        if (c.letterhead_mm > 0) {
+            const QByteArray columns = R"(<page-header space="2"><columns><column/><column width="40"/></columns>)";
+            xml.replace(columns, columns + QStringLiteral(R"(<row height="%1"><cell colspan="2">信头</cell></row>)")
+                                               .arg(c.letterhead_mm)
+                                               .toUtf8());
+        }
         ASSERT_TRUE(report_.LoadFromData(xml, "分页.xml").ok);
         QList<Record> records = Records(3, QStringLiteral("标准"));
         records[0]["报告编号"] = c.number;
@@ -290,9 +308,42 @@ TEST_F(PageBreaks, PageHeaderLeavingNoRoomForTheBodyIsRefused)
         Feeder feeder(report_, records, kReportWide);
         QString error;
         EXPECT_FALSE(report_.Generate(&error));
-        EXPECT_TRUE(error.contains(QStringLiteral("分页.xml"))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("“%1”").arg(QString::fromUtf8(c.field)))) << error.toStdString();
+        const std::string shown = error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("分页.xml"))) << shown;
         EXPECT_EQ(report_.PageCount(), 0);
+        if (c.blamed) {
+            const QString field = QString::fromUtf8(c.blamed);
+            const QString length = QString::number((field == "报告编号" ? c.number : c.footer).size());
+            EXPECT_TRUE(error.contains(QStringLiteral("字段“%1”的内容太长（%2 个字）").arg(field, length))) << shown;
+            EXPECT_TRUE(error.contains(QStringLiteral("换用%1里不印它的模版").arg(QString::fromUtf8(c.band)))) << shown;
+        } else {
+            EXPECT_FALSE(error.contains(QStringLiteral("字段“报告编号”的内容太长"))) << shown;
+            EXPECT_FALSE(error.contains(QStringLiteral("字段“结论”的内容太长"))) << shown;
+        }
+        if (c.letterhead_mm > 0) {
+            // The band with its height, at least the row's.
+            const QRegularExpression height(QStringLiteral("页眉高 ([0-9]+) 毫米"));
+            const QRegularExpressionMatch m = height.match(error);
+            ASSERT_TRUE(m.hasMatch()) << shown;
+            EXPECT_GE(m.captured(1).toInt(), c.letterhead_mm);
+            EXPECT_TRUE(error.contains(QStringLiteral("请把%1改矮").arg(QString::fromUtf8(c.band)))) << shown;
+        }
+        if (!c.blamed && c.letterhead_mm == 0) {
+            EXPECT_TRUE(error.contains(QStringLiteral("字段“报告编号”（%1 个字）、“结论”（%2 个字）的内容太长")
+                                           .arg(c.number.size())
+                                           .arg(c.footer.size())))
+                << shown;
+        }
+        // The share agrees with the rule: more than three quarters, or
+        // more than the whole.
+        const QRegularExpressionMatch share = percent.match(error);
+        if (share.hasMatch()) {
+            EXPECT_GT(share.captured(1).toDouble(), 75.0) << shown;
+            EXPECT_LT(share.captured(1).toDouble(), 100.0) << shown;
+            EXPECT_TRUE(error.contains(QStringLiteral("超过四分之三"))) << shown;
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("比版心（页边距以内）还高"))) << shown;
+        }
     }
     // A value that leaves the body a good part of the page still prints.
     ASSERT_TRUE(report_.LoadFromData(Template(), "分页.xml").ok);

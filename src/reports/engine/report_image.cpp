@@ -1,6 +1,6 @@
 #include "reports/engine/report_image.h"
 
-#include "reports/engine/svg_picture.h"
+#include "reports/svg/svg_picture.h"
 
 #include <QBuffer>
 #include <QFile>

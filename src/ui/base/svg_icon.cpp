@@ -1,6 +1,6 @@
 #include "ui/base/svg_icon.h"
 
-#include "reports/engine/svg_picture.h"
+#include "reports/svg/svg_picture.h"
 
 #include <QFile>
 #include <QIconEngine>

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "reports/engine/svg_picture.h"
+#include "reports/svg/svg_picture.h"
 
 namespace rebound::report {
 namespace {

@@ -31,12 +31,8 @@ int CalcOne(const ParsedArgs &args, CliContext &context)
     const RecalcOutcome outcome = RecalculateProject(project);
     if (!outcome.ok())
         return Fail(context, "工程文件[" + input + "]：" + RecalcMessage(outcome));
-    const std::string path = OutputPath(*output);
-    if (const int refused = CheckUnreadTail(project, input, path, args, context))
-        return refused;
-    const IoResult written = project.Save(path);
-    if (!written)
-        return Fail(context, written.message);
+    if (const int failed = SaveProject(project, input, OutputPath(*output), args, context))
+        return failed;
 
     // With the project on standard output, the results go to stderr.
     std::ostream &results = *output == "-" ? context.err : context.out;

@@ -131,4 +131,15 @@ int CheckUnreadTail(const ReboundFile &project, const std::string &input, const 
     return kExitOk;
 }
 
+int SaveProject(const ReboundFile &project, const std::string &input, const std::string &path, const ParsedArgs &args,
+                CliContext &context)
+{
+    if (const int refused = CheckUnreadTail(project, input, path, args, context))
+        return refused;
+    const IoResult written = project.Save(path);
+    if (!written)
+        return Fail(context, written.message);
+    return kExitOk;
+}
+
 } // namespace rebound::cli

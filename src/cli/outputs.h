@@ -58,5 +58,10 @@ int RunWithJsonErrorLine(const ParsedArgs &args, CliContext &context, int (*run)
 // goes ahead and says the bytes were not carried. kExitOk to go on.
 int CheckUnreadTail(const ReboundFile &project, const std::string &input, const std::string &output,
                     const ParsedArgs &args, CliContext &context);
+// The one way a command that changed the project read from `input` writes
+// it to `path`: the unread-bytes check above, then the save, a failure
+// told on stderr. kExitOk when written.
+int SaveProject(const ReboundFile &project, const std::string &input, const std::string &path, const ParsedArgs &args,
+                CliContext &context);
 
 } // namespace rebound::cli

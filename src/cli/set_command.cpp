@@ -74,13 +74,7 @@ int RunSet(const ParsedArgs &args, CliContext &context)
         entry.person = stamp.person;
         project.change_record.entries.push_back(std::move(entry));
     }
-    const std::string path = OutputPath(*output);
-    if (const int refused = CheckUnreadTail(project, input, path, args, context))
-        return refused;
-    const IoResult written = project.Save(path);
-    if (!written)
-        return Fail(context, written.message);
-    return kExitOk;
+    return SaveProject(project, input, OutputPath(*output), args, context);
 }
 
 } // namespace rebound::cli

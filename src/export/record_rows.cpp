@@ -204,7 +204,7 @@ std::string SourceLine(const PositionSource &source)
         text += " 种子" + std::to_string(source.seed) + " 范围" + source.range;
     if (!source.time.empty())
         text += "  " + source.time;
-    return text;
+    return CleanRecordText(text);
 }
 
 std::string PositionRunsText(const ComponentInfo &zone)
@@ -235,7 +235,10 @@ std::string EntryPlaceText(const RecordEntry &entry)
     return text.empty() ? "工程表头" : text;
 }
 
-std::string EntryLine(const RecordEntry &entry)
+namespace {
+
+// The line of an entry as the record holds it; EntryLine makes it safe to print.
+std::string EntryText(const RecordEntry &entry)
 {
     std::string text = entry.time + " " + entry.person + " " + EntryKindText(entry.kind);
     // What was found on opening the file, not a change of one field: the
@@ -252,6 +255,15 @@ std::string EntryLine(const RecordEntry &entry)
     if (!entry.reason.empty())
         text += " 原因：" + entry.reason;
     return text;
+}
+
+} // namespace
+
+// A text an older program stored may hold control characters: cleaned, a
+// line can neither forge another nor reach the terminal as an escape.
+std::string EntryLine(const RecordEntry &entry)
+{
+    return CleanRecordText(EntryText(entry));
 }
 
 std::vector<KeyedValue> SourceValues(const PositionSource &source)

@@ -311,6 +311,9 @@ TEST(CliHistory, JsonStaysValidForNamesAndRecordsThatAreNotUtf8)
         entry.zone = 1;
         entry.new_value = gbk_name + ".xcmp";
         project.change_record.entries.push_back(entry);
+        entry.person = "甲\n  2026-12-13T00:00:00+08:00 乙 删除测区";
+        entry.reason.clear();
+        project.change_record.entries.push_back(entry);
         ASSERT_TRUE(project.Save(plain));
     }
     const std::string odd = dir / (gbk_name + ".prj");
@@ -340,6 +343,14 @@ TEST(CliHistory, JsonStaysValidForNamesAndRecordsThatAreNotUtf8)
     EXPECT_NE(history.out.find("\"new\":\"" + escaped + ".xcmp\""), std::string::npos);
     // 张工 in GBK: D5 C5 B9 A4, of which "C5 B9" reads as UTF-8 (U+0179).
     EXPECT_NE(history.out.find("\"person\":\"\\udcd5\xC5\xB9\\udca4\""), std::string::npos) << history.out;
-    const QJsonObject entry = record["entries"].toArray().last().toObject();
-    EXPECT_EQ(entry["reason"].toString(), QStringLiteral("\x1b[2J"));
+    const QJsonArray entries = record["entries"].toArray();
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries.at(entries.size() - 2).toObject()["reason"].toString(), QStringLiteral("\x1b[2J"));
+
+    // The plain lines neither forge a line of their own nor reach the
+    // terminal with an escape sequence, however the record was written.
+    const Outcome lines = RunCliInProcess({"history", odd});
+    EXPECT_EQ(lines.out.find('\x1b'), std::string::npos) << lines.out;
+    EXPECT_EQ(lines.out.find("\n  2026-12-13T00:00:00+08:00 乙"), std::string::npos) << lines.out;
+    EXPECT_NE(lines.out.find("甲   2026-12-13T00:00:00+08:00 乙 删除测区"), std::string::npos) << lines.out;
 }

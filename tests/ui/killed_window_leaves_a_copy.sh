@@ -6,6 +6,7 @@
 # that the next start would offer (its lock is free).
 # Usage: killed_window_leaves_a_copy.sh REBOUND REBOUND_CLI INSTRUMENT_FILE
 set -eu
+. "$(dirname "$0")/recovery_copy.sh"
 rebound=$1 cli=$2 instrument=$3
 work=$(mktemp -d)
 trap 'kill -9 "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -16,13 +17,7 @@ HOME="$work/home" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=offscreen "$rebound
   >"$work/out" 2>&1 &
 pid=$!
 recovery="$work/data/rebound/recovery"
-copy=
-for _ in $(seq 1 100); do
-  copy=$(ls "$recovery"/*.prj 2>/dev/null | head -n 1 || true)
-  [ -n "$copy" ] && [ -s "$recovery/$(basename "$copy" .prj).txt" ] && break
-  copy=
-  sleep 0.1
-done
+wait_for_copy "$recovery"
 [ -n "$copy" ] || { echo "no recovery copy within 10 s"; cat "$work/out"; exit 1; }
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true

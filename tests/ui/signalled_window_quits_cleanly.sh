@@ -6,6 +6,7 @@
 # windows that ended earlier are cleared at start.
 # Usage: signalled_window_quits_cleanly.sh REBOUND INSTRUMENT_FILE
 set -eu
+. "$(dirname "$0")/recovery_copy.sh"
 rebound=$1 instrument=$2
 work=$(mktemp -d)
 pid=
@@ -26,13 +27,7 @@ for signal in TERM HUP; do
   HOME="$work/home" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=offscreen "$rebound" "$work/home/A1.kst" \
     >"$work/out" 2>&1 &
   pid=$!
-  copy=
-  for _ in $(seq 1 100); do
-    copy=$(ls "$recovery"/*.prj 2>/dev/null | head -n 1 || true)
-    [ -n "$copy" ] && [ -s "$recovery/$(basename "$copy" .prj).txt" ] && break
-    copy=
-    sleep 0.1
-  done
+  wait_for_copy "$recovery"
   [ -n "$copy" ] || { echo "SIG$signal: no recovery copy within 10 s"; cat "$work/out"; exit 1; }
   base="$recovery/$(basename "$copy" .prj)"
   [ -f "$base.lock" ] || { echo "SIG$signal: no lock file while the window runs"; exit 1; }

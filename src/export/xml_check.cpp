@@ -57,6 +57,14 @@ bool XmlCheck::ReferenceDone()
     return true;
 }
 
+bool XmlCheck::TagEnds(char c)
+{
+    if (c == '>')
+        return EndOfStartTag(false);
+    state_ = State::EmptyClose; // "/>" closes an empty element
+    return true;
+}
+
 bool XmlCheck::EndOfStartTag(bool empty)
 {
     if (open_.empty()) {
@@ -194,10 +202,8 @@ bool XmlCheck::Step(char c)
             name_ += c;
         } else if (IsSpace(c)) {
             state_ = State::InTag;
-        } else if (c == '/') {
-            state_ = State::EmptyClose;
-        } else if (c == '>') {
-            return EndOfStartTag(false);
+        } else if (c == '/' || c == '>') {
+            return TagEnds(c);
         } else {
             return Fail("标签<" + name_ + "的名称中有不允许的字符");
         }
@@ -205,10 +211,8 @@ bool XmlCheck::Step(char c)
     case State::InTag:
         if (IsSpace(c))
             return true;
-        if (c == '/') {
-            state_ = State::EmptyClose;
-        } else if (c == '>') {
-            return EndOfStartTag(false);
+        if (c == '/' || c == '>') {
+            return TagEnds(c);
         } else if (IsNameStart(c)) {
             state_ = State::AttributeName;
         } else {
@@ -253,10 +257,8 @@ bool XmlCheck::Step(char c)
     case State::AfterValue:
         if (IsSpace(c)) {
             state_ = State::InTag;
-        } else if (c == '/') {
-            state_ = State::EmptyClose;
-        } else if (c == '>') {
-            return EndOfStartTag(false);
+        } else if (c == '/' || c == '>') {
+            return TagEnds(c);
         } else {
             return Fail("标签<" + name_ + ">的属性之间没有空白");
         }

@@ -51,6 +51,8 @@ private:
 
     bool Step(char c);
     bool Fail(const std::string &why);
+    // A start tag's '/' or '>' where either may come.
+    bool TagEnds(char c);
     bool EndOfStartTag(bool empty);
     bool ReferenceDone();
 

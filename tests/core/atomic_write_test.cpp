@@ -91,11 +91,17 @@ TEST(AtomicWrite, ReplacesTheFileAndKeepsItsMode)
     EXPECT_EQ(ModeOf(path), 0640u);
     EXPECT_EQ(EntryCount(dir.path()), 1u); // no temporary left
 
-    // A link keeps pointing at the file, which gets the new bytes.
+    // A link keeps pointing at the file, which gets the new bytes: replaced
+    // by a rename like any other (a new inode), never written over in place.
     ASSERT_EQ(::symlink("工程.prj", (dir / "link.prj").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
     ASSERT_TRUE(WriteFileAtomically(dir / "link.prj", "via link"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.prj"));
     EXPECT_EQ(ReadFileBytes(path), "via link");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
 
     std::string read;
     ASSERT_TRUE(ReadWholeFile(path, read));

@@ -120,7 +120,7 @@ int TemporaryOwner(std::string_view name)
 void RemoveStaleTemporaries(const std::string &directory)
 {
     for (const std::string &name : sys::FolderEntries(directory)) {
-        if (const int owner = TemporaryOwner(name); owner != 0 && !sys::ProcessRunning(owner))
+        if (const int owner = TemporaryOwner(name); owner != 0 && !sys::ProcessExists(owner))
             sys::Remove(directory + "/" + name);
     }
 }
@@ -327,8 +327,9 @@ IoResult WriteFile(const std::string &path, const Feed &feed, FileOps &ops)
         // descriptor, "/proc/<pid>/fd/N", of a file since deleted) is
         // written through it, whole, from the start.
         sys::FileInfo through;
-        const bool renamable = exists && target != path && through.SameFileAs(old_info);
-        if (sys::Stat(path, through) && through.type == Regular && !renamable) {
+        const bool reached = sys::Stat(path, through) && through.type == Regular;
+        const bool renamable = reached && exists && target != path && through.SameFileAs(old_info);
+        if (reached && !renamable) {
             if (sys::CheckWritable(path) != 0 && errno == EACCES)
                 return ReadOnly(path);
             return WriteThrough(path, sys::OpenSpecialToWrite(path, through), feed, ops);

@@ -3,9 +3,9 @@
 #include "cli/backends.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
-#include "cli/heap.h"
 #include "core/io/record_stamp.h"
 #include "core/model/rebound_file.h"
+#include "core/system/system.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -257,10 +257,7 @@ std::string VersionText()
 RecordStamp CommandStamp(const ParsedArgs &args)
 {
     const std::string *person = args.Value("--person");
-    RecordStamp stamp = StampNow(person ? *person : std::string());
-    // The login's full name comes from the system as it is.
-    stamp.person = CleanRecordText(stamp.person);
-    return stamp;
+    return StampNow(person ? *person : std::string());
 }
 
 IoResult LoadProject(ReboundFile &project, const std::string &path, const CliContext &context, const RecordStamp *stamp)
@@ -269,7 +266,7 @@ IoResult LoadProject(ReboundFile &project, const std::string &path, const CliCon
         std::error_code error;
         const std::uintmax_t bytes = std::filesystem::file_size(path, error);
         if (!error)
-            PrepareHeapForRead(bytes);
+            sys::PrepareHeapForRead(bytes);
     }
     const IoResult read = project.Load(path, stamp);
     // Whatever the command, the user hears of bytes set aside or of data

@@ -62,7 +62,7 @@ int RunHistory(const ParsedArgs &args, CliContext &context);
 RecordStamp CommandStamp(const ParsedArgs &args);
 
 // Loads a project file. A large file read by a one-input run first prepares
-// the heap for it (cli/heap.h).
+// the heap for it (sys::PrepareHeapForRead).
 // Entries the load adds (an outside change found) carry `stamp`. What the
 // load noticed (bytes it could not read, data changed outside the program)
 // goes to stderr as a note; the command goes on.

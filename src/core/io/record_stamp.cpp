@@ -37,7 +37,9 @@ std::string DefaultPerson()
 
 RecordStamp StampNow(const std::string &person)
 {
-    return {LocalTimeStamp(), person.empty() ? DefaultPerson() : person};
+    // Typed, pasted or the system's full name: any could hold a line break,
+    // and every stamp of the record goes through here.
+    return {LocalTimeStamp(), CleanRecordText(person.empty() ? DefaultPerson() : person)};
 }
 
 } // namespace rebound

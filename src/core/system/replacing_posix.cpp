@@ -112,14 +112,6 @@ std::vector<std::string> FolderEntries(const std::string &directory)
     return names;
 }
 
-bool ProcessRunning(int pid)
-{
-    // Zero and negative numbers name process groups: never asked about.
-    if (pid <= 0)
-        return true;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 PlacingFile::PlacingFile()
 {
     static_assert(sizeof(sigset_t) <= sizeof(saved_mask_));

@@ -126,9 +126,6 @@ int Truncate(int fd, std::uint64_t size);
 // The names in `directory` (without "." and ".."); empty when it cannot
 // be read.
 std::vector<std::string> FolderEntries(const std::string &directory);
-// Whether the process `pid` of this machine still runs (a process of
-// another user counts).
-bool ProcessRunning(int pid);
 
 // The moment an output takes its name (the link, or the link and the
 // rename over the old file): while one lives, the stop signals wait, in

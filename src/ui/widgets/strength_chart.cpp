@@ -153,11 +153,6 @@ void PaintStrengthChart(QPainter &painter, const StrengthChartLayout &layout)
     painter.restore();
 }
 
-void PaintStrengthChart(QPainter &painter, const QRectF &bounds, const StrengthChartData &data)
-{
-    PaintStrengthChart(painter, LayOutStrengthChart(data, bounds, painter.font()));
-}
-
 StrengthChart::StrengthChart(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("StrengthChart"));

@@ -21,8 +21,6 @@ namespace rebound {
 
 // Paints `layout` on white within its bounds.
 void PaintStrengthChart(QPainter &painter, const StrengthChartLayout &layout);
-// Lays `data` out in `bounds` with the painter's font and paints it.
-void PaintStrengthChart(QPainter &painter, const QRectF &bounds, const StrengthChartData &data);
 
 class StrengthChart final : public QWidget {
     Q_OBJECT

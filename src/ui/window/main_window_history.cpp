@@ -60,11 +60,7 @@ bool MainWindow::HasUnsavedChanges() const
 
 RecordStamp MainWindow::recordStamp() const
 {
-    // The option is typed or pasted, the login's name comes from the system:
-    // either could hold a line break.
-    RecordStamp stamp = StampNow(record_options_.EffectivePerson().toStdString());
-    stamp.person = CleanRecordText(stamp.person);
-    return stamp;
+    return StampNow(record_options_.EffectivePerson().toStdString());
 }
 
 std::string MainWindow::BytesToSave()

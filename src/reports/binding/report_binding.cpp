@@ -266,16 +266,10 @@ ReportFetcher::ReportFetcher(const ReboundFile &project, const Rebound_Tester_Co
 
 void ReportFetcher::Bind(const report::Report &report, ReportKind kind)
 {
-    const bool unit = kind == ReportKind::Unit;
-    const std::size_t first = unit ? field_row::kUnitFirst : field_row::kZoneFirst;
-    const std::size_t last = unit ? field_row::kUnitLast : field_row::kZoneLast;
-    for (std::size_t row = first; row <= last; ++row)
-        BindRow(tagGridReportFieldPtr_, report, row);
-    BindRow(tagGridReportFieldPtr_, report, field_row::kPageHeader);
-    BindRow(tagGridReportFieldPtr_, report, field_row::kPageFooter);
-    if (!unit) {
-        for (const std::size_t row :
-             {field_row::kZoneReportSerial, field_row::kPositionSource, field_row::kPositionAmended})
+    // The table says which report each field belongs to.
+    const Kind wanted = kind == ReportKind::Unit ? Kind::Unit : Kind::Zone;
+    for (std::size_t row = 0; row < kReportFieldCount; ++row) {
+        if (kTable[row].kind == Kind::Both || kTable[row].kind == wanted)
             BindRow(tagGridReportFieldPtr_, report, row);
     }
     SetFetchMode(kind);

@@ -45,8 +45,6 @@ const std::array<ReportFieldRow, kReportFieldCount> &ReportFieldTable();
 namespace field_row {
 inline constexpr std::size_t kUnitFirst = 0;
 inline constexpr std::size_t kUnitLast = 32;
-inline constexpr std::size_t kZoneFirst = 33;
-inline constexpr std::size_t kZoneLast = 53;
 inline constexpr std::size_t kPageHeader = 54;
 inline constexpr std::size_t kPageFooter = 55;
 inline constexpr std::size_t kZoneReportSerial = 56;

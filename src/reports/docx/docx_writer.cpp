@@ -196,8 +196,6 @@ int Append(int fd, const char *data, qint64 size)
 {
     for (qint64 done = 0; done < size;) {
         const long n = sys::Write(fd, data + done, static_cast<std::size_t>(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
         if (n <= 0)
             return n < 0 ? errno : EIO;
         done += n;

@@ -26,10 +26,6 @@ bool XmlCursor::Fail(SourcePos pos, const QString &reason)
     return false;
 }
 
-namespace {
-
-// The XML reader's own messages are English; a template author reads them
-// in Chinese. Messages with an argument keep it (a tag or entity name).
 QString ChineseXmlError(const QXmlStreamReader &xml)
 {
     struct Pattern {
@@ -86,8 +82,6 @@ QString ChineseXmlError(const QXmlStreamReader &xml)
                ? QStringLiteral("文件在元素结束之前就结束了（缺少结束标签或文件不完整）")
                : QStringLiteral("不是格式正确的 XML");
 }
-
-} // namespace
 
 bool XmlCursor::XmlFailed()
 {

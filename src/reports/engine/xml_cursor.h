@@ -15,6 +15,10 @@
 // DTDs and entity references outside cells are errors.
 namespace rebound::report {
 
+// The XML reader's own messages are English; a template author reads them
+// in Chinese. Messages with an argument keep it (a tag or entity name).
+QString ChineseXmlError(const QXmlStreamReader &xml);
+
 class XmlCursor {
 public:
     void Open(const QByteArray &data);

@@ -1,5 +1,6 @@
 #include "reports/svg/svg_picture.h"
 
+#include "reports/engine/xml_cursor.h"
 #include "reports/svg/svg_syntax.h"
 
 #include <QPainter>
@@ -309,7 +310,7 @@ std::optional<SvgPicture> SvgPicture::Parse(const QByteArray &data, QString *rea
             states.push_back(std::move(state));
         }
         if (xml.hasError())
-            throw SvgRefusal{QStringLiteral("XML第%1行有错：%2").arg(xml.lineNumber()).arg(xml.errorString())};
+            throw SvgRefusal{QStringLiteral("XML第%1行有错：%2").arg(xml.lineNumber()).arg(ChineseXmlError(xml))};
         if (!root_seen)
             throw SvgRefusal{QStringLiteral("没有<svg>元素")};
         if (picture.size_.isEmpty())

@@ -53,11 +53,8 @@ ParsedArgs JobArgs(const ParsedArgs &args, const Job &job)
 
 void RunJob(const CliCommand &command, const ParsedArgs &args, Job &job, const CliContext &context)
 {
-    CliContext own{job.out, job.err, context.dates, context.instrument_test_date, context.base_dir};
-    own.shipped_data_dir = context.shipped_data_dir;
-    own.command = context.command;
-    own.report = context.report;
-    own.write_xlsx = context.write_xlsx;
+    CliContext own = WithStreams(context, job.out, job.err);
+    own.err_is_terminal = false; // the job's messages are gathered, then passed on
     own.in_batch = true;
     // A thread must not end on an exception: it would end the process.
     try {

@@ -63,6 +63,24 @@ struct CliContext {
 };
 
 // `args` without the program name.
+// `context` with other streams, every other field as it is: for a run
+// whose output and messages are gathered before they are passed on.
+inline CliContext WithStreams(const CliContext &context, std::ostream &out, std::ostream &err)
+{
+    return {out,
+            err,
+            context.dates,
+            context.instrument_test_date,
+            context.base_dir,
+            context.shipped_data_dir,
+            context.command,
+            context.report,
+            context.write_xlsx,
+            context.write_table_xlsx,
+            context.err_is_terminal,
+            context.in_batch};
+}
+
 int RunCli(const std::vector<std::string> &args, CliContext &context);
 
 // The usage text (UTF-8), every subcommand with its synopsis.

@@ -98,18 +98,7 @@ std::string JsonErrorText(const std::string &err)
 int RunWithJsonErrorLine(const ParsedArgs &args, CliContext &context, int (*run)(const ParsedArgs &, CliContext &))
 {
     std::ostringstream err;
-    CliContext own{context.out,
-                   err,
-                   context.dates,
-                   context.instrument_test_date,
-                   context.base_dir,
-                   context.shipped_data_dir,
-                   context.command,
-                   context.report,
-                   context.write_xlsx,
-                   context.write_table_xlsx,
-                   context.err_is_terminal,
-                   context.in_batch};
+    CliContext own = WithStreams(context, context.out, err);
     const int code = run(args, own);
     const std::string messages = err.str();
     if (code == kExitFailure && args.operands.size() == 1)

@@ -1,11 +1,11 @@
 #include "cli/interrupts.h"
 
 #include "cli/work_folder.h"
+#include "core/io/atomic_write.h"
 #include "core/system/system.h"
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace rebound::cli {
@@ -31,13 +31,6 @@ void RemoveRuntimeFolder()
 {
     if (!runtime_folder.empty())
         sys::RemoveFolder(runtime_folder);
-}
-
-std::string TemporaryDirectory()
-{
-    std::error_code ignored;
-    const std::string base = std::filesystem::temp_directory_path(ignored).string();
-    return base.empty() ? std::string("/tmp") : base;
 }
 
 [[noreturn]] void EndOn(int signal, int saved_stderr)

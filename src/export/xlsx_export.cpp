@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -234,15 +233,13 @@ IoResult BuildWorkbook(const std::string &path, const Sheets &add_sheets)
     // names for an instant in the temporary folder (rebound-cli gives each
     // run a folder of its own there, cli/work_folder.h).
     const int built = OpenAnonymousTemporary();
-    std::error_code ignored;
-    std::string tmpdir = std::filesystem::temp_directory_path(ignored).string();
-    const std::string shown_tmpdir = tmpdir.empty() ? std::string("/tmp") : tmpdir;
+    std::string tmpdir = TemporaryDirectory();
     if (built < 0) {
         const int error = errno;
         return IoResult::Failure("电子表格[" + path + "]无法生成：" +
                                  (error == ENOSPC || error == EDQUOT
-                                      ? "临时目录[" + shown_tmpdir + "]空间不足"
-                                      : "无法在临时目录[" + shown_tmpdir + "]创建文件：" + SystemErrorText(error)));
+                                      ? "临时目录[" + tmpdir + "]空间不足"
+                                      : "无法在临时目录[" + tmpdir + "]创建文件：" + SystemErrorText(error)));
     }
     FdCloser closer{built};
     const std::string built_name = sys::DescriptorPath(built);
@@ -253,7 +250,7 @@ IoResult BuildWorkbook(const std::string &path, const Sheets &add_sheets)
         QuietStderr quiet;
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        options.tmpdir = tmpdir.empty() ? nullptr : tmpdir.data();
+        options.tmpdir = tmpdir.data();
         lxw_workbook *workbook = workbook_new_opt(built_name.c_str(), &options);
         if (!workbook)
             return IoResult::Failure("电子表格[" + path + "]无法生成：内存不足");
@@ -266,9 +263,8 @@ IoResult BuildWorkbook(const std::string &path, const Sheets &add_sheets)
         system_error = errno;
     }
     if (error != LXW_NO_ERROR)
-        return IoResult::Failure("电子表格[" + path + "]无法生成：" +
-                                 LibraryErrorText(error, system_error, shown_tmpdir));
-    const std::string problem = ReadBack(built, *book, system_error, shown_tmpdir);
+        return IoResult::Failure("电子表格[" + path + "]无法生成：" + LibraryErrorText(error, system_error, tmpdir));
+    const std::string problem = ReadBack(built, *book, system_error, tmpdir);
     if (!problem.empty())
         return IoResult::Failure("电子表格[" + path + "]无法生成：" + problem + "；原文件未改动");
     const IoResult written = CopyFileAtomically(path, built);

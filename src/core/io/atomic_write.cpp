@@ -412,13 +412,16 @@ bool IsReadOnlyFile(const std::string &path)
            errno == EACCES;
 }
 
-int OpenAnonymousTemporary()
+std::string TemporaryDirectory()
 {
     std::error_code ignored;
-    std::string directory = std::filesystem::temp_directory_path(ignored).string();
-    if (directory.empty())
-        directory = "/tmp";
-    return sys::OpenTemporary(directory);
+    const std::string directory = std::filesystem::temp_directory_path(ignored).string();
+    return directory.empty() ? std::string("/tmp") : directory;
+}
+
+int OpenAnonymousTemporary()
+{
+    return sys::OpenTemporary(TemporaryDirectory());
 }
 
 } // namespace rebound

@@ -63,6 +63,9 @@ IoResult CopyFileAtomically(const std::string &path, int source, FileOps &ops);
 // for reading and writing; it goes when closed, however the process ends.
 // -1 with errno set when none can be made.
 int OpenAnonymousTemporary();
+// The system's temporary folder (TMPDIR, else /tmp), where the temporaries
+// above are made.
+std::string TemporaryDirectory();
 
 // Takes the next piece of a file being written; false once a piece could
 // not be written.

@@ -36,6 +36,15 @@ if [ "$(id -u)" -ne 0 ] || ! command -v setpriv > /dev/null; then
     exit "$failures"
 fi
 as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; }
+# The program where nobody can reach it and its back-ends, wherever the
+# build tree lies (a clone in a private folder too): the tree mirrors the
+# installed one, bin/ beside lib/ and share/.
+program="$work/program"
+mkdir -p "$program/bin"
+cp "$cli" "$program/bin/"
+cp -r "$(dirname "$cli")/../lib" "$(dirname "$cli")/../share" "$program/"
+chmod -R a+rX "$program"
+cli="$program/bin/rebound-cli"
 mkdir users
 chown nobody:nogroup users
 cd users || exit 1
